@@ -1,0 +1,26 @@
+#pragma once
+// Modal message boxes: the one way the agent tells the user about a failure.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+namespace mbstyle {
+inline constexpr std::uint32_t kOk = 0x00000000;               // MB_OK
+inline constexpr std::uint32_t kIconError = 0x00000010;        // MB_ICONERROR
+inline constexpr std::uint32_t kIconExclamation = 0x00000030;  // MB_ICONEXCLAMATION
+inline constexpr std::uint32_t kIconInformation = 0x00000040;  // MB_ICONINFORMATION
+inline constexpr std::uint32_t kTaskModal = 0x00002000;        // MB_TASKMODAL
+inline constexpr std::uint32_t kSetForeground = 0x00010000;    // MB_SETFOREGROUND
+}  // namespace mbstyle
+
+class IMessageBox {
+public:
+    virtual ~IMessageBox() = default;
+    // Shows the box and waits until the user closes it; answers the button pressed (IDOK = 1).
+    virtual int Show(std::u16string_view text, std::u16string_view caption,
+                     std::uint32_t style) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,199 @@
+#include "contract/registry_contract.h"
+
+#include <vector>
+
+#include "support/text.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr std::u16string_view kScratchParent = u"Software\\FlinkwerkContractTest";
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
+    std::vector<std::uint8_t> out;
+    for (int v : values) {
+        out.push_back(static_cast<std::uint8_t>(v));
+    }
+    return out;
+}
+
+}  // namespace
+
+void RegistryContract::SetUp() {
+    registry = GetParam().make();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info->name();
+    scratchPath = std::u16string(kScratchParent) + u"\\" + std::u16string(name.begin(), name.end());
+    for (char16_t& c : scratchPath) {
+        if (c == u'/') {
+            c = u'_';
+        }
+    }
+    RegKey parent = CreateRegKey(*registry, kCurrentUser, kScratchParent, regaccess::kAllAccess);
+    ASSERT_TRUE(parent);
+    DeleteTree(parent.Get(), scratchPath.substr(kScratchParent.size() + 1));
+    scratch = CreateRegKey(*registry, kCurrentUser, scratchPath, regaccess::kAllAccess);
+    ASSERT_TRUE(scratch);
+}
+
+void RegistryContract::TearDown() {
+    scratch.Reset();
+    if (!registry) {
+        return;
+    }
+    RegKey parent = OpenRegKey(*registry, kCurrentUser, kScratchParent, regaccess::kAllAccess);
+    if (parent) {
+        DeleteTree(parent.Get(), scratchPath.substr(kScratchParent.size() + 1));
+        parent.Reset();
+        registry->DeleteKey(kCurrentUser, kScratchParent);  // stays while other tests use it
+    }
+}
+
+void RegistryContract::DeleteTree(RegHandle parent, const std::u16string& name) {
+    {
+        RegKey key = OpenRegKey(*registry, parent, name, regaccess::kAllAccess);
+        if (!key) {
+            return;
+        }
+        while (true) {
+            char16_t child[256];
+            std::uint32_t length = 256;
+            if (registry->EnumKey(key.Get(), 0, child, &length) != kSuccess) {
+                break;
+            }
+            DeleteTree(key.Get(), std::u16string(child, length));
+        }
+    }
+    registry->DeleteKey(parent, name);
+}
+
+TEST_P(RegistryContract, MissingKeysAndValuesAreFileNotFound) {
+    RegHandle key = 0x1234;
+    EXPECT_EQ(registry->OpenKey(scratch.Get(), u"absent", regaccess::kRead, &key), kFileNotFound);
+    std::uint32_t size = 0;
+    EXPECT_EQ(registry->QueryValue(scratch.Get(), u"absent", nullptr, nullptr, &size),
+              kFileNotFound);
+    EXPECT_EQ(registry->DeleteValue(scratch.Get(), u"absent"), kFileNotFound);
+    EXPECT_EQ(registry->DeleteKey(scratch.Get(), u"absent"), kFileNotFound);
+}
+
+TEST_P(RegistryContract, CreateMakesIntermediateKeysAndOpenIgnoresCaseAndTrailingBackslash) {
+    RegKey deep = CreateRegKey(*registry, scratch.Get(), u"A\\B\\C", regaccess::kAllAccess);
+    ASSERT_TRUE(deep);
+    RegKey again = OpenRegKey(*registry, scratch.Get(), u"a\\b\\", regaccess::kRead);
+    EXPECT_TRUE(again);
+    RegKey full = OpenRegKey(*registry, kCurrentUser, scratchPath + u"\\A\\B\\C", regaccess::kRead);
+    EXPECT_TRUE(full);
+}
+
+TEST_P(RegistryContract, ValuesComeBackAsStoredWithTheirTypeAndSize) {
+    struct Case {
+        const char16_t* name;
+        std::uint32_t type;
+        std::vector<std::uint8_t> data;
+    } cases[] = {
+        {u"sz", regtype::kSz, Bytes({'a', 0, 'b', 0, 0, 0})},
+        {u"unterminated", regtype::kSz, Bytes({'a', 0, 'b', 0})},
+        {u"odd", regtype::kSz, Bytes({'a', 0, 'b'})},
+        {u"empty", regtype::kSz, {}},
+        {u"dword", regtype::kDword, Bytes({1, 2, 3, 4})},
+        {u"short dword", regtype::kDword, Bytes({9})},
+        {u"binary", regtype::kBinary, Bytes({0, 255, 7, 1, 2, 3, 4, 5, 6})},
+        {u"", regtype::kSz, Bytes({'d', 0, 0, 0})},  // the key's default value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.name));
+        ASSERT_EQ(registry->SetValue(scratch.Get(), c.name, c.type, c.data.data(),
+                                     static_cast<std::uint32_t>(c.data.size())),
+                  kSuccess);
+        std::uint32_t type = 0xDEADBEEF;
+        std::uint32_t size = 0xDEADBEEF;
+        ASSERT_EQ(registry->QueryValue(scratch.Get(), c.name, &type, nullptr, &size), kSuccess);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(size, c.data.size());
+
+        std::vector<std::uint8_t> buffer(c.data.size() + 8, 0xCC);
+        size = static_cast<std::uint32_t>(buffer.size());
+        ASSERT_EQ(registry->QueryValue(scratch.Get(), c.name, &type, buffer.data(), &size),
+                  kSuccess);
+        EXPECT_EQ(size, c.data.size());
+        EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + size), c.data);
+        EXPECT_EQ(buffer[size], 0xCC) << "nothing written past the stored bytes";
+    }
+}
+
+TEST_P(RegistryContract, SmallBufferGivesMoreDataAndTheNeededSize) {
+    auto data = Bytes({'a', 0, 'b', 0, 'c', 0, 0, 0});
+    ASSERT_EQ(registry->SetValue(scratch.Get(), u"v", regtype::kSz, data.data(), 8), kSuccess);
+    std::uint8_t small[4];
+    std::uint32_t size = sizeof small;
+    std::uint32_t type = 0;
+    EXPECT_EQ(registry->QueryValue(scratch.Get(), u"v", &type, small, &size), kMoreData);
+    EXPECT_EQ(size, 8u);
+    EXPECT_EQ(type, regtype::kSz);
+}
+
+TEST_P(RegistryContract, ValueNamesIgnoreCaseAndDeleteRemovesThem) {
+    auto data = Bytes({5, 0, 0, 0});
+    ASSERT_EQ(registry->SetValue(scratch.Get(), u"Activ", regtype::kDword, data.data(), 4),
+              kSuccess);
+    std::uint32_t size = 0;
+    EXPECT_EQ(registry->QueryValue(scratch.Get(), u"ACTIV", nullptr, nullptr, &size), kSuccess);
+    EXPECT_EQ(registry->DeleteValue(scratch.Get(), u"activ"), kSuccess);
+    EXPECT_EQ(registry->QueryValue(scratch.Get(), u"Activ", nullptr, nullptr, &size),
+              kFileNotFound);
+}
+
+TEST_P(RegistryContract, EnumeratesSubkeysSortedWithoutRegardToCase) {
+    for (const char16_t* name : {u"beta", u"Alpha", u"gamma", u"DELTA"}) {
+        ASSERT_TRUE(CreateRegKey(*registry, scratch.Get(), name, regaccess::kAllAccess));
+    }
+    std::vector<std::u16string> names;
+    for (std::uint32_t i = 0;; ++i) {
+        char16_t name[64];
+        std::uint32_t length = 64;
+        Status s = registry->EnumKey(scratch.Get(), i, name, &length);
+        if (s == kNoMoreItems) {
+            break;
+        }
+        ASSERT_EQ(s, kSuccess);
+        names.emplace_back(name, length);
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Alpha", u"beta", u"DELTA", u"gamma"}));
+}
+
+TEST_P(RegistryContract, EnumerationOfANameLongerThanTheBufferIsMoreData) {
+    ASSERT_TRUE(CreateRegKey(*registry, scratch.Get(), u"abcdefghij", regaccess::kAllAccess));
+    char16_t name[10];
+    std::uint32_t length = 10;  // one short: the terminator does not fit
+    EXPECT_EQ(registry->EnumKey(scratch.Get(), 0, name, &length), kMoreData);
+    std::uint32_t enough = 11;
+    char16_t fits[11];
+    EXPECT_EQ(registry->EnumKey(scratch.Get(), 0, fits, &enough), kSuccess);
+    EXPECT_EQ(enough, 10u);
+}
+
+TEST_P(RegistryContract, DeleteKeyIsNotRecursive) {
+    ASSERT_TRUE(CreateRegKey(*registry, scratch.Get(), u"parent\\child", regaccess::kAllAccess));
+    EXPECT_EQ(registry->DeleteKey(scratch.Get(), u"parent"), kAccessDenied);
+    EXPECT_TRUE(OpenRegKey(*registry, scratch.Get(), u"parent\\child", regaccess::kRead));
+    EXPECT_EQ(registry->DeleteKey(scratch.Get(), u"parent\\child"), kSuccess);
+    EXPECT_EQ(registry->DeleteKey(scratch.Get(), u"PARENT"), kSuccess);
+    EXPECT_FALSE(OpenRegKey(*registry, scratch.Get(), u"parent", regaccess::kRead));
+}
+
+TEST_P(RegistryContract, AccessRightsOfTheHandleAreEnforced) {
+    RegKey readOnly = OpenRegKey(*registry, kCurrentUser, scratchPath, regaccess::kQueryValue);
+    ASSERT_TRUE(readOnly);
+    auto data = Bytes({1, 0, 0, 0});
+    EXPECT_EQ(registry->SetValue(readOnly.Get(), u"v", regtype::kDword, data.data(), 4),
+              kAccessDenied);
+    RegKey writeOnly = OpenRegKey(*registry, kCurrentUser, scratchPath, regaccess::kSetValue);
+    ASSERT_TRUE(writeOnly);
+    EXPECT_EQ(registry->SetValue(writeOnly.Get(), u"v", regtype::kDword, data.data(), 4),
+              kSuccess);
+    std::uint32_t size = 0;
+    EXPECT_EQ(registry->QueryValue(writeOnly.Get(), u"v", nullptr, nullptr, &size),
+              kAccessDenied);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Starts the built prg517u.exe as a child process and watches it from outside, as the system,
+// an installer or a target program would.
+#include <string>
+
+#include "platform/win32/scoped_handle.h"
+
+namespace e2e {
+
+// Folder of the running test program; the agent and its modules are built beside it.
+std::wstring BuildFolder();
+std::wstring AgentPath();
+
+class AgentProcess {
+public:
+    // Starts the agent with the given command-line arguments (after the program name).
+    explicit AgentProcess(const std::wstring& arguments);
+    ~AgentProcess();  // a process still running at the end of a test is terminated
+
+    bool Started() const { return process_.IsValid(); }
+    DWORD Id() const { return id_; }
+    HANDLE Handle() const { return process_.Get(); }
+    // Waits for the end; false on time-out.
+    bool WaitForExit(DWORD milliseconds);
+    DWORD ExitCode() const;
+
+private:
+    platform::win32::ScopedKernelHandle process_;
+    DWORD id_ = 0;
+};
+
+// Runs the agent to its end and answers its exit code; 0xFFFFFFFF when it did not start and
+// 0xFFFFFFFE when it was still running after the time-out (it is then terminated).
+DWORD RunAgent(const std::wstring& arguments, DWORD timeoutMilliseconds = 30000);
+
+}  // namespace e2e

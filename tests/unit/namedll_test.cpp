@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include "lang/NameDll.h"
+#include "support/text.h"
+
+TEST(NameDll, AnswersTheProductIdentity) {
+    CNameDll& identity = GetNameDll();
+    EXPECT_EQ(&identity, &GetNameDll());
+    EXPECT_EQ(identity.GetProductNumber(), 517);
+    EXPECT_EQ(std::u16string(identity.GetProductNumberText()), u"517");
+    EXPECT_EQ(identity.GetPartNumber(), u"517.02.xx ");
+    EXPECT_EQ(identity.GetPartNumberAndVersion(), u"517.02.xx/2.00");
+    EXPECT_EQ(identity.GetVersion(), u"2.00 N");
+    EXPECT_EQ(identity.GetTitle(), u"Flinkwerk Agent");
+    EXPECT_EQ(identity.GetLongTitle(), u"Flinkwerk Agent");
+    EXPECT_EQ(identity.GetRegistryCompanyKey(), u"VARNEKIS");
+    EXPECT_EQ(identity.GetRegistryProductKey(), u"Vazezoze");
+    EXPECT_EQ(std::u16string(identity.GetWindowClassName()), u"PRG_517_WNDCLASS");
+    EXPECT_EQ(identity.GetHelpFileName(u"x"), u"");
+    EXPECT_FALSE(identity.IsDemoVersion());
+    int first = 0;
+    int last = 0;
+    identity.GetLicenceRange(first, last, u"");
+    EXPECT_EQ(first, -1);
+    EXPECT_EQ(last, -1);
+}
