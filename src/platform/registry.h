@@ -56,7 +56,9 @@ public:
     // Data is returned as stored: no terminator is added.
     virtual Status QueryValue(RegHandle key, std::u16string_view name, std::uint32_t* type,
                               std::uint8_t* data, std::uint32_t* size) = 0;
-    // RegSetValueExW: stores exactly `size` bytes with the given type.
+    // RegSetValueExW: stores `size` bytes with the given type. Like the system, pass texts
+    // counted with their terminator: an unterminated text that a zero follows in memory may be
+    // stored with it. A query may likewise write a terminator past a text into a larger buffer.
     virtual Status SetValue(RegHandle key, std::u16string_view name, std::uint32_t type,
                             const std::uint8_t* data, std::uint32_t size) = 0;
     // RegDeleteValueW.

@@ -104,7 +104,11 @@ TEST_P(RegistryContract, ValuesComeBackAsStoredWithTheirTypeAndSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.name));
-        ASSERT_EQ(registry->SetValue(scratch.Get(), c.name, c.type, c.data.data(),
+        // The system counts a zero character that follows an unterminated text in the caller's
+        // memory as part of it; a non-zero sentinel there keeps the stored size exact.
+        std::vector<std::uint8_t> source = c.data;
+        source.insert(source.end(), {0xEE, 0xEE});
+        ASSERT_EQ(registry->SetValue(scratch.Get(), c.name, c.type, source.data(),
                                      static_cast<std::uint32_t>(c.data.size())),
                   kSuccess);
         std::uint32_t type = 0xDEADBEEF;
@@ -119,7 +123,10 @@ TEST_P(RegistryContract, ValuesComeBackAsStoredWithTheirTypeAndSize) {
                   kSuccess);
         EXPECT_EQ(size, c.data.size());
         EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + size), c.data);
-        EXPECT_EQ(buffer[size], 0xCC) << "nothing written past the stored bytes";
+        if (c.type != regtype::kSz) {
+            // Texts may get a terminator appended in a larger buffer; nothing else is touched.
+            EXPECT_EQ(buffer[size], 0xCC) << "nothing written past the stored bytes";
+        }
     }
 }
 
