@@ -57,8 +57,12 @@ const ICodePage& Windows1252CodePage() {
     return instance;
 }
 
-const ICodePage& AnsiCodePage() { return installed ? *installed : Windows1252CodePage(); }
+const ICodePage& AnsiCodePage() {
+    return installed ? *installed : Windows1252CodePage();
+}
 
-void SetAnsiCodePage(const ICodePage* codePage) { installed = codePage; }
+void SetAnsiCodePage(const ICodePage* codePage) {
+    installed = codePage;
+}
 
 }  // namespace platform

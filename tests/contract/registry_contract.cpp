@@ -198,9 +198,7 @@ TEST_P(RegistryContract, AccessRightsOfTheHandleAreEnforced) {
               kAccessDenied);
     RegKey writeOnly = OpenRegKey(*registry, kCurrentUser, scratchPath, regaccess::kSetValue);
     ASSERT_TRUE(writeOnly);
-    EXPECT_EQ(registry->SetValue(writeOnly.Get(), u"v", regtype::kDword, data.data(), 4),
-              kSuccess);
+    EXPECT_EQ(registry->SetValue(writeOnly.Get(), u"v", regtype::kDword, data.data(), 4), kSuccess);
     std::uint32_t size = 0;
-    EXPECT_EQ(registry->QueryValue(writeOnly.Get(), u"v", nullptr, nullptr, &size),
-              kAccessDenied);
+    EXPECT_EQ(registry->QueryValue(writeOnly.Get(), u"v", nullptr, nullptr, &size), kAccessDenied);
 }

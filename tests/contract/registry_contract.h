@@ -16,7 +16,9 @@ struct RegistryBackend {
     std::function<std::unique_ptr<platform::IRegistry>()> make;
 };
 
-inline void PrintTo(const RegistryBackend& backend, std::ostream* os) { *os << backend.name; }
+inline void PrintTo(const RegistryBackend& backend, std::ostream* os) {
+    *os << backend.name;
+}
 
 class RegistryContract : public ::testing::TestWithParam<RegistryBackend> {
 protected:

@@ -11,7 +11,9 @@ std::wstring BuildFolder() {
     return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
-std::wstring AgentPath() { return BuildFolder() + L"prg517u.exe"; }
+std::wstring AgentPath() {
+    return BuildFolder() + L"prg517u.exe";
+}
 
 AgentProcess::AgentProcess(const std::wstring& arguments) {
     std::wstring commandLine = L"\"" + AgentPath() + L"\"";

@@ -37,8 +37,8 @@ TEST_P(HexTextToUIntTest, GivesTheValueAndTheEntries) {
         if (c.lines[i] == 796) {
             EXPECT_EQ(err.Message(i), platform::AnsiCodePage().ToUtf16(std::strerror(ERANGE)));
         } else {
-            EXPECT_EQ(err.Message(i), u"Unerlaubtes Zeichen '" + std::u16string(c.badCharacter) +
-                                          u"'");
+            EXPECT_EQ(err.Message(i),
+                      u"Unerlaubtes Zeichen '" + std::u16string(c.badCharacter) + u"'");
         }
     }
     EXPECT_EQ(ParseHexUInt(c.text, &value, texts), c.lines.empty());
@@ -83,8 +83,8 @@ TEST(FormatWithOneString, PlacesTheArgumentOnce) {
         const char16_t* format;
         const char16_t* expected;
     } cases[] = {
-        {u"bad '%s'", u"bad 'x'"},  {u"%ls!", u"x!"},     {u"%S%s", u"x"},
-        {u"100%% %s", u"100% x"},   {u"%d %s", u"%d x"},  {u"no argument", u"no argument"},
+        {u"bad '%s'", u"bad 'x'"},      {u"%ls!", u"x!"},    {u"%S%s", u"x"},
+        {u"100%% %s", u"100% x"},       {u"%d %s", u"%d x"}, {u"no argument", u"no argument"},
         {u"trailing %", u"trailing %"},
     };
     for (const Case& c : cases) {
@@ -97,9 +97,14 @@ TEST(KvErr, NormalisesLineEndsAndLeadingHash) {
         const char16_t* message;
         const char16_t* stored;
     } cases[] = {
-        {u"a\nb", u"a\r\nb"},     {u"a\r\nb", u"a\r\nb"},     {u"a\r\rb", u"a\r\nb"},
-        {u"\n\n", u"\r\n\r\n"},   {u"#1 failed", u" #1 failed"}, {u"x#", u"x#"},
-        {u"a\rb", u"a\rb"},       {u"", u""},
+        {u"a\nb", u"a\r\nb"},
+        {u"a\r\nb", u"a\r\nb"},
+        {u"a\r\rb", u"a\r\nb"},
+        {u"\n\n", u"\r\n\r\n"},
+        {u"#1 failed", u" #1 failed"},
+        {u"x#", u"x#"},
+        {u"a\rb", u"a\rb"},
+        {u"", u""},
     };
     for (const Case& c : cases) {
         CKvErr err;
@@ -126,8 +131,11 @@ TEST(KvErr, KeepsModuleNameAndLowLineBits) {
 
 TEST(KvErr, ConvertsAnsiMessages) {
     CKvErr err;
-    err.AddEntry(u"x.cpp", 1, "Gr\xF6\xDF" "e \x80");
-    EXPECT_EQ(err.Message(0), platform::AnsiCodePage().ToUtf16("Gr\xF6\xDF" "e \x80"));
+    err.AddEntry(u"x.cpp", 1,
+                 "Gr\xF6\xDF"
+                 "e \x80");
+    EXPECT_EQ(err.Message(0), platform::AnsiCodePage().ToUtf16("Gr\xF6\xDF"
+                                                               "e \x80"));
 }
 
 TEST(CodePage, Windows1252RoundTrip) {

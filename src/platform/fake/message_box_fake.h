@@ -14,8 +14,7 @@ struct ShownMessage {
 
 class FakeMessageBox final : public IMessageBox {
 public:
-    int Show(std::u16string_view text, std::u16string_view caption,
-             std::uint32_t style) override {
+    int Show(std::u16string_view text, std::u16string_view caption, std::uint32_t style) override {
         shown.push_back({std::u16string(text), std::u16string(caption), style});
         return 1;  // IDOK
     }

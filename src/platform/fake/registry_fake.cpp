@@ -85,8 +85,7 @@ FakeRegistry::FakeRegistry()
 
 FakeRegistry::~FakeRegistry() = default;
 
-Status FakeRegistry::Resolve(RegHandle key, std::uint32_t need,
-                             std::shared_ptr<Node>* node) const {
+Status FakeRegistry::Resolve(RegHandle key, std::uint32_t need, std::shared_ptr<Node>* node) const {
     if (key == kCurrentUser || key == kLocalMachine) {
         *node = key == kCurrentUser ? currentUser_ : localMachine_;
         return kSuccess;
@@ -210,8 +209,8 @@ Status FakeRegistry::SetValue(RegHandle key, std::u16string_view name, std::uint
     if (!data && size != 0) {
         return kInvalidParameter;
     }
-    RegValue value{type, data ? std::vector<std::uint8_t>(data, data + size)
-                              : std::vector<std::uint8_t>()};
+    RegValue value{
+        type, data ? std::vector<std::uint8_t>(data, data + size) : std::vector<std::uint8_t>()};
     node->values[Upper(name)] = {std::u16string(name), std::move(value)};
     return kSuccess;
 }
@@ -317,7 +316,9 @@ void FakeRegistry::PutDword(RegHandle root, std::u16string_view path, std::u16st
               static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)});
 }
 
-void FakeRegistry::PutKey(RegHandle root, std::u16string_view path) { Make(root, path); }
+void FakeRegistry::PutKey(RegHandle root, std::u16string_view path) {
+    Make(root, path);
+}
 
 bool FakeRegistry::HasKey(RegHandle root, std::u16string_view path) const {
     return Find(root, path) != nullptr;

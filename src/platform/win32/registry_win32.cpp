@@ -18,7 +18,9 @@ HKEY ToHkey(RegHandle key) {
     }
 }
 
-RegHandle FromHkey(HKEY key) { return reinterpret_cast<RegHandle>(key); }
+RegHandle FromHkey(HKEY key) {
+    return reinterpret_cast<RegHandle>(key);
+}
 
 }  // namespace
 
@@ -30,8 +32,8 @@ Status Win32Registry::OpenKey(RegHandle parent, std::u16string_view subKey, std:
     return static_cast<Status>(status);
 }
 
-Status Win32Registry::CreateKey(RegHandle parent, std::u16string_view subKey,
-                                std::uint32_t access, RegHandle* result) {
+Status Win32Registry::CreateKey(RegHandle parent, std::u16string_view subKey, std::uint32_t access,
+                                RegHandle* result) {
     HKEY key = nullptr;
     LSTATUS status = ::RegCreateKeyExW(ToHkey(parent), WString(subKey).c_str(), 0, nullptr,
                                        REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr);
@@ -78,8 +80,8 @@ Status Win32Registry::DeleteKey(RegHandle parent, std::u16string_view subKey) {
 Status Win32Registry::EnumKey(RegHandle key, std::uint32_t index, char16_t* name,
                               std::uint32_t* nameChars) {
     DWORD length = *nameChars;
-    LSTATUS status = ::RegEnumKeyExW(ToHkey(key), index, reinterpret_cast<wchar_t*>(name),
-                                     &length, nullptr, nullptr, nullptr, nullptr);
+    LSTATUS status = ::RegEnumKeyExW(ToHkey(key), index, reinterpret_cast<wchar_t*>(name), &length,
+                                     nullptr, nullptr, nullptr, nullptr);
     if (status == ERROR_SUCCESS) {
         *nameChars = length;
     }

@@ -1,0 +1,96 @@
+#include "app/AppProfile.h"
+
+#include <vector>
+
+using namespace platform;
+
+CAppProfile::CAppProfile(IRegistry& registry, std::u16string_view companyKey,
+                         std::u16string_view profileName)
+    : registry_(registry),
+      rootPath_(u"Software\\" + std::u16string(companyKey) + u"\\" + std::u16string(profileName)) {}
+
+RegKey CAppProfile::SectionKey(std::u16string_view section) const {
+    return CreateRegKey(registry_, kCurrentUser, rootPath_ + u"\\" + std::u16string(section),
+                        regaccess::kRead | regaccess::kSetValue);
+}
+
+std::uint32_t CAppProfile::GetInt(std::u16string_view section, std::u16string_view name,
+                                  std::uint32_t defaultValue) const {
+    RegKey key = SectionKey(section);
+    if (!key) {
+        return defaultValue;
+    }
+    std::uint8_t data[4] = {};
+    std::uint32_t size = sizeof data;
+    std::uint32_t type = 0;
+    if (registry_.QueryValue(key.Get(), name, &type, data, &size) != kSuccess ||
+        type != regtype::kDword || size != sizeof data) {
+        return defaultValue;
+    }
+    return static_cast<std::uint32_t>(data[0] | (data[1] << 8) | (data[2] << 16) |
+                                      (static_cast<std::uint32_t>(data[3]) << 24));
+}
+
+bool CAppProfile::WriteInt(std::u16string_view section, std::u16string_view name,
+                           std::uint32_t value) {
+    RegKey key = SectionKey(section);
+    if (!key) {
+        return false;
+    }
+    const std::uint8_t data[4] = {
+        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    return registry_.SetValue(key.Get(), name, regtype::kDword, data, sizeof data) == kSuccess;
+}
+
+std::u16string CAppProfile::GetString(std::u16string_view section, std::u16string_view name,
+                                      std::u16string_view defaultValue) const {
+    RegKey key = SectionKey(section);
+    if (!key) {
+        return std::u16string(defaultValue);
+    }
+    std::uint32_t type = 0;
+    std::uint32_t size = 0;
+    if (registry_.QueryValue(key.Get(), name, &type, nullptr, &size) != kSuccess ||
+        (type != regtype::kSz && type != regtype::kExpandSz)) {
+        return std::u16string(defaultValue);
+    }
+    // The value may change between the two queries; ask again while it grows.
+    std::vector<std::uint8_t> data;
+    Status status = kMoreData;
+    for (int attempt = 0; attempt < 4 && status == kMoreData; ++attempt) {
+        data.assign(size + 2, 0);
+        size = static_cast<std::uint32_t>(data.size());
+        status = registry_.QueryValue(key.Get(), name, &type, data.data(), &size);
+    }
+    if (status != kSuccess) {
+        return std::u16string(defaultValue);
+    }
+    std::u16string text;
+    for (std::uint32_t i = 0; i + 1 < size; i += 2) {
+        auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        if (c == u'\0') {
+            break;
+        }
+        text.push_back(c);
+    }
+    return text;
+}
+
+bool CAppProfile::WriteString(std::u16string_view section, std::u16string_view name,
+                              std::u16string_view value) {
+    RegKey key = SectionKey(section);
+    if (!key) {
+        return false;
+    }
+    std::vector<std::uint8_t> data;
+    data.reserve((value.size() + 1) * 2);
+    for (char16_t c : value) {
+        data.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        data.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    data.push_back(0);
+    data.push_back(0);
+    return registry_.SetValue(key.Get(), name, regtype::kSz, data.data(),
+                              static_cast<std::uint32_t>(data.size())) == kSuccess;
+}

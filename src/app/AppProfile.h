@@ -1,0 +1,40 @@
+#pragma once
+// The application profile: per-user settings below HKEY_CURRENT_USER\Software\<company>\<profile>,
+// one subkey per section. Integers are REG_DWORD, texts REG_SZ. Reading a missing (or unreadable)
+// value gives the caller's default; reading or writing creates the section key when it is
+// missing; failed writes answer false.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/registry.h"
+
+class CAppProfile {
+public:
+    CAppProfile(platform::IRegistry& registry, std::u16string_view companyKey,
+                std::u16string_view profileName);
+
+    // The profile's key below HKEY_CURRENT_USER, for example
+    // "Software\VARNEKIS\Vazezoze\2.0".
+    const std::u16string& RootPath() const { return rootPath_; }
+
+    // A REG_DWORD of four bytes; anything else counts as missing.
+    std::uint32_t GetInt(std::u16string_view section, std::u16string_view name,
+                         std::uint32_t defaultValue) const;
+    bool WriteInt(std::u16string_view section, std::u16string_view name, std::uint32_t value);
+
+    // A REG_SZ or REG_EXPAND_SZ up to its first zero character (an odd last byte is dropped);
+    // anything else counts as missing.
+    std::u16string GetString(std::u16string_view section, std::u16string_view name,
+                             std::u16string_view defaultValue = {}) const;
+    bool WriteString(std::u16string_view section, std::u16string_view name,
+                     std::u16string_view value);
+
+    platform::IRegistry& Registry() const { return registry_; }
+
+private:
+    platform::RegKey SectionKey(std::u16string_view section) const;
+
+    platform::IRegistry& registry_;
+    std::u16string rootPath_;
+};

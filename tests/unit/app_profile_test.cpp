@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "app/AppProfile.h"
+#include "platform/fake/registry_fake.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr std::u16string_view kRoot = u"Software\\VARNEKIS\\Vazezoze\\2.0";
+
+class AppProfileTest : public ::testing::Test {
+protected:
+    FakeRegistry registry;
+    CAppProfile profile{registry, u"VARNEKIS", u"Vazezoze\\2.0"};
+};
+
+TEST_F(AppProfileTest, MissingValuesGiveTheDefaultAndCreateTheSection) {
+    EXPECT_EQ(profile.RootPath(), kRoot);
+    EXPECT_EQ(profile.GetInt(u"Settings", u"Autorun", 1), 1u);
+    EXPECT_TRUE(registry.HasKey(kCurrentUser, u"Software\\VARNEKIS\\Vazezoze\\2.0\\Settings"));
+    EXPECT_EQ(profile.GetString(u"Landessprache", u"DLL", u"???"), u"???");
+    EXPECT_EQ(profile.GetString(u"Landessprache", u"DLL"), u"");
+}
+
+TEST_F(AppProfileTest, WrittenValuesReadBack) {
+    EXPECT_TRUE(profile.WriteInt(u"Settings", u"Autorun", 0));
+    EXPECT_EQ(profile.GetInt(u"Settings", u"Autorun", 1), 0u);
+    EXPECT_EQ(
+        registry.GetDword(kCurrentUser, u"Software\\VARNEKIS\\Vazezoze\\2.0\\Settings", u"Autorun"),
+        0u);
+    EXPECT_TRUE(profile.WriteString(u"Landessprache", u"DLL", u"prg517u_ENU.dll"));
+    EXPECT_EQ(profile.GetString(u"Landessprache", u"DLL"), u"prg517u_ENU.dll");
+    auto stored = registry.GetValue(kCurrentUser,
+                                    u"Software\\VARNEKIS\\Vazezoze\\2.0\\Landessprache", u"DLL");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->type, regtype::kSz);
+    EXPECT_EQ(stored->data.size(), (15u + 1) * 2) << "text and its terminator";
+}
+
+TEST_F(AppProfileTest, ValuesOfAnotherShapeCountAsMissing) {
+    const std::u16string section = std::u16string(kRoot) + u"\\S";
+    registry.PutValue(kCurrentUser, section, u"short", regtype::kDword, {1, 2});
+    registry.PutValue(kCurrentUser, section, u"binary", regtype::kBinary, {1, 0, 0, 0});
+    registry.PutString(kCurrentUser, section, u"text", u"12");
+    registry.PutDword(kCurrentUser, section, u"number", 7);
+    registry.PutValue(kCurrentUser, section, u"unterminated", regtype::kSz, {'a', 0, 'b', 0, 'c'});
+    registry.PutValue(kCurrentUser, section, u"inner zero", regtype::kSz, {'a', 0, 0, 0, 'b', 0});
+    registry.PutValue(kCurrentUser, section, u"expand", regtype::kExpandSz, {'%', 0, 0, 0});
+    EXPECT_EQ(profile.GetInt(u"S", u"short", 9), 9u);
+    EXPECT_EQ(profile.GetInt(u"S", u"binary", 9), 9u);
+    EXPECT_EQ(profile.GetInt(u"S", u"text", 9), 9u);
+    EXPECT_EQ(profile.GetInt(u"S", u"number", 9), 7u);
+    EXPECT_EQ(profile.GetString(u"S", u"number", u"d"), u"d");
+    EXPECT_EQ(profile.GetString(u"S", u"unterminated"), u"ab");
+    EXPECT_EQ(profile.GetString(u"S", u"inner zero"), u"a");
+    EXPECT_EQ(profile.GetString(u"S", u"expand"), u"%");
+}
+
+TEST_F(AppProfileTest, UnwritableProfileFailsWritesAndReadsDefaults) {
+    registry.DenyAccess(kCurrentUser, kRoot, regaccess::kCreateSubKey);
+    EXPECT_FALSE(profile.WriteInt(u"Settings", u"Autorun", 0));
+    EXPECT_FALSE(profile.WriteString(u"Settings", u"x", u"y"));
+    EXPECT_EQ(profile.GetInt(u"Settings", u"Autorun", 1), 1u);
+}
+
+}  // namespace
