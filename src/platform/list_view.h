@@ -34,11 +34,11 @@ inline constexpr int kLabel = 2;   // LVIR_LABEL
 inline constexpr int kColumnFormatLeft = 0;  // LVCFMT_LEFT
 
 namespace syscolor {
-inline constexpr int kWindow = 5;            // COLOR_WINDOW
-inline constexpr int kWindowText = 8;        // COLOR_WINDOWTEXT
-inline constexpr int kInactiveBorder = 11;   // COLOR_INACTIVEBORDER
-inline constexpr int kHighlight = 13;        // COLOR_HIGHLIGHT
-inline constexpr int kHighlightText = 14;    // COLOR_HIGHLIGHTTEXT
+inline constexpr int kWindow = 5;           // COLOR_WINDOW
+inline constexpr int kWindowText = 8;       // COLOR_WINDOWTEXT
+inline constexpr int kInactiveBorder = 11;  // COLOR_INACTIVEBORDER
+inline constexpr int kHighlight = 13;       // COLOR_HIGHLIGHT
+inline constexpr int kHighlightText = 14;   // COLOR_HIGHLIGHTTEXT
 }  // namespace syscolor
 
 namespace dt {
@@ -95,8 +95,7 @@ public:
     // Fills with the system's brush of the colour index.
     virtual void FillSysColor(const Rect& rect, int index) = 0;
     // DrawTextW with the dt flags.
-    virtual void DrawTextLine(std::u16string_view text, const Rect& rect,
-                              std::uint32_t format) = 0;
+    virtual void DrawTextLine(std::u16string_view text, const Rect& rect, std::uint32_t format) = 0;
     virtual void DrawFocusRect(const Rect& rect) = 0;
 };
 

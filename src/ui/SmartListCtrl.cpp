@@ -91,9 +91,8 @@ void CSmartListCtrl::SelectFirstRow() {
 }
 
 int CSmartListCtrl::GetSelectedRow() {
-    if (lastSelectedRow != -1 &&
-        (view_.GetItemState(lastSelectedRow, platform::lvis::kSelected) &
-         platform::lvis::kSelected) != 0) {
+    if (lastSelectedRow != -1 && (view_.GetItemState(lastSelectedRow, platform::lvis::kSelected) &
+                                  platform::lvis::kSelected) != 0) {
         return lastSelectedRow;
     }
     lastSelectedRow = -1;
@@ -122,9 +121,8 @@ void CSmartListCtrl::DrawItem(int row, platform::IRowCanvas& canvas) {
     background.left = label.left;
 
     const bool enabled = view_.IsEnabled();
-    const platform::IRowCanvas::Color oldTextColor =
-        canvas.SetTextColor(canvas.SysColor(highlighted ? syscolor::kHighlightText
-                                                        : syscolor::kWindowText));
+    const platform::IRowCanvas::Color oldTextColor = canvas.SetTextColor(
+        canvas.SysColor(highlighted ? syscolor::kHighlightText : syscolor::kWindowText));
     platform::IRowCanvas::Color oldBkColor = 0;
     if (highlighted) {
         oldBkColor = canvas.SetBkColor(canvas.SysColor(syscolor::kHighlight));

@@ -29,7 +29,7 @@ TEST(ShortenToFit, CutsToTheLongestPrefixThatFitsWithTheEllipsis) {
         const char16_t* expected;
     };
     const Case cases[] = {
-        {u"abcde", 29, 4, u"a..."},     // one character short of fitting: 6 + 18 + 4 = 28
+        {u"abcde", 29, 4, u"a..."},        // one character short of fitting: 6 + 18 + 4 = 28
         {u"abcdefgh", 46, 4, u"abcd..."},  // 24 + 18 + 4 = 46 exactly
         {u"abcdefgh", 45, 4, u"abc..."},
         {u"abcdefgh", 10, 12, u"a..."},  // nothing fits: one character stays
@@ -164,7 +164,7 @@ TEST_F(SmartListDrawing, AnUnselectedRowIsDrawnOnTheWindowColourColumnByColumn) 
     EXPECT_EQ(canvas.texts[0].rect, (Rect{7, 0, 98, 17}));  // label narrowed by 2 each side
     EXPECT_EQ(canvas.texts[0].format, format);
     EXPECT_EQ(canvas.texts[0].textColor, FakeRowCanvas::ColorOf(syscolor::kWindowText));
-    EXPECT_EQ(canvas.texts[1].text, u"data.abc");  // 48 + 12 == 60 fits exactly
+    EXPECT_EQ(canvas.texts[1].text, u"data.abc");              // 48 + 12 == 60 fits exactly
     EXPECT_EQ(canvas.texts[1].rect, (Rect{106, 0, 154, 17}));  // 100..160 narrowed by 6
     EXPECT_EQ(canvas.texts[2].rect, (Rect{166, 0, 184, 17}));
     EXPECT_TRUE(canvas.focusRects.empty());
@@ -247,6 +247,6 @@ TEST_F(SmartListDrawing, LongTextsAreShortenedAndNarrowColumnsStayEmpty) {
     list.DrawItem(0, canvas);
     ASSERT_EQ(canvas.texts.size(), 2u);
     EXPECT_EQ(canvas.texts[0].text, u"Pho...");  // 18 + 18 + 4 == 40
-    EXPECT_EQ(canvas.texts[1].text, u"z...");  // the 11-pixel column between shows nothing
+    EXPECT_EQ(canvas.texts[1].text, u"z...");    // the 11-pixel column between shows nothing
     EXPECT_EQ(canvas.texts[1].rect, (Rect{57, 0, 57, 17}));
 }

@@ -45,7 +45,7 @@ public:
     std::uint32_t style = lvs::kReport | lvs::kSingleSel | lvs::kOwnerDrawFixed;
     bool enabled = true;
     int rowHeight = 17;
-    int labelIndent = 0;        // the label starts this far right of the row's bounds
+    int labelIndent = 0;          // the label starts this far right of the row's bounds
     int failInsertColumnAt = -1;  // an insertion at this index is refused
     bool refuseInsertItem = false;
     std::vector<int> ensuredVisible;  // rows asked to scroll into view
