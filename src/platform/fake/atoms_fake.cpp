@@ -83,13 +83,11 @@ Atom FakeGlobalAtoms::Delete(Atom atom) {
 
 std::u16string FakeGlobalAtoms::Name(Atom atom) {
     if (atom != 0 && atom < kFirstStringAtom) {
-        return u"#" + [&] {
-            std::u16string digits;
-            for (char c : std::to_string(atom)) {
-                digits.push_back(static_cast<char16_t>(c));
-            }
-            return digits;
-        }();
+        std::u16string name(1, u'#');
+        for (char c : std::to_string(atom)) {
+            name.push_back(static_cast<char16_t>(c));
+        }
+        return name;
     }
     auto it = table.find(atom);
     return it == table.end() ? std::u16string() : it->second.name;
