@@ -16,8 +16,8 @@ public:
 
     // GetModuleFileNameW for the executable itself. Copies the full path and a terminating zero
     // into `buffer` (capacity in characters) and answers the path's length. A path that does not
-    // fit is cut to capacity - 1 characters and terminated; the answer is then `capacity` and
-    // `lastError` is ERROR_INSUFFICIENT_BUFFER. 0 on failure.
+    // fit is cut short: the answer is then `capacity`, `lastError` is kInsufficientBuffer and
+    // the buffer holds no usable path. 0 on failure.
     virtual std::uint32_t ModuleFileName(char16_t* buffer, std::uint32_t capacity,
                                          Status* lastError) const = 0;
 };

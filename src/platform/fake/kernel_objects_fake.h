@@ -40,7 +40,7 @@ private:
     std::map<std::u16string, std::weak_ptr<Object>, std::less<>> names_;
 };
 
-class FakeKernelObjects final : public IKernelObjects {
+class FakeKernelObjects : public IKernelObjects {
 public:
     explicit FakeKernelObjects(FakeKernelNamespace& space);
     ~FakeKernelObjects() override;  // the process ends: every handle it holds is closed
