@@ -7,12 +7,6 @@
 #include "app/SteckwartApp.h"
 #include "platform/message_box.h"
 
-namespace steckwart {
-// Exit codes of the process.
-inline constexpr int kExitNormal = 0;             // every outcome of the start-up decision
-inline constexpr int kExitKernelObjectError = 1;  // a kernel object could not be obtained
-}  // namespace steckwart
-
 // Constructs the application with `makeApp`, runs InitInstance and ExitInstance, and answers the
 // exit code. A CMclError on the way is shown in an error box and ends the run with
 // kExitKernelObjectError.

@@ -106,7 +106,7 @@ void CSteckwartApp::RunAgent() {
 }
 
 int CSteckwartApp::ExitInstance() {
-    return 0;
+    return steckwart::kExitNormal;
 }
 
 std::uint32_t CSteckwartApp::GetAutorunSetting() {

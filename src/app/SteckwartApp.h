@@ -29,6 +29,9 @@ inline constexpr char16_t kSettingsSection[] = u"Settings";
 inline constexpr char16_t kAutorunValue[] = u"Autorun";
 // The executable's path is read into a buffer of this many characters.
 inline constexpr std::uint32_t kModulePathCapacity = 260;
+// Exit codes of the process.
+inline constexpr int kExitNormal = 0;             // every outcome of the start-up decision
+inline constexpr int kExitKernelObjectError = 1;  // a kernel object could not be obtained
 }  // namespace steckwart
 
 // The switches of one invocation. Each is a word found anywhere in the lower-cased arguments.
@@ -65,7 +68,7 @@ public:
     // every case: the process ends once it returns. Raises CMclError when the stop event can be
     // neither opened nor created.
     bool InitInstance();
-    // Runs after InitInstance; answers the process exit code.
+    // Runs after InitInstance; answers the process exit code (kExitNormal).
     int ExitInstance();
 
     // The per-user switch "Settings"/"Autorun": 0 means an automatic start does not run the
