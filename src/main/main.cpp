@@ -1,10 +1,24 @@
 // Entry point of prg517u.exe: installs the system's services behind the ports and hands over to
 // the application object.
+#include <memory>
+
+#include "app/AppMain.h"
 #include "platform/win32/codepage_win32.h"
+#include "platform/win32/kernel_objects_win32.h"
+#include "platform/win32/message_box_win32.h"
+#include "platform/win32/process_info_win32.h"
+#include "platform/win32/registry_win32.h"
 #include "platform/win32/win32.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
     static const platform::Win32AnsiCodePage ansiCodePage;
     platform::SetAnsiCodePage(&ansiCodePage);
-    return 0;
+
+    platform::Win32Registry registry;
+    platform::Win32KernelObjects kernelObjects;
+    const platform::Win32ProcessInfo process(arguments);
+    platform::Win32MessageBox messageBox;
+    return RunApplication(
+        [&] { return std::make_unique<CSteckwartApp>(registry, kernelObjects, process); },
+        messageBox);
 }

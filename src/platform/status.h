@@ -18,4 +18,8 @@ inline constexpr Status kMoreData = 234;         // ERROR_MORE_DATA
 inline constexpr Status kNoMoreItems = 259;      // ERROR_NO_MORE_ITEMS
 inline constexpr Status kKeyDeleted = 1018;      // ERROR_KEY_DELETED
 
+// Kernel objects and process information.
+inline constexpr Status kNotEnoughMemory = 8;       // ERROR_NOT_ENOUGH_MEMORY
+inline constexpr Status kInsufficientBuffer = 122;  // ERROR_INSUFFICIENT_BUFFER
+
 }  // namespace platform

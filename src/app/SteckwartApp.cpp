@@ -1,0 +1,193 @@
+#include "app/SteckwartApp.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// The switches and the registry paths are plain ASCII words, so only ASCII letters change case;
+// any other character of a path stays as it is and names the same file.
+char16_t AsciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+char16_t AsciiUpper(char16_t c) {
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+}
+
+// Parents of the keys that "unregserver" removes, below HKEY_CURRENT_USER.
+constexpr char16_t kProductKeyPath[] = u"SOFTWARE\\VARNEKIS\\Vazezoze\\";
+constexpr char16_t kProfileKeyPath[] = u"SOFTWARE\\VARNEKIS\\Vazezoze\\2.0";
+
+}  // namespace
+
+CommandLineSwitches ParseCommandLine(std::u16string_view arguments) {
+    CommandLineSwitches switches;
+    if (arguments.empty()) {
+        return switches;
+    }
+    std::u16string lower(arguments);
+    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+    auto contains = [&](std::u16string_view word) {
+        return lower.find(word) != std::u16string::npos;
+    };
+    switches.manual = contains(u"manuell");
+    switches.unregister = contains(u"unregserver");
+    // Every "unregserver" also contains "regserver"; it must not count as both.
+    switches.register_ = !switches.unregister && contains(u"regserver");
+    switches.kill = contains(u"kill");
+    return switches;
+}
+
+CSteckwartApp::CSteckwartApp(IRegistry& registry, IKernelObjects& kernelObjects,
+                             const IProcessInfo& process)
+    : registry_(registry),
+      process_(process),
+      profile_(registry, steckwart::kCompanyKey, steckwart::kProfileName),
+      stopEvent(kernelObjects) {
+    Status lastError = kSuccess;
+    instanceMutex = KernelObject(
+        kernelObjects, kernelObjects.CreateNamedMutex(steckwart::kInstanceMutexName, &lastError));
+    // The mutex is never waited on or owned: that it existed already is the whole message. A
+    // mutex that another logon's agent keeps from us (access denied) counts as existing too; any
+    // other failure leaves this copy running without protection against a second one.
+    isFirstInstance = lastError != kAlreadyExists && lastError != kAccessDenied;
+}
+
+CSteckwartApp::~CSteckwartApp() = default;
+
+bool CSteckwartApp::InitInstance() {
+    const CommandLineSwitches switches = ParseCommandLine(process_.CommandLineArguments());
+
+    // Every invocation opens the stop event first, so that "kill" finds the running agent's event
+    // and the agent finds its own.
+    stopEvent.OpenOrCreateStopEvent();
+    if (switches.kill) {
+        stopEvent.Set();
+        outcome_ = StartupOutcome::kSignalled;
+        return false;
+    }
+    if (!isFirstInstance) {
+        // Installer switches too do nothing while an agent runs in this logon: an uninstaller
+        // stops it first and waits for its end.
+        outcome_ = StartupOutcome::kAnotherInstanceRuns;
+        return false;
+    }
+
+    // Short-circuit order matters: the automatic-start value is read only without "manuell", the
+    // per-user switch only when that value is there.
+    const bool runWanted = switches.manual || !IsAutostartRegistered() || GetAutorunSetting() != 0;
+
+    if (switches.register_) {
+        RegisterAutostart(true);
+        outcome_ = StartupOutcome::kRegistered;
+        return false;
+    }
+    if (switches.unregister) {
+        RegisterAutostart(false);
+        RemoveUserSettings();
+        outcome_ = StartupOutcome::kUnregistered;
+        return false;
+    }
+    if (!runWanted) {
+        outcome_ = StartupOutcome::kAutostartSwitchedOff;
+        return false;
+    }
+    outcome_ = StartupOutcome::kRanAgent;
+    RunAgent();
+    return false;
+}
+
+void CSteckwartApp::RunAgent() {
+    // The language module and the main window are not part of the program yet: an agent start
+    // ends here with nothing shown.
+}
+
+int CSteckwartApp::ExitInstance() {
+    return steckwart::kExitNormal;
+}
+
+std::uint32_t CSteckwartApp::GetAutorunSetting() {
+    return profile_.GetInt(steckwart::kSettingsSection, steckwart::kAutorunValue, 1);
+}
+
+bool CSteckwartApp::SetAutorunSetting(int on) {
+    return profile_.WriteInt(steckwart::kSettingsSection, steckwart::kAutorunValue,
+                             on != 0 ? 1 : 0);
+}
+
+bool CSteckwartApp::IsAutostartRegistered() {
+    RegKey key =
+        OpenRegKey(registry_, kLocalMachine, steckwart::kRunKeyPath, regaccess::kQueryValue);
+    if (!key) {
+        return false;
+    }
+    std::uint32_t size = 0;
+    return registry_.QueryValue(key.Get(), steckwart::kRunValueName, nullptr, nullptr, &size) ==
+               kSuccess &&
+           size > 0;
+}
+
+void CSteckwartApp::RegisterAutostart(bool on) {
+    std::u16string command;
+    if (on) {
+        std::vector<char16_t> buffer(steckwart::kModulePathCapacity, u'\0');
+        Status lastError = kSuccess;
+        std::uint32_t length =
+            process_.ModuleFileName(buffer.data(), steckwart::kModulePathCapacity, &lastError);
+        if (length == 0 || length >= steckwart::kModulePathCapacity) {
+            // No path, or one cut short: registering it would start some other file at logon.
+            return;
+        }
+        std::u16string path(buffer.data(), length);
+        std::transform(path.begin(), path.end(), path.begin(), AsciiUpper);
+        // Quoted: the system reads an unquoted path with blanks as a shorter program followed by
+        // arguments ("C:\PROGRAM.EXE" before "C:\PROGRAM FILES\..."), and the rest of the path
+        // would reach this program as switches.
+        command = u"\"" + path + u"\"";
+    }
+    RegKey key = OpenRegKey(registry_, kLocalMachine, steckwart::kRunKeyPath, regaccess::kSetValue);
+    if (!key) {
+        return;  // for example no administrator rights: nothing written, nothing reported
+    }
+    if (!on) {
+        registry_.DeleteValue(key.Get(), steckwart::kRunValueName);  // missing is fine
+        return;
+    }
+    std::vector<std::uint8_t> data;
+    data.reserve((command.size() + 1) * 2);
+    for (char16_t c : command) {
+        data.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        data.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    data.push_back(0);
+    data.push_back(0);
+    registry_.SetValue(key.Get(), steckwart::kRunValueName, regtype::kSz, data.data(),
+                       static_cast<std::uint32_t>(data.size()));
+}
+
+void CSteckwartApp::RemoveUserSettings() {
+    // Sections an older version kept directly below the product key, then the sections of the
+    // profile, then the profile key itself, which goes only when nothing else is left in it.
+    DeleteUserKey(kProductKeyPath, u"Sprachen_DLLs");
+    DeleteUserKey(kProductKeyPath, u"Landessprache");
+    DeleteUserKey(kProductKeyPath, u"Settings");
+    DeleteUserKey(kProfileKeyPath, u"Sprachen_DLLs");
+    DeleteUserKey(kProfileKeyPath, u"Landessprache");
+    DeleteUserKey(kProfileKeyPath, u"Settings");
+    DeleteUserKey(kProductKeyPath, u"2.0");
+}
+
+bool CSteckwartApp::DeleteUserKey(std::u16string_view parentPath, std::u16string_view subkeyName) {
+    RegKey parent = OpenRegKey(registry_, kCurrentUser, parentPath, regaccess::kAllAccess);
+    if (!parent) {
+        return true;
+    }
+    return registry_.DeleteKey(parent.Get(), subkeyName) == kSuccess;
+}
+
+bool CSteckwartApp::IsStopSignalled() {
+    return stopEvent.Poll() == waitresult::kObject0;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The application object. Every start of the executable passes through its start-up decision,
+// whoever starts it: the system at logon (through the automatic-start value), the user through a
+// shortcut with "manuell", an installer with "regserver" or "unregserver", an uninstaller with
+// "kill". Only the first copy within one user logon ever runs the agent; every other invocation
+// performs its installer action or ends at once.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/AppProfile.h"
+#include "app/StopSignal.h"
+#include "combib/mcl/MclEvent.h"
+#include "platform/kernel_objects.h"
+#include "platform/process_info.h"
+#include "platform/registry.h"
+
+namespace steckwart {
+// Plain name, no namespace prefix: one agent per user logon.
+inline constexpr char16_t kInstanceMutexName[] =
+    u"Steckwart_517_MUTEX_6EFBDED4_601F_11D1_A89A_0060977B4134";
+// Automatic start at logon, machine-wide.
+inline constexpr char16_t kRunKeyPath[] = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr char16_t kRunValueName[] = u"prg517u";
+// The per-user settings root and the per-user automatic-start switch.
+inline constexpr char16_t kCompanyKey[] = u"VARNEKIS";
+inline constexpr char16_t kProfileName[] = u"Vazezoze\\2.0";
+inline constexpr char16_t kSettingsSection[] = u"Settings";
+inline constexpr char16_t kAutorunValue[] = u"Autorun";
+// The executable's path is read into a buffer of this many characters.
+inline constexpr std::uint32_t kModulePathCapacity = 260;
+// Exit codes of the process.
+inline constexpr int kExitNormal = 0;             // every outcome of the start-up decision
+inline constexpr int kExitKernelObjectError = 1;  // a kernel object could not be obtained
+}  // namespace steckwart
+
+// The switches of one invocation. Each is a word found anywhere in the lower-cased arguments.
+struct CommandLineSwitches {
+    bool manual = false;      // "manuell": run the agent even when the user switched it off
+    bool register_ = false;   // "regserver", unless "unregserver" is there too
+    bool unregister = false;  // "unregserver"
+    bool kill = false;        // "kill": stop the running agent, and nothing else
+};
+CommandLineSwitches ParseCommandLine(std::u16string_view arguments);
+
+// Which way the start-up decision went.
+enum class StartupOutcome {
+    kNotStarted,            // InitInstance has not run
+    kSignalled,             // "kill": the stop signal was set
+    kAnotherInstanceRuns,   // an agent runs in this logon already: nothing was done
+    kRegistered,            // "regserver": the automatic-start value was written
+    kUnregistered,          // "unregserver": the value and the user's settings were removed
+    kAutostartSwitchedOff,  // an automatic start that the user switched off
+    kRanAgent,              // the agent ran
+};
+
+class CSteckwartApp : public IStopSignal {
+public:
+    // Creates the unnamed event that the stop event replaces later (raises CMclError when the
+    // system gives none), then the single-instance mutex.
+    CSteckwartApp(platform::IRegistry& registry, platform::IKernelObjects& kernelObjects,
+                  const platform::IProcessInfo& process);
+    ~CSteckwartApp() override;
+    CSteckwartApp(const CSteckwartApp&) = delete;
+    CSteckwartApp& operator=(const CSteckwartApp&) = delete;
+
+    // The start-up decision, and the whole run of the agent when it is taken. Answers false in
+    // every case: the process ends once it returns. Raises CMclError when the stop event can be
+    // neither opened nor created.
+    bool InitInstance();
+    // Runs after InitInstance; answers the process exit code (kExitNormal).
+    int ExitInstance();
+
+    // The per-user switch "Settings"/"Autorun": 0 means an automatic start does not run the
+    // agent; missing counts as 1.
+    std::uint32_t GetAutorunSetting();
+    // Writes the switch as 1 (`on` non-zero) or 0; false when the write failed.
+    bool SetAutorunSetting(int on);
+
+    // Whether the automatic-start value holds any data. Neither its type nor its content count.
+    bool IsAutostartRegistered();
+    // Writes (`on`) or deletes the automatic-start value. A key that does not open for lack of
+    // rights is left alone without a word.
+    void RegisterAutostart(bool on);
+    // The clean-up of "unregserver": the settings sections and the profile key, each deletion on
+    // its own, none recursive. Launcher entries stay.
+    void RemoveUserSettings();
+    // Deletes one key without subkeys below HKEY_CURRENT_USER. True when the parent does not
+    // open or the deletion succeeded.
+    bool DeleteUserKey(std::u16string_view parentPath, std::u16string_view subkeyName);
+
+    // Whether the stop signal is set; a yes consumes it. A failed wait counts as no.
+    bool IsStopSignalled() override;
+
+    bool IsFirstInstance() const { return isFirstInstance; }
+    StartupOutcome LastOutcome() const { return outcome_; }
+    CAppProfile& Profile() { return profile_; }
+
+private:
+    // The run branch: everything the agent does between its start-up decision and its end.
+    void RunAgent();
+
+    platform::IRegistry& registry_;
+    const platform::IProcessInfo& process_;
+    // The settings root; a profile object touches the registry only when it is used.
+    CAppProfile profile_;
+    StartupOutcome outcome_ = StartupOutcome::kNotStarted;
+
+    // Declared in this order so that construction creates the event before the mutex and
+    // destruction closes the mutex before the event.
+    CMclEvent stopEvent;
+    platform::KernelObject instanceMutex;
+    bool isFirstInstance = true;
+};

@@ -1,0 +1,37 @@
+#include "combib/mcl/MclEvent.h"
+
+#include "combib/mcl/MclError.h"
+
+using namespace platform;
+
+CMclEvent::CMclEvent(IKernelObjects& kernelObjects) : CMclKernel(kernelObjects) {
+    Status lastError = kSuccess;
+    handle = kernel.CreateUnnamedEvent(false, false, &lastError);
+    if (!IsValidKernelHandle(handle)) {
+        RaiseMclError(lastError, mcl::kLineUnnamedEvent);
+    }
+    status = kSuccess;
+}
+
+void CMclEvent::OpenOrCreateStopEvent() {
+    CloseHandle();
+    Status lastError = kSuccess;
+    handle = kernel.OpenNamedEvent(mcl::kStopEventName, eventaccess::kAllAccess, false, &lastError);
+    if (IsValidKernelHandle(handle)) {
+        status = kSuccess;
+        return;
+    }
+    handle = kernel.CreateNamedEvent(mcl::kStopEventName, false, false, &lastError);
+    status = lastError;
+    if (!IsValidKernelHandle(handle)) {
+        RaiseMclError(status, mcl::kLineStopEvent);
+    }
+}
+
+bool CMclEvent::Set() {
+    return kernel.SetEvent(handle);
+}
+
+std::uint32_t CMclEvent::Poll() {
+    return kernel.Poll(handle);
+}

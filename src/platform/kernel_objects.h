@@ -1,0 +1,98 @@
+#pragma once
+// The kernel-object port: named and unnamed mutexes and events as the system gives them out,
+// with the last-error value of every call, so that the logic can tell an object it created from
+// one that another process holds already.
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "platform/status.h"
+
+namespace platform {
+
+// A handle of this process. Both 0 and all bits set (INVALID_HANDLE_VALUE) mean none.
+using KernelHandle = std::uintptr_t;
+inline constexpr KernelHandle kNoHandle = 0;
+inline constexpr KernelHandle kInvalidHandleValue = ~KernelHandle{0};
+
+inline constexpr bool IsValidKernelHandle(KernelHandle handle) {
+    return handle != kNoHandle && handle != kInvalidHandleValue;
+}
+
+namespace eventaccess {
+inline constexpr std::uint32_t kModifyState = 0x0002;  // EVENT_MODIFY_STATE
+inline constexpr std::uint32_t kSynchronize = 0x00100000;
+inline constexpr std::uint32_t kAllAccess = 0x001F0003;  // EVENT_ALL_ACCESS
+}  // namespace eventaccess
+
+// Answers of a wait.
+namespace waitresult {
+inline constexpr std::uint32_t kObject0 = 0;          // WAIT_OBJECT_0: the object is signalled
+inline constexpr std::uint32_t kAbandoned = 0x80;     // WAIT_ABANDONED: a mutex whose owner ended
+inline constexpr std::uint32_t kTimeout = 0x102;      // WAIT_TIMEOUT
+inline constexpr std::uint32_t kFailed = 0xFFFFFFFF;  // WAIT_FAILED
+}  // namespace waitresult
+
+class IKernelObjects {
+public:
+    virtual ~IKernelObjects() = default;
+
+    // CreateMutexW with default security, not initially owned. `lastError` receives the
+    // thread's last-error value right after the call: 0 for a new object, kAlreadyExists when
+    // the name was taken by a mutex already (the handle is then one to that mutex).
+    virtual KernelHandle CreateNamedMutex(std::u16string_view name, Status* lastError) = 0;
+    // CreateEventW without a name, default security.
+    virtual KernelHandle CreateUnnamedEvent(bool manualReset, bool initiallySignalled,
+                                            Status* lastError) = 0;
+    // CreateEventW with a name; an existing event of that name is opened instead
+    // (kAlreadyExists), its state untouched. Creating a mutex or an event under a name that an
+    // object of the other kind holds fails with kInvalidHandle.
+    virtual KernelHandle CreateNamedEvent(std::u16string_view name, bool manualReset,
+                                          bool initiallySignalled, Status* lastError) = 0;
+    // OpenEventW. A missing name gives kNoHandle and kFileNotFound, a name that another kind of
+    // object holds kInvalidHandle. After a successful open `lastError` means nothing.
+    virtual KernelHandle OpenNamedEvent(std::u16string_view name, std::uint32_t access,
+                                        bool inheritHandle, Status* lastError) = 0;
+    // SetEvent. Setting a signalled event changes nothing.
+    virtual bool SetEvent(KernelHandle event) = 0;
+    // WaitForSingleObject with a time-out of 0: never blocks. An auto-reset event that answers
+    // kObject0 is non-signalled again afterwards.
+    virtual std::uint32_t Poll(KernelHandle object) = 0;
+    // CloseHandle. An object disappears with the last handle to it, and its name with it.
+    virtual bool Close(KernelHandle handle) = 0;
+};
+
+// Owns one handle of the port and closes it.
+class KernelObject {
+public:
+    KernelObject() = default;
+    KernelObject(IKernelObjects& kernel, KernelHandle handle) : kernel_(&kernel), handle_(handle) {}
+    KernelObject(KernelObject&& other) noexcept
+        : kernel_(other.kernel_), handle_(std::exchange(other.handle_, kNoHandle)) {}
+    KernelObject& operator=(KernelObject&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            kernel_ = other.kernel_;
+            handle_ = std::exchange(other.handle_, kNoHandle);
+        }
+        return *this;
+    }
+    KernelObject(const KernelObject&) = delete;
+    KernelObject& operator=(const KernelObject&) = delete;
+    ~KernelObject() { Reset(); }
+
+    KernelHandle Get() const { return handle_; }
+    explicit operator bool() const { return IsValidKernelHandle(handle_); }
+    void Reset() {
+        if (IsValidKernelHandle(handle_) && kernel_) {
+            kernel_->Close(handle_);
+        }
+        handle_ = kNoHandle;
+    }
+
+private:
+    IKernelObjects* kernel_ = nullptr;
+    KernelHandle handle_ = kNoHandle;
+};
+
+}  // namespace platform

@@ -1,0 +1,344 @@
+// The application's lifetime from outside: the real executable with the installer switches, the
+// stop signal and the single-instance mutex, against the registry and the named objects of the
+// test prefix. The test itself plays the running agent by holding the named objects.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/agent_process.h"
+#include "platform/win32/scoped_handle.h"
+
+using platform::win32::ScopedKernelHandle;
+using platform::win32::ScopedRegKey;
+
+namespace {
+
+constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kRunValue[] = L"prg517u";
+constexpr wchar_t kOtherRunValue[] = L"FlinkwerkE2EOther";
+constexpr wchar_t kCompanyKey[] = L"Software\\VARNEKIS";
+constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
+constexpr wchar_t kProfileKey[] = L"Software\\VARNEKIS\\Vazezoze\\2.0";
+constexpr wchar_t kBackupKey[] = L"Software\\FlinkwerkE2EBackup";
+constexpr wchar_t kMachineEntry[] = L"Software\\VARNEKIS\\Vazezoze\\E2E-Scanner";
+constexpr wchar_t kMutexName[] = L"Steckwart_517_MUTEX_6EFBDED4_601F_11D1_A89A_0060977B4134";
+constexpr wchar_t kStopEventName[] = L"KillVazezoze-433994B5-4650-46de-934A-734EF578BD08";
+
+struct Value {
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+};
+
+std::optional<Value> ReadValue(HKEY root, const std::wstring& path, const wchar_t* name) {
+    HKEY raw = nullptr;
+    if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    ScopedRegKey key(raw);
+    Value value;
+    DWORD size = 0;
+    if (::RegQueryValueExW(key.Get(), name, nullptr, &value.type, nullptr, &size) !=
+        ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    value.data.resize(size);
+    if (::RegQueryValueExW(key.Get(), name, nullptr, &value.type, value.data.data(), &size) !=
+        ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    value.data.resize(size);
+    return value;
+}
+
+// The text of a REG_SZ value up to its first zero.
+std::optional<std::wstring> ReadText(HKEY root, const std::wstring& path, const wchar_t* name) {
+    std::optional<Value> value = ReadValue(root, path, name);
+    if (!value || value->type != REG_SZ) {
+        return std::nullopt;
+    }
+    std::wstring text(reinterpret_cast<const wchar_t*>(value->data.data()),
+                      value->data.size() / sizeof(wchar_t));
+    return text.substr(0, text.find(L'\0'));
+}
+
+void WriteValue(HKEY root, const std::wstring& path, const wchar_t* name, DWORD type,
+                const void* data, DWORD size) {
+    HKEY raw = nullptr;
+    ASSERT_EQ(
+        ::RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &raw, nullptr),
+        ERROR_SUCCESS);
+    ScopedRegKey key(raw);
+    ASSERT_EQ(::RegSetValueExW(key.Get(), name, 0, type, static_cast<const BYTE*>(data), size),
+              ERROR_SUCCESS);
+}
+
+void WriteText(HKEY root, const std::wstring& path, const wchar_t* name, const std::wstring& text) {
+    WriteValue(root, path, name, REG_SZ, text.c_str(),
+               static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void WriteDword(HKEY root, const std::wstring& path, const wchar_t* name, DWORD number) {
+    WriteValue(root, path, name, REG_DWORD, &number, sizeof number);
+}
+
+void DeleteValue(HKEY root, const std::wstring& path, const wchar_t* name) {
+    HKEY raw = nullptr;
+    if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_SET_VALUE, &raw) == ERROR_SUCCESS) {
+        ScopedRegKey key(raw);
+        ::RegDeleteValueW(key.Get(), name);
+    }
+}
+
+bool HasKey(HKEY root, const std::wstring& path) {
+    HKEY raw = nullptr;
+    if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &raw) != ERROR_SUCCESS) {
+        return false;
+    }
+    ::RegCloseKey(raw);
+    return true;
+}
+
+// Copies a whole key; false when the source is not there.
+bool CopyTree(const std::wstring& from, const std::wstring& to) {
+    HKEY rawFrom = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, from.c_str(), 0, KEY_READ, &rawFrom) != ERROR_SUCCESS) {
+        return false;
+    }
+    ScopedRegKey source(rawFrom);
+    HKEY rawTo = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, to.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                          &rawTo, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    ScopedRegKey target(rawTo);
+    return ::RegCopyTreeW(source.Get(), nullptr, target.Get()) == ERROR_SUCCESS;
+}
+
+std::wstring AsciiUpper(std::wstring text) {
+    for (wchar_t& c : text) {
+        if (c >= L'a' && c <= L'z') {
+            c = static_cast<wchar_t>(c - L'a' + L'A');
+        }
+    }
+    return text;
+}
+
+// Everything these tests change is put back as it was: the automatic-start value and the user's
+// product key are saved before and restored after each test.
+class Lifetime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedRunValue_ = ReadValue(HKEY_LOCAL_MACHINE, kRunKey, kRunValue);
+        if (HasKey(HKEY_CURRENT_USER, kBackupKey)) {
+            // A run that ended before its clean-up left the saved settings here.
+            ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
+            CopyTree(kBackupKey, kProductKey);
+            ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
+        }
+        productSaved_ = CopyTree(kProductKey, kBackupKey);
+        Clear();
+    }
+
+    void TearDown() override {
+        Clear();
+        if (savedRunValue_) {
+            WriteValue(HKEY_LOCAL_MACHINE, kRunKey, kRunValue, savedRunValue_->type,
+                       savedRunValue_->data.data(),
+                       static_cast<DWORD>(savedRunValue_->data.size()));
+        }
+        if (productSaved_) {
+            CopyTree(kBackupKey, kProductKey);
+            ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
+        } else {
+            ::RegDeleteKeyW(HKEY_CURRENT_USER, kCompanyKey);  // only when it is empty
+        }
+    }
+
+    static void Clear() {
+        DeleteValue(HKEY_LOCAL_MACHINE, kRunKey, kRunValue);
+        DeleteValue(HKEY_LOCAL_MACHINE, kRunKey, kOtherRunValue);
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
+        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kMachineEntry);
+        // The machine's product and company keys go only when nothing else is left in them.
+        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kProductKey);
+        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kCompanyKey);
+    }
+
+    // Plays the running agent: holds the single-instance mutex (and, when asked, its stop event).
+    void HoldAgentObjects(bool withStopEvent) {
+        mutex_.Reset(::CreateMutexW(nullptr, FALSE, kMutexName));
+        ASSERT_TRUE(mutex_);
+        ASSERT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "no agent may run";
+        if (withStopEvent) {
+            stopEvent_.Reset(::CreateEventW(nullptr, FALSE, FALSE, kStopEventName));
+            ASSERT_TRUE(stopEvent_);
+        }
+    }
+
+    ScopedKernelHandle mutex_;
+    ScopedKernelHandle stopEvent_;
+
+private:
+    std::optional<Value> savedRunValue_;
+    bool productSaved_ = false;
+};
+
+TEST_F(Lifetime, RegserverWritesTheQuotedUpperCasePath) {
+    WriteText(HKEY_LOCAL_MACHINE, kRunKey, kRunValue, L"C:\\OLD\\PRG517U.EXE");
+    EXPECT_EQ(e2e::RunAgent(L"regserver"), 0u);
+    std::optional<Value> value = ReadValue(HKEY_LOCAL_MACHINE, kRunKey, kRunValue);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->type, static_cast<DWORD>(REG_SZ));
+    const std::wstring expected = L"\"" + AsciiUpper(e2e::AgentPath()) + L"\"";
+    EXPECT_EQ(value->data.size(), (expected.size() + 1) * sizeof(wchar_t));
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kRunKey, kRunValue), expected);
+}
+
+TEST_F(Lifetime, UnregserverRemovesTheValueAndTheSettingsButNoLauncherEntry) {
+    WriteText(HKEY_LOCAL_MACHINE, kRunKey, kRunValue, L"\"C:\\X\\PRG517U.EXE\"");
+    WriteText(HKEY_LOCAL_MACHINE, kRunKey, kOtherRunValue, L"other.exe");
+    const std::wstring product = kProductKey;
+    const std::wstring profile = kProfileKey;
+    for (const wchar_t* section : {L"Sprachen_DLLs", L"Landessprache", L"Settings"}) {
+        WriteText(HKEY_CURRENT_USER, product + L"\\" + section, L"x", L"old");
+        WriteText(HKEY_CURRENT_USER, profile + L"\\" + section, L"x", L"new");
+    }
+    WriteDword(HKEY_CURRENT_USER, profile + L"\\Settings", L"Autorun", 1);
+    WriteText(HKEY_CURRENT_USER, product + L"\\E2E-Viewer", L"Name", L"Viewer");
+    WriteText(HKEY_LOCAL_MACHINE, kMachineEntry, L"Name", L"Scanner");
+
+    EXPECT_EQ(e2e::RunAgent(L"/UnRegServer"), 0u);
+
+    EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, kRunKey, kRunValue));
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kRunKey, kOtherRunValue), L"other.exe");
+    EXPECT_FALSE(HasKey(HKEY_CURRENT_USER, profile));
+    for (const wchar_t* section : {L"Sprachen_DLLs", L"Landessprache", L"Settings"}) {
+        EXPECT_FALSE(HasKey(HKEY_CURRENT_USER, product + L"\\" + section)) << section;
+    }
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, product + L"\\E2E-Viewer", L"Name"), L"Viewer");
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kMachineEntry, L"Name"), L"Scanner");
+}
+
+TEST_F(Lifetime, KillOnlySignalsTheRunningAgentWhateverElseTheCommandLineHolds) {
+    HoldAgentObjects(true);
+    EXPECT_EQ(e2e::RunAgent(L"kill regserver"), 0u);
+    EXPECT_EQ(::WaitForSingleObject(stopEvent_.Get(), 0), WAIT_OBJECT_0);
+    EXPECT_EQ(::WaitForSingleObject(stopEvent_.Get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, kRunKey, kRunValue));
+    EXPECT_FALSE(HasKey(HKEY_CURRENT_USER, kProfileKey)) << "no setting was even read";
+
+    // Two kills before the agent looks stop it once.
+    EXPECT_EQ(e2e::RunAgent(L"kill"), 0u);
+    EXPECT_EQ(e2e::RunAgent(L"/KILL"), 0u);
+    EXPECT_EQ(::WaitForSingleObject(stopEvent_.Get(), 0), WAIT_OBJECT_0);
+    EXPECT_EQ(::WaitForSingleObject(stopEvent_.Get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+}
+
+TEST_F(Lifetime, NoSwitchChangesAnythingWhileAnotherCopyRuns) {
+    HoldAgentObjects(false);
+    WriteText(HKEY_LOCAL_MACHINE, kRunKey, kRunValue, L"marker");
+    const std::wstring profile = kProfileKey;
+    WriteDword(HKEY_CURRENT_USER, profile + L"\\Settings", L"Autorun", 0);
+    WriteText(HKEY_CURRENT_USER, profile + L"\\Landessprache", L"DLL", L"prg517u_DEU.dll");
+    for (const wchar_t* arguments : {L"regserver", L"/UnRegServer", L"manuell", L""}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(arguments)));
+        EXPECT_EQ(e2e::RunAgent(arguments), 0u);
+        EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kRunKey, kRunValue), L"marker");
+        EXPECT_EQ(ReadText(HKEY_CURRENT_USER, profile + L"\\Landessprache", L"DLL"),
+                  L"prg517u_DEU.dll");
+        std::optional<Value> autorun =
+            ReadValue(HKEY_CURRENT_USER, profile + L"\\Settings", L"Autorun");
+        EXPECT_TRUE(autorun && autorun->data == std::vector<BYTE>({0, 0, 0, 0}));
+    }
+}
+
+TEST_F(Lifetime, KillWithoutAnAgentLeavesNoSignalForALaterStart) {
+    EXPECT_EQ(e2e::RunAgent(L"kill"), 0u);
+    ::SetLastError(0);
+    ScopedKernelHandle left(::OpenEventW(SYNCHRONIZE, FALSE, kStopEventName));
+    EXPECT_FALSE(left) << "the event went with the kill process";
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    // What a later agent gets is a new event, not signalled.
+    ScopedKernelHandle fresh(::CreateEventW(nullptr, FALSE, FALSE, kStopEventName));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(::WaitForSingleObject(fresh.Get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+}
+
+// --- The fatal error box ---
+
+struct FoundBox {
+    DWORD processId;
+    HWND window = nullptr;
+};
+
+BOOL CALLBACK FindBoxOfProcess(HWND window, LPARAM param) {
+    auto* found = reinterpret_cast<FoundBox*>(param);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    wchar_t className[64] = {};
+    ::GetClassNameW(window, className, 64);
+    if (owner == found->processId && ::IsWindowVisible(window) &&
+        std::wstring(className) == L"#32770") {
+        found->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CollectStaticTexts(HWND child, LPARAM param) {
+    wchar_t className[64] = {};
+    ::GetClassNameW(child, className, 64);
+    if (_wcsicmp(className, L"Static") == 0) {
+        wchar_t text[512] = {};
+        ::GetWindowTextW(child, text, 512);
+        reinterpret_cast<std::vector<std::wstring>*>(param)->push_back(text);
+    }
+    return TRUE;
+}
+
+HWND WaitForBox(DWORD processId, DWORD milliseconds) {
+    for (DWORD waited = 0; waited < milliseconds; waited += 100) {
+        FoundBox found{processId};
+        ::EnumWindows(FindBoxOfProcess, reinterpret_cast<LPARAM>(&found));
+        if (found.window) {
+            return found.window;
+        }
+        ::Sleep(100);
+    }
+    return nullptr;
+}
+
+TEST_F(Lifetime, AStopEventThatCannotBeHadEndsTheProcessAfterAnErrorBox) {
+    // Someone holds the stop event's name with a mutex: the event can be neither opened nor
+    // created.
+    ScopedKernelHandle squatter(::CreateMutexW(nullptr, FALSE, kStopEventName));
+    ASSERT_TRUE(squatter);
+
+    e2e::AgentProcess agent(L"regserver");
+    ASSERT_TRUE(agent.Started());
+    HWND box = WaitForBox(agent.Id(), 20000);
+    ASSERT_NE(box, nullptr) << "no message box appeared";
+    wchar_t caption[128] = {};
+    ::GetWindowTextW(box, caption, 128);
+    EXPECT_EQ(std::wstring(caption), L"Flinkwerk Agent");
+    std::vector<std::wstring> texts;
+    ::EnumChildWindows(box, CollectStaticTexts, reinterpret_cast<LPARAM>(&texts));
+    const std::wstring expected =
+        L"CMcl Library Win32 Error 0x00000006(6) at ..\\COMBIB\\MCL\\CMclEvent line 65";
+    bool shown = false;
+    for (const std::wstring& text : texts) {
+        shown = shown || text.rfind(expected, 0) == 0;
+    }
+    EXPECT_TRUE(shown) << "the box does not show the error";
+
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(agent.WaitForExit(20000));
+    EXPECT_EQ(agent.ExitCode(), 1u);
+    EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, kRunKey, kRunValue)) << "start-up did not go on";
+}
+
+}  // namespace

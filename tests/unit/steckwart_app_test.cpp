@@ -1,0 +1,769 @@
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/AppMain.h"
+#include "app/SteckwartApp.h"
+#include "combib/mcl/MclError.h"
+#include "platform/fake/kernel_objects_fake.h"
+#include "platform/fake/message_box_fake.h"
+#include "platform/fake/process_info_fake.h"
+#include "platform/fake/registry_fake.h"
+#include "support/text.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr std::u16string_view kRunKey = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr std::u16string_view kProduct = u"Software\\VARNEKIS\\Vazezoze";
+constexpr std::u16string_view kProfile = u"Software\\VARNEKIS\\Vazezoze\\2.0";
+constexpr std::u16string_view kSettings = u"Software\\VARNEKIS\\Vazezoze\\2.0\\Settings";
+constexpr std::u16string_view kExePath = u"C:\\Program Files\\Flinkwerk\\prg517u.exe";
+
+// One machine with one user logon: the registry and the logon's kernel-object namespace.
+struct World {
+    World() { registry.PutKey(kLocalMachine, kRunKey); }
+
+    FakeRegistry registry;
+    FakeKernelNamespace logon;
+};
+
+// One start of the executable. Destroying it ends the process: the application object goes, then
+// every handle the process still holds.
+struct Process {
+    Process(World& world, std::u16string arguments)
+        : kernel(world.logon), info(std::move(arguments), std::u16string(kExePath)) {}
+
+    CSteckwartApp& Construct(World& world) {
+        app = std::make_unique<CSteckwartApp>(world.registry, kernel, info);
+        return *app;
+    }
+
+    FakeKernelObjects kernel;
+    FakeProcessInfo info;
+    std::unique_ptr<CSteckwartApp> app;
+};
+
+// Starts a process and runs its start-up decision; the process stays alive (an agent that ran
+// would still be running).
+std::unique_ptr<Process> Start(World& world, std::u16string arguments) {
+    auto process = std::make_unique<Process>(world, std::move(arguments));
+    process->Construct(world).InitInstance();
+    return process;
+}
+
+// A whole invocation from construction to the end of the process.
+StartupOutcome Invoke(World& world, std::u16string arguments) {
+    auto process = Start(world, std::move(arguments));
+    process->app->ExitInstance();
+    return process->app->LastOutcome();
+}
+
+void PutRunValue(World& world, std::u16string_view text = u"\"C:\\OLD\\PRG517U.EXE\"") {
+    world.registry.PutString(kLocalMachine, kRunKey, u"prg517u", text);
+}
+
+std::optional<std::u16string> RunValue(const World& world) {
+    return world.registry.GetString(kLocalMachine, kRunKey, u"prg517u");
+}
+
+const char* Name(StartupOutcome outcome) {
+    switch (outcome) {
+        case StartupOutcome::kNotStarted:
+            return "not started";
+        case StartupOutcome::kSignalled:
+            return "signalled";
+        case StartupOutcome::kAnotherInstanceRuns:
+            return "another instance runs";
+        case StartupOutcome::kRegistered:
+            return "registered";
+        case StartupOutcome::kUnregistered:
+            return "unregistered";
+        case StartupOutcome::kAutostartSwitchedOff:
+            return "automatic start switched off";
+        case StartupOutcome::kRanAgent:
+            return "ran the agent";
+    }
+    return "?";
+}
+
+// --- Command line ---
+
+TEST(CommandLine, SwitchesAreWordsAnywhereInAnyCase) {
+    struct Case {
+        std::u16string_view arguments;
+        bool manual, register_, unregister, kill;
+    };
+    const Case cases[] = {
+        {u"", false, false, false, false},
+        {u"   ", false, false, false, false},
+        {u"/Manuell", true, false, false, false},
+        {u"MANUELLX", true, false, false, false},
+        {u"REGSERVER", false, true, false, false},
+        {u"-regserver", false, true, false, false},
+        {u"/UnRegServer", false, false, true, false},
+        // "unregserver" contains "regserver" but never counts as it, wherever the other word is.
+        {u"regserver /unregserver", false, false, true, false},
+        {u"unregserverregserver", false, false, true, false},
+        {u"regserve unreg server", false, false, false, false},
+        {u"kill", false, false, false, true},
+        {u"/KILL regserver manuell", true, true, false, true},
+        {u"C:\\Users\\Skilled\\file.txt", false, false, false, true},
+        {u"\"kill\"", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.arguments));
+        CommandLineSwitches switches = ParseCommandLine(c.arguments);
+        EXPECT_EQ(switches.manual, c.manual);
+        EXPECT_EQ(switches.register_, c.register_);
+        EXPECT_EQ(switches.unregister, c.unregister);
+        EXPECT_EQ(switches.kill, c.kill);
+    }
+}
+
+// --- The outcome of every invocation ---
+
+enum class RunValueState { kAbsent, kPresent, kZeroBytes, kDwordData };
+
+TEST(StartupDecision, EveryInvocationTakesTheOutcomeOfTheFirstRowThatApplies) {
+    constexpr std::optional<std::uint32_t> kMissing;
+    struct Case {
+        std::u16string_view arguments;
+        RunValueState runValue;
+        std::optional<std::uint32_t> autorun;
+        bool agentRuns;  // another process of the logon holds the single-instance mutex
+        StartupOutcome expected;
+    };
+    using enum RunValueState;
+    using O = StartupOutcome;
+    const Case cases[] = {
+        // "kill" beats everything, a running agent included.
+        {u"kill", kPresent, 0, true, O::kSignalled},
+        {u"kill", kAbsent, kMissing, false, O::kSignalled},
+        {u"kill regserver", kAbsent, kMissing, false, O::kSignalled},
+        {u"/unregserver -KILL", kPresent, 1, false, O::kSignalled},
+        {u"D:\\skill\\x", kPresent, 1, false, O::kSignalled},
+        // Anything else while an agent runs ends silently.
+        {u"", kAbsent, kMissing, true, O::kAnotherInstanceRuns},
+        {u"manuell", kAbsent, kMissing, true, O::kAnotherInstanceRuns},
+        {u"regserver", kAbsent, kMissing, true, O::kAnotherInstanceRuns},
+        {u"/UnRegServer", kPresent, 1, true, O::kAnotherInstanceRuns},
+        // Installer switches, also when the user switched the automatic start off.
+        {u"REGSERVER", kAbsent, kMissing, false, O::kRegistered},
+        {u"-regserver", kPresent, 0, false, O::kRegistered},
+        {u"regserver manuell", kPresent, 0, false, O::kRegistered},
+        {u"/UnRegServer", kPresent, 1, false, O::kUnregistered},
+        {u"unregserver", kPresent, 0, false, O::kUnregistered},
+        {u"unregserver regserver", kAbsent, kMissing, false, O::kUnregistered},
+        // "manuell" runs the agent whatever the setting.
+        {u"manuell", kPresent, 0, false, O::kRanAgent},
+        {u"/MaNuElL", kPresent, 0, false, O::kRanAgent},
+        // No switch: the automatic-start value and the per-user setting decide.
+        {u"", kPresent, 0, false, O::kAutostartSwitchedOff},
+        {u"/other words", kPresent, 0, false, O::kAutostartSwitchedOff},
+        {u"", kDwordData, 0, false, O::kAutostartSwitchedOff},  // content is not examined
+        {u"", kAbsent, kMissing, false, O::kRanAgent},
+        {u"", kAbsent, 0, false, O::kRanAgent},
+        {u"", kZeroBytes, 0, false, O::kRanAgent},  // a value without data counts as absent
+        {u"", kPresent, kMissing, false, O::kRanAgent},
+        {u"", kPresent, 1, false, O::kRanAgent},
+        {u"", kPresent, 0xFFFFFFFF, false, O::kRanAgent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.arguments) + " run value " + std::to_string(int(c.runValue)) +
+                     (c.agentRuns ? ", agent runs" : ""));
+        World world;
+        switch (c.runValue) {
+            case kAbsent:
+                break;
+            case kPresent:
+                PutRunValue(world);
+                break;
+            case kZeroBytes:
+                world.registry.PutValue(kLocalMachine, kRunKey, u"prg517u", regtype::kSz, {});
+                break;
+            case kDwordData:
+                world.registry.PutDword(kLocalMachine, kRunKey, u"prg517u", 0);
+                break;
+        }
+        if (c.autorun) {
+            world.registry.PutDword(kCurrentUser, kSettings, u"Autorun", *c.autorun);
+        }
+        std::unique_ptr<Process> agent;
+        if (c.agentRuns) {
+            agent = Start(world, u"manuell");
+            ASSERT_EQ(agent->app->LastOutcome(), StartupOutcome::kRanAgent);
+        }
+        StartupOutcome outcome = Invoke(world, std::u16string(c.arguments));
+        EXPECT_EQ(outcome, c.expected) << Name(outcome) << " instead of " << Name(c.expected);
+    }
+}
+
+TEST(StartupDecision, ReadsOnlyWhatTheDecisionNeedsInItsOrder) {
+    struct Case {
+        std::u16string_view arguments;
+        bool runValue;
+        bool agentRuns;
+        std::vector<std::u16string> reads;
+    };
+    const std::u16string run = u"Run:prg517u";
+    const std::u16string autorun = u"Settings:Autorun";
+    const Case cases[] = {
+        {u"manuell", true, false, {}},
+        {u"", false, false, {run}},
+        {u"", true, false, {run, autorun}},
+        {u"regserver", false, false, {run}},
+        {u"regserver", true, false, {run, autorun}},
+        {u"unregserver", true, false, {run, autorun}},
+        {u"unregserver manuell", true, false, {}},
+        {u"kill", true, false, {}},
+        {u"", true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.arguments));
+        World world;
+        if (c.runValue) {
+            PutRunValue(world);
+        }
+        std::unique_ptr<Process> agent;
+        if (c.agentRuns) {
+            agent = Start(world, u"manuell");
+        }
+        world.registry.ClearQueryLog();
+        Invoke(world, std::u16string(c.arguments));
+        EXPECT_EQ(world.registry.QueryLog(), c.reads);
+    }
+}
+
+TEST(StartupDecision, ReadingTheSettingCreatesItsSection) {
+    World world;
+    PutRunValue(world);
+    EXPECT_EQ(Invoke(world, u""), StartupOutcome::kRanAgent);
+    EXPECT_TRUE(world.registry.HasKey(kCurrentUser, kSettings));
+    EXPECT_FALSE(world.registry.GetValue(kCurrentUser, kSettings, u"Autorun"))
+        << "a read writes nothing";
+}
+
+TEST(StartupDecision, KillAndASecondCopyTouchNoRegistryKey) {
+    for (const auto& [arguments, agentRuns] :
+         {std::pair{u"kill regserver", false}, std::pair{u"kill unregserver", true},
+          std::pair{u"regserver", true}, std::pair{u"/unregserver", true}}) {
+        SCOPED_TRACE(Narrow(arguments));
+        World world;
+        PutRunValue(world, u"marker");
+        world.registry.PutDword(kCurrentUser, kSettings, u"Autorun", 0);
+        world.registry.PutKey(kCurrentUser, u"Software\\VARNEKIS\\Vazezoze\\Landessprache");
+        std::unique_ptr<Process> agent;
+        if (agentRuns) {
+            agent = Start(world, u"manuell");
+        }
+        Invoke(world, arguments);
+        EXPECT_EQ(RunValue(world), u"marker");
+        EXPECT_EQ(world.registry.GetDword(kCurrentUser, kSettings, u"Autorun"), 0u);
+        EXPECT_TRUE(
+            world.registry.HasKey(kCurrentUser, u"Software\\VARNEKIS\\Vazezoze\\Landessprache"));
+    }
+}
+
+// --- Automatic start ---
+
+TEST(Autostart, RegserverWritesTheQuotedUpperCasePath) {
+    World world;
+    PutRunValue(world, u"C:\\OLD\\PRG517U.EXE");
+    world.registry.PutString(kLocalMachine, kRunKey, u"Other", u"other.exe");
+    EXPECT_EQ(Invoke(world, u"/regserver"), StartupOutcome::kRegistered);
+    const std::u16string expected = u"\"C:\\PROGRAM FILES\\FLINKWERK\\PRG517U.EXE\"";
+    std::optional<RegValue> value = world.registry.GetValue(kLocalMachine, kRunKey, u"prg517u");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->type, regtype::kSz);
+    EXPECT_EQ(value->data.size(), (expected.size() + 1) * 2) << "text and its terminator";
+    EXPECT_EQ(RunValue(world), expected);
+    EXPECT_EQ(world.registry.GetString(kLocalMachine, kRunKey, u"Other"), u"other.exe");
+}
+
+TEST(Autostart, APathThatCannotBeReadWhollyIsNotRegistered) {
+    struct Case {
+        std::u16string path;
+        Status failure;
+        bool written;
+    };
+    const std::u16string prefix = u"C:\\" + std::u16string(250, u'a') + u"\\";
+    const Case cases[] = {
+        {prefix + u"x.exe", kSuccess, true},                    // 259 characters: fits
+        {prefix + u"xy.exe", kSuccess, false},                  // 260: cut short
+        {prefix + std::u16string(300, u'b'), kSuccess, false},  // far too long
+        {u"C:\\prg517u.exe", kAccessDenied, false},             // no path at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.size());
+        World world;
+        Process process(world, u"regserver");
+        process.info.modulePath = c.path;
+        process.info.failure = c.failure;
+        process.Construct(world).InitInstance();
+        EXPECT_EQ(process.app->LastOutcome(), StartupOutcome::kRegistered);
+        EXPECT_EQ(RunValue(world).has_value(), c.written);
+    }
+}
+
+TEST(Autostart, AnUnopenableRunKeyIsLeftAloneSilently) {
+    World world;
+    PutRunValue(world, u"marker");
+    world.registry.DenyAccess(kLocalMachine, kRunKey, regaccess::kSetValue);
+    EXPECT_EQ(Invoke(world, u"regserver"), StartupOutcome::kRegistered);
+    EXPECT_EQ(RunValue(world), u"marker");
+    world.registry.PutDword(kCurrentUser, kSettings, u"Autorun", 1);
+    EXPECT_EQ(Invoke(world, u"unregserver"), StartupOutcome::kUnregistered);
+    EXPECT_EQ(RunValue(world), u"marker");
+    EXPECT_FALSE(world.registry.HasKey(kCurrentUser, kProfile)) << "the user's part still goes";
+
+    World noRunKey;
+    noRunKey.registry.DeleteKey(kLocalMachine, kRunKey);
+    ASSERT_FALSE(noRunKey.registry.HasKey(kLocalMachine, kRunKey));
+    EXPECT_EQ(Invoke(noRunKey, u"regserver"), StartupOutcome::kRegistered);
+    EXPECT_FALSE(noRunKey.registry.HasKey(kLocalMachine, kRunKey)) << "the key is not created";
+}
+
+TEST(Autostart, AnUnreadableRunKeyCountsAsNoValue) {
+    World world;
+    PutRunValue(world);
+    world.registry.PutDword(kCurrentUser, kSettings, u"Autorun", 0);
+    world.registry.DenyAccess(kLocalMachine, kRunKey, regaccess::kQueryValue);
+    EXPECT_EQ(Invoke(world, u""), StartupOutcome::kRanAgent);
+}
+
+TEST(Autostart, UnregserverDeletesOnlyItsValueAndToleratesItsAbsence) {
+    World world;
+    PutRunValue(world);
+    world.registry.PutString(kLocalMachine, kRunKey, u"Other", u"other.exe");
+    EXPECT_EQ(Invoke(world, u"unregserver"), StartupOutcome::kUnregistered);
+    EXPECT_FALSE(RunValue(world));
+    EXPECT_EQ(world.registry.GetString(kLocalMachine, kRunKey, u"Other"), u"other.exe");
+    EXPECT_EQ(Invoke(world, u"unregserver"), StartupOutcome::kUnregistered);
+}
+
+TEST(Autostart, TheSettingReadsOneWhenMissingAndWritesZeroOrOne) {
+    World world;
+    Process process(world, u"");
+    CSteckwartApp& app = process.Construct(world);
+    EXPECT_EQ(app.GetAutorunSetting(), 1u);
+    EXPECT_TRUE(app.SetAutorunSetting(0));
+    EXPECT_EQ(world.registry.GetDword(kCurrentUser, kSettings, u"Autorun"), 0u);
+    EXPECT_EQ(app.GetAutorunSetting(), 0u);
+    EXPECT_TRUE(app.SetAutorunSetting(5));
+    EXPECT_EQ(world.registry.GetDword(kCurrentUser, kSettings, u"Autorun"), 1u);
+    EXPECT_TRUE(app.SetAutorunSetting(-1));
+    EXPECT_EQ(app.GetAutorunSetting(), 1u);
+
+    world.registry.DeleteKey(kCurrentUser, kSettings);
+    world.registry.DenyAccess(kCurrentUser, kProfile, regaccess::kCreateSubKey);
+    EXPECT_FALSE(app.SetAutorunSetting(0));
+    EXPECT_EQ(app.GetAutorunSetting(), 1u);
+}
+
+// --- Removing the user's settings ---
+
+// Records which key each deletion names below which opened parent, and with which rights the
+// parent was opened.
+class DeletionLog final : public IRegistry {
+public:
+    explicit DeletionLog(FakeRegistry& inner) : inner_(inner) {}
+
+    Status OpenKey(RegHandle parent, std::u16string_view subKey, std::uint32_t access,
+                   RegHandle* result) override {
+        Status status = inner_.OpenKey(parent, subKey, access, result);
+        if (status == kSuccess) {
+            opened_[*result] = {std::u16string(subKey), access};
+        }
+        return status;
+    }
+    Status CreateKey(RegHandle parent, std::u16string_view subKey, std::uint32_t access,
+                     RegHandle* result) override {
+        return inner_.CreateKey(parent, subKey, access, result);
+    }
+    Status CloseKey(RegHandle key) override { return inner_.CloseKey(key); }
+    Status QueryValue(RegHandle key, std::u16string_view name, std::uint32_t* type,
+                      std::uint8_t* data, std::uint32_t* size) override {
+        return inner_.QueryValue(key, name, type, data, size);
+    }
+    Status SetValue(RegHandle key, std::u16string_view name, std::uint32_t type,
+                    const std::uint8_t* data, std::uint32_t size) override {
+        return inner_.SetValue(key, name, type, data, size);
+    }
+    Status DeleteValue(RegHandle key, std::u16string_view name) override {
+        return inner_.DeleteValue(key, name);
+    }
+    Status DeleteKey(RegHandle parent, std::u16string_view subKey) override {
+        auto it = opened_.find(parent);
+        std::u16string where = it == opened_.end() ? u"?" : it->second.first;
+        bool allAccess = it != opened_.end() && it->second.second == regaccess::kAllAccess;
+        deletions.push_back(where + u" | " + std::u16string(subKey) + (allAccess ? u"" : u" !"));
+        return inner_.DeleteKey(parent, subKey);
+    }
+    Status EnumKey(RegHandle key, std::uint32_t index, char16_t* name,
+                   std::uint32_t* nameChars) override {
+        return inner_.EnumKey(key, index, name, nameChars);
+    }
+
+    std::vector<std::u16string> deletions;
+
+private:
+    FakeRegistry& inner_;
+    std::map<RegHandle, std::pair<std::u16string, std::uint32_t>> opened_;
+};
+
+// The product key with the sections of an older version, the profile with its sections, two
+// launcher entries of the user and one of the machine.
+void PutUserSettings(FakeRegistry& registry) {
+    for (std::u16string_view section : {u"Sprachen_DLLs", u"Landessprache", u"Settings"}) {
+        registry.PutString(kCurrentUser, std::u16string(kProduct) + u"\\" + std::u16string(section),
+                           u"x", u"old");
+        registry.PutString(kCurrentUser, std::u16string(kProfile) + u"\\" + std::u16string(section),
+                           u"x", u"new");
+    }
+    registry.PutString(kCurrentUser, std::u16string(kProduct) + u"\\Viewer", u"Name", u"Viewer");
+    registry.PutString(kCurrentUser, std::u16string(kProduct) + u"\\Player", u"Prog", u"p.exe");
+    registry.PutString(kLocalMachine, std::u16string(kProduct) + u"\\Scanner", u"Name", u"Scan");
+    registry.PutString(kLocalMachine, std::u16string(kProfile) + u"\\Settings", u"x", u"machine");
+}
+
+TEST(RemoveUserSettings, DeletesSevenKeysInOrderThroughParentsOpenedWithAllAccess) {
+    World world;
+    PutUserSettings(world.registry);
+    DeletionLog log(world.registry);
+    FakeKernelObjects kernel(world.logon);
+    FakeProcessInfo info;
+    CSteckwartApp app(log, kernel, info);
+    app.RemoveUserSettings();
+    const std::u16string product = u"SOFTWARE\\VARNEKIS\\Vazezoze\\";
+    const std::u16string profile = u"SOFTWARE\\VARNEKIS\\Vazezoze\\2.0";
+    const std::vector<std::u16string> expected = {
+        product + u" | Sprachen_DLLs", product + u" | Landessprache", product + u" | Settings",
+        profile + u" | Sprachen_DLLs", profile + u" | Landessprache", profile + u" | Settings",
+        product + u" | 2.0",
+    };
+    EXPECT_EQ(log.deletions, expected);
+    EXPECT_EQ(world.registry.SubkeyNames(kCurrentUser, kProduct),
+              (std::vector<std::u16string>{u"Player", u"Viewer"}))
+        << "launcher entries stay";
+    EXPECT_EQ(
+        world.registry.GetString(kCurrentUser, std::u16string(kProduct) + u"\\Viewer", u"Name"),
+        u"Viewer");
+    EXPECT_TRUE(world.registry.HasKey(kLocalMachine, std::u16string(kProduct) + u"\\Scanner"));
+    EXPECT_TRUE(world.registry.HasKey(kLocalMachine, std::u16string(kProfile) + u"\\Settings"))
+        << "the machine's keys are not the user's settings";
+}
+
+TEST(RemoveUserSettings, EachDeletionStandsOnItsOwnAndNoneIsRecursive) {
+    const std::u16string product(kProduct);
+    const std::u16string profile(kProfile);
+    struct Case {
+        const char* what;
+        bool withSettings;  // PutUserSettings first
+        std::function<void(FakeRegistry&)> prepare;
+        std::vector<std::u16string> productLeft;  // subkeys left below the product key
+        bool profileStays;
+        std::vector<std::u16string> profileLeft;  // subkeys left below the profile
+    };
+    const Case cases[] = {
+        {"no product key at all", false, [](FakeRegistry&) {}, {}, false, {}},
+        {"launcher entries only",
+         false,
+         [&](FakeRegistry& r) {
+             r.PutKey(kCurrentUser, product + u"\\Viewer");
+             r.PutKey(kCurrentUser, product + u"\\Player");
+         },
+         {u"Player", u"Viewer"},
+         false,
+         {}},
+        {"an old section that may not be deleted",
+         true,
+         [&](FakeRegistry& r) {
+             r.DenyAccess(kCurrentUser, product + u"\\Sprachen_DLLs", regaccess::kDelete);
+         },
+         {u"Player", u"Sprachen_DLLs", u"Viewer"},
+         false,
+         {}},
+        {"a profile section with a subkey of its own",
+         true,
+         [&](FakeRegistry& r) { r.PutKey(kCurrentUser, profile + u"\\Landessprache\\Inner"); },
+         {u"2.0", u"Player", u"Viewer"},
+         true,
+         {u"Landessprache"}},
+        {"a foreign key in the profile",
+         true,
+         [&](FakeRegistry& r) { r.PutKey(kCurrentUser, profile + u"\\Recent"); },
+         {u"2.0", u"Player", u"Viewer"},
+         true,
+         {u"Recent"}},
+        {"a profile that may not be opened",
+         true,
+         [&](FakeRegistry& r) { r.DenyAccess(kCurrentUser, profile, regaccess::kAllAccess); },
+         {u"2.0", u"Player", u"Viewer"},
+         true,
+         {u"Landessprache", u"Settings", u"Sprachen_DLLs"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        if (c.withSettings) {
+            PutUserSettings(world.registry);
+        }
+        c.prepare(world.registry);
+        FakeKernelObjects kernel(world.logon);
+        FakeProcessInfo info;
+        CSteckwartApp app(world.registry, kernel, info);
+        app.RemoveUserSettings();
+        EXPECT_EQ(world.registry.SubkeyNames(kCurrentUser, kProduct), c.productLeft);
+        EXPECT_EQ(world.registry.HasKey(kCurrentUser, kProfile), c.profileStays);
+        EXPECT_EQ(world.registry.SubkeyNames(kCurrentUser, kProfile), c.profileLeft);
+        EXPECT_EQ(world.registry.OpenHandleCount(), 0u);
+    }
+}
+
+TEST(RemoveUserSettings, DeleteUserKeyAnswersWhetherNothingIsLeftToDelete) {
+    World world;
+    world.registry.PutKey(kCurrentUser, u"Software\\P\\Empty");
+    world.registry.PutKey(kCurrentUser, u"Software\\P\\Full\\Child");
+    FakeKernelObjects kernel(world.logon);
+    FakeProcessInfo info;
+    CSteckwartApp app(world.registry, kernel, info);
+    EXPECT_TRUE(app.DeleteUserKey(u"Software\\P", u"Empty"));
+    EXPECT_FALSE(world.registry.HasKey(kCurrentUser, u"Software\\P\\Empty"));
+    EXPECT_TRUE(app.DeleteUserKey(u"Software\\Missing", u"Empty")) << "no parent, nothing to do";
+    EXPECT_FALSE(app.DeleteUserKey(u"Software\\P", u"Empty")) << "the key is not there";
+    EXPECT_FALSE(app.DeleteUserKey(u"Software\\P", u"Full")) << "not recursive";
+    EXPECT_TRUE(world.registry.HasKey(kCurrentUser, u"Software\\P\\Full\\Child"));
+}
+
+// --- Single instance ---
+
+TEST(SingleInstance, OnlyTheFirstProcessOfTheLogonIsFirst) {
+    World world;
+    auto first = std::make_unique<Process>(world, u"");
+    // Fixed at construction: a first copy that starts its decision later is still the first.
+    CSteckwartApp& firstApp = first->Construct(world);
+    Process second(world, u"");
+    EXPECT_TRUE(firstApp.IsFirstInstance());
+    EXPECT_FALSE(second.Construct(world).IsFirstInstance());
+    firstApp.InitInstance();
+    EXPECT_EQ(firstApp.LastOutcome(), StartupOutcome::kRanAgent);
+
+    // The mutex lives while any process holds it: the second copy keeps it after the first ends.
+    first.reset();
+    EXPECT_FALSE(Process(world, u"").Construct(world).IsFirstInstance());
+    second.app.reset();
+    EXPECT_TRUE(Process(world, u"").Construct(world).IsFirstInstance());
+}
+
+TEST(SingleInstance, AMutexThatCannotBeOpenedMeansAnotherAgent) {
+    World world;
+    auto agent = Start(world, u"manuell");
+    ASSERT_TRUE(world.logon.DenyAccess(steckwart::kInstanceMutexName));
+    EXPECT_EQ(Invoke(world, u"regserver"), StartupOutcome::kAnotherInstanceRuns);
+    EXPECT_FALSE(RunValue(world));
+}
+
+TEST(SingleInstance, AMutexThatCannotBeCreatedLeavesTheAgentUnprotected) {
+    World world;
+    Process process(world, u"");
+    process.kernel.FailNext(FakeKernelObjects::Call::kCreateNamedMutex, kNotEnoughMemory);
+    CSteckwartApp& app = process.Construct(world);
+    EXPECT_TRUE(app.IsFirstInstance());
+    app.InitInstance();
+    EXPECT_EQ(app.LastOutcome(), StartupOutcome::kRanAgent);
+    EXPECT_EQ(Invoke(world, u""), StartupOutcome::kRanAgent) << "a second copy runs as well";
+}
+
+// --- Stop signal ---
+
+TEST(StopSignal, KillSignalsTheRunningAgentOnce) {
+    World world;
+    auto agent = Start(world, u"");
+    CSteckwartApp& app = *agent->app;
+    EXPECT_FALSE(app.IsStopSignalled());
+    EXPECT_EQ(Invoke(world, u"kill"), StartupOutcome::kSignalled);
+    EXPECT_TRUE(app.IsStopSignalled());
+    EXPECT_FALSE(app.IsStopSignalled()) << "the answer consumed the signal";
+
+    // Two kills before the next look stop the agent once.
+    Invoke(world, u"-kill");
+    Invoke(world, u"KILL");
+    EXPECT_TRUE(app.IsStopSignalled());
+    EXPECT_FALSE(app.IsStopSignalled());
+
+    // "kill" does not take the agent's place: later starts still find it running.
+    EXPECT_TRUE(app.IsFirstInstance());
+    EXPECT_EQ(Invoke(world, u""), StartupOutcome::kAnotherInstanceRuns);
+    EXPECT_FALSE(app.IsStopSignalled()) << "a second copy does not signal";
+}
+
+TEST(StopSignal, KillWithoutAnAgentLeavesNoSignalForALaterStart) {
+    World world;
+    EXPECT_EQ(Invoke(world, u"kill"), StartupOutcome::kSignalled);
+    EXPECT_FALSE(world.logon.Exists(mcl::kStopEventName));
+    EXPECT_FALSE(world.logon.Exists(steckwart::kInstanceMutexName));
+    auto agent = Start(world, u"");
+    EXPECT_EQ(agent->app->LastOutcome(), StartupOutcome::kRanAgent);
+    EXPECT_FALSE(agent->app->IsStopSignalled());
+}
+
+TEST(StopSignal, AStopSignalIsSeenThroughTheNarrowInterface) {
+    World world;
+    auto agent = Start(world, u"");
+    IStopSignal& signal = *agent->app;
+    Invoke(world, u"kill");
+    EXPECT_TRUE(signal.IsStopSignalled());
+}
+
+TEST(StopSignal, TheProcessClosesItsObjectsAtItsEnd) {
+    World world;
+    auto agent = Start(world, u"");
+    EXPECT_EQ(agent->kernel.OpenHandleCount(), 2u) << "the mutex and the named stop event only";
+    agent->app.reset();
+    EXPECT_EQ(agent->kernel.OpenHandleCount(), 0u);
+    EXPECT_FALSE(world.logon.Exists(steckwart::kInstanceMutexName));
+    EXPECT_FALSE(world.logon.Exists(mcl::kStopEventName));
+}
+
+// --- The fatal kernel-object error ---
+
+TEST(MclError, TextCarriesStatusInHexAndSignedDecimalWithSourceAndLine) {
+    EXPECT_EQ(mcl::FormatMclError(5, 65),
+              u"CMcl Library Win32 Error 0x00000005(5) at ..\\COMBIB\\MCL\\CMclEvent line 65\n");
+    EXPECT_EQ(mcl::FormatMclError(0x80070005u, 23),
+              u"CMcl Library Win32 Error 0x80070005(-2147024891) at ..\\COMBIB\\MCL\\CMclEvent "
+              u"line 23\n");
+    EXPECT_EQ(
+        mcl::FormatMclError(0xABCDEF, 65),
+        u"CMcl Library Win32 Error 0x00abcdef(11259375) at ..\\COMBIB\\MCL\\CMclEvent line 65\n");
+    try {
+        RaiseMclError(6, 65);
+        ADD_FAILURE() << "RaiseMclError returned";
+    } catch (const CMclError& error) {
+        EXPECT_EQ(error.Status(), 6u);
+        EXPECT_EQ(error.Line(), 65);
+        EXPECT_EQ(error.Text(), mcl::FormatMclError(6, 65));
+        EXPECT_STREQ(
+            error.what(),
+            "CMcl Library Win32 Error 0x00000006(6) at ..\\COMBIB\\MCL\\CMclEvent line 65\n");
+    }
+}
+
+// Runs one invocation through the entry point's logic and answers its exit code.
+int RunThroughEntry(World& world, Process& process, FakeMessageBox& box) {
+    return RunApplication(
+        [&] {
+            return std::make_unique<CSteckwartApp>(world.registry, process.kernel, process.info);
+        },
+        box);
+}
+
+TEST(MclError, AStopEventThatCanNeitherBeOpenedNorCreatedEndsTheProcessWithABox) {
+    struct Case {
+        const char* what;
+        std::function<void(World&, FakeKernelObjects& holder)> prepare;
+        Status status;
+    };
+    const Case cases[] = {
+        {"held by another user's process",
+         [](World& world, FakeKernelObjects& holder) {
+             Status ignored;
+             holder.CreateNamedEvent(mcl::kStopEventName, false, false, &ignored);
+             world.logon.DenyAccess(mcl::kStopEventName);
+         },
+         kAccessDenied},
+        {"the name taken by a mutex",
+         [](World&, FakeKernelObjects& holder) {
+             Status ignored;
+             holder.CreateNamedMutex(mcl::kStopEventName, &ignored);
+         },
+         kInvalidHandle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        FakeKernelObjects holder(world.logon);
+        c.prepare(world, holder);
+        Process process(world, u"regserver");
+        FakeMessageBox box;
+        EXPECT_EQ(RunThroughEntry(world, process, box), steckwart::kExitKernelObjectError);
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_EQ(box.shown[0].text, mcl::FormatMclError(c.status, 65));
+        EXPECT_EQ(box.shown[0].style & 0xF0u, mbstyle::kIconError);
+        EXPECT_FALSE(RunValue(world)) << "start-up did not go on";
+        EXPECT_EQ(process.kernel.OpenHandleCount(), 0u);
+    }
+}
+
+TEST(MclError, AnUnnamedEventThatCannotBeCreatedEndsTheProcessBeforeTheMutex) {
+    World world;
+    Process process(world, u"");
+    process.kernel.FailNext(FakeKernelObjects::Call::kCreateUnnamedEvent, kNotEnoughMemory);
+    FakeMessageBox box;
+    EXPECT_EQ(RunThroughEntry(world, process, box), steckwart::kExitKernelObjectError);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text,
+              u"CMcl Library Win32 Error 0x00000008(8) at ..\\COMBIB\\MCL\\CMclEvent line 23\n");
+    EXPECT_FALSE(world.logon.Exists(steckwart::kInstanceMutexName));
+}
+
+TEST(MclError, OrdinaryOutcomesEndWithExitCodeZeroAndNoBox) {
+    for (std::u16string arguments : {u"", u"kill", u"regserver", u"unregserver"}) {
+        World world;
+        Process process(world, arguments);
+        FakeMessageBox box;
+        EXPECT_EQ(RunThroughEntry(world, process, box), steckwart::kExitNormal);
+        EXPECT_TRUE(box.shown.empty());
+    }
+}
+
+// --- The event wrapper ---
+
+TEST(MclEvent, KeepsTheStatusOfTheCallThatGaveItsHandle) {
+    World world;
+    FakeKernelObjects process(world.logon);
+    CMclEvent event(process);
+    EXPECT_EQ(event.GetStatus(), kSuccess) << "unnamed creation";
+    EXPECT_TRUE(IsValidKernelHandle(event.GetHandle()));
+    const KernelHandle unnamed = event.GetHandle();
+    event.OpenOrCreateStopEvent();
+    EXPECT_EQ(event.GetStatus(), kSuccess) << "created: nobody held it";
+    EXPECT_NE(event.GetHandle(), unnamed);
+    EXPECT_EQ(process.OpenHandleCount(), 1u) << "the unnamed event was closed";
+
+    FakeKernelObjects other(world.logon);
+    CMclEvent opened(other);
+    opened.OpenOrCreateStopEvent();
+    EXPECT_EQ(opened.GetStatus(), kSuccess) << "opened";
+
+    FakeKernelObjects third(world.logon);
+    CMclEvent created(third);
+    third.FailNext(FakeKernelObjects::Call::kOpenNamedEvent, kAccessDenied);
+    created.OpenOrCreateStopEvent();
+    EXPECT_EQ(created.GetStatus(), kAlreadyExists) << "the creation found it";
+
+    EXPECT_TRUE(created.Set());
+    EXPECT_EQ(event.Poll(), waitresult::kObject0);
+    EXPECT_EQ(opened.Poll(), waitresult::kTimeout);
+}
+
+TEST(MclEvent, DestructionClosesTheHandle) {
+    World world;
+    FakeKernelObjects process(world.logon);
+    {
+        CMclEvent event(process);
+        event.OpenOrCreateStopEvent();
+        EXPECT_TRUE(world.logon.Exists(mcl::kStopEventName));
+    }
+    EXPECT_EQ(process.OpenHandleCount(), 0u);
+    EXPECT_FALSE(world.logon.Exists(mcl::kStopEventName));
+}
+
+}  // namespace
