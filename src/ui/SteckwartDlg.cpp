@@ -144,7 +144,7 @@ bool CSteckwartDlg::OnTimer(std::uintptr_t id) {
         return false;
     }
     ports_.timers.Kill(timerId);
-    if (ports_.isStopSignalled && ports_.isStopSignalled()) {
+    if (ports_.stopSignal.IsStopSignalled()) {
         OnExit();
     } else {
         timerId = ports_.timers.Set(kPollTimerId, kPollMilliseconds);

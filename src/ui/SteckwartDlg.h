@@ -5,9 +5,9 @@
 // of its handlers, and it acts through the ports it is given.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 
+#include "app/StopSignal.h"
 #include "lang/TextLoader.h"
 #include "platform/atoms.h"
 #include "platform/change_notify.h"
@@ -34,8 +34,7 @@ struct SteckwartPorts {
     ITextLoader& texts;                   // texts by number, reported when missing
     platform::IWindowClasses& windowClasses;
     CMainWindowClass& windowClass;  // the process's registration state
-    // The stop-signal poll; true once for every signal set.
-    std::function<bool()> isStopSignalled;
+    IStopSignal& stopSignal;
 };
 
 class CSteckwartDlg {

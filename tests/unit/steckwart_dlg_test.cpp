@@ -47,11 +47,9 @@ protected:
     }
 
     SteckwartPorts Ports() {
-        return SteckwartPorts{
-            window,        tray,        menus,
-            timers,        listView,    atoms,
-            notifications, strings,     texts,
-            windowClasses, windowClass, [this] { return stopSignals > 0 && stopSignals--; }};
+        return SteckwartPorts{window,   tray,          menus,         timers,
+                              listView, atoms,         notifications, strings,
+                              texts,    windowClasses, windowClass,   stopSignal};
     }
 
     // The dialog as start-up runs it: constructed, initialised, painted once.
@@ -75,7 +73,10 @@ protected:
     platform::FakeTextLoader texts;
     platform::FakeWindowClasses windowClasses;
     CMainWindowClass windowClass;
-    int stopSignals = 0;
+    struct CountedStopSignal final : IStopSignal {
+        bool IsStopSignalled() override { return signals > 0 && signals--; }
+        int signals = 0;
+    } stopSignal;
     std::unique_ptr<CSteckwartDlg> dialog;
 };
 
@@ -249,7 +250,7 @@ TEST_F(SteckwartDlgTest, TheTimerPollsTheStopSignalAndArmsItselfAgain) {
     EXPECT_TRUE(window.posted.empty());
 
     timers.log.clear();
-    stopSignals = 1;
+    stopSignal.signals = 1;
     ASSERT_TRUE(dlg.OnTimer(99));
     EXPECT_EQ(timers.log, std::vector<std::string>{"kill 99"});
     EXPECT_TRUE(timers.armed.empty());

@@ -11,8 +11,7 @@
 namespace platform {
 
 Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, ITextLoader& texts,
-                                     IMessageBox& messageBox,
-                                     std::function<bool()> isStopSignalled)
+                                     IMessageBox& messageBox, IStopSignal& stopSignal)
     : ownModule_(ownModule),
       resources_(resources),
       messageBox_(messageBox),
@@ -24,8 +23,7 @@ Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, ITe
       strings_(resources),
       windowClasses_(ownModule, resources),
       dialog_(SteckwartPorts{window_, tray_, menus_, timers_, listView_, atoms_, notifications_,
-                             strings_, texts, windowClasses_, MainWindowClass(),
-                             std::move(isStopSignalled)}) {}
+                             strings_, texts, windowClasses_, MainWindowClass(), stopSignal}) {}
 
 INT_PTR Win32SteckwartDlg::RunModal() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
@@ -119,9 +117,8 @@ INT_PTR Win32SteckwartDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) 
                 record = std::span(reinterpret_cast<const std::byte*>(header),
                                    std::max<std::size_t>(header->dbch_size, sizeof *header));
             }
-            return Answer(dialog_.OnDeviceChange(static_cast<std::uint32_t>(wParam), record)
-                              ? TRUE
-                              : FALSE);
+            return Answer(
+                dialog_.OnDeviceChange(static_cast<std::uint32_t>(wParam), record) ? TRUE : FALSE);
         }
         case CSteckwartDlg::kShellMediaMessage:
             return Answer(dialog_.OnShellMediaChange(wParam, lParam));

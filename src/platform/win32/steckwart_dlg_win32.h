@@ -2,8 +2,6 @@
 // The agent's main window on the system: builds the ports over the dialog window and runs the
 // dialog modally from template 102 of the resource module. Its dialog procedure decodes each
 // message into a call of the window's logic (CSteckwartDlg) and makes no decision of its own.
-#include <functional>
-
 #include "lang/TextLoader.h"
 #include "platform/message_box.h"
 #include "platform/win32/atoms_win32.h"
@@ -22,7 +20,7 @@ public:
     // `ownModule` is the program's module (window class, tray icon); `resources` the module that
     // supplies the template, menu, icon and strings. Message boxes report handler failures.
     Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, ITextLoader& texts,
-                      IMessageBox& messageBox, std::function<bool()> isStopSignalled);
+                      IMessageBox& messageBox, IStopSignal& stopSignal);
     Win32SteckwartDlg(const Win32SteckwartDlg&) = delete;
     Win32SteckwartDlg& operator=(const Win32SteckwartDlg&) = delete;
 
