@@ -8,7 +8,7 @@ CModuleTextLoader::CModuleTextLoader(platform::IModules& modules, platform::IMes
     : modules_(modules), messages_(messages) {}
 
 std::u16string CModuleTextLoader::LoadText(std::uint32_t id) {
-    std::u16string text = modules_.LoadString(modules_.ResourceModule(), id);
+    std::u16string text = modules_.LoadStringResource(modules_.ResourceModule(), id);
     if (text.empty()) {
         const std::string number = std::to_string(id);
         messages_.Show(u"Unable to load string from stringtable!\nId: " +

@@ -24,14 +24,14 @@ public:
     // own dependencies are looked for beside it). kNoModule when it cannot be loaded.
     virtual ModuleHandle LoadModule(std::u16string_view fullPath) = 0;
     // Releases one load of the module.
-    virtual void FreeModule(ModuleHandle module) = 0;
+    virtual void ReleaseModule(ModuleHandle module) = 0;
     // Looks up the module's export "GetProgVersion" and calls it with the buffer and its capacity
     // in characters. False, with the buffer untouched, when the module has no such export.
     virtual bool CallVersionExport(ModuleHandle module, char16_t* buffer,
                                    std::uint32_t capacity) = 0;
     // The string with this number from the module's string table, as stored; empty when the
     // table has no such string (a stored text of length 0 is indistinguishable from that).
-    virtual std::u16string LoadString(ModuleHandle module, std::uint32_t id) const = 0;
+    virtual std::u16string LoadStringResource(ModuleHandle module, std::uint32_t id) const = 0;
     // The process's resource source: where dialogs, menus, icons and texts are looked up.
     virtual void SetResourceModule(ModuleHandle module) = 0;
     virtual ModuleHandle ResourceModule() const = 0;
@@ -64,7 +64,7 @@ public:
             if (modules_->ResourceModule() == handle_) {
                 modules_->SetResourceModule(kNoModule);
             }
-            modules_->FreeModule(handle_);
+            modules_->ReleaseModule(handle_);
         }
         handle_ = kNoModule;
     }

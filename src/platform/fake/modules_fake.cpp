@@ -56,7 +56,7 @@ ModuleHandle FakeModules::LoadModule(std::u16string_view fullPath) {
     return handle;
 }
 
-void FakeModules::FreeModule(ModuleHandle module) {
+void FakeModules::ReleaseModule(ModuleHandle module) {
     auto it = loaded_.find(module);
     if (it != loaded_.end() && --it->second.references == 0) {
         loaded_.erase(it);
@@ -88,7 +88,7 @@ bool FakeModules::CallVersionExport(ModuleHandle module, char16_t* buffer, std::
     return true;
 }
 
-std::u16string FakeModules::LoadString(ModuleHandle module, std::uint32_t id) const {
+std::u16string FakeModules::LoadStringResource(ModuleHandle module, std::uint32_t id) const {
     const FakeModuleImage* image = Image(module);
     if (image == nullptr) {
         return {};

@@ -27,9 +27,9 @@ public:
 
     std::u16string ExecutableFolder() const override { return executableFolder_; }
     ModuleHandle LoadModule(std::u16string_view fullPath) override;
-    void FreeModule(ModuleHandle module) override;
+    void ReleaseModule(ModuleHandle module) override;
     bool CallVersionExport(ModuleHandle module, char16_t* buffer, std::uint32_t capacity) override;
-    std::u16string LoadString(ModuleHandle module, std::uint32_t id) const override;
+    std::u16string LoadStringResource(ModuleHandle module, std::uint32_t id) const override;
     void SetResourceModule(ModuleHandle module) override { resourceModule_ = module; }
     ModuleHandle ResourceModule() const override { return resourceModule_; }
 

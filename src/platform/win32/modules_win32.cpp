@@ -43,7 +43,7 @@ ModuleHandle Win32Modules::LoadModule(std::u16string_view fullPath) {
     return reinterpret_cast<ModuleHandle>(module);
 }
 
-void Win32Modules::FreeModule(ModuleHandle module) {
+void Win32Modules::ReleaseModule(ModuleHandle module) {
     if (module != kNoModule) {
         ::FreeLibrary(reinterpret_cast<HMODULE>(module));
     }
@@ -63,7 +63,7 @@ bool Win32Modules::CallVersionExport(ModuleHandle module, char16_t* buffer,
     return true;
 }
 
-std::u16string Win32Modules::LoadString(ModuleHandle module, std::uint32_t id) const {
+std::u16string Win32Modules::LoadStringResource(ModuleHandle module, std::uint32_t id) const {
     // String numbers are 16 bits in a string table; a larger one would wrap onto another text.
     if (id > 0xFFFF) {
         return {};
