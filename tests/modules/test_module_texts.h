@@ -13,7 +13,7 @@
 #define FW_TEST_TEXT_200 "Text 200 of a test module"
 #define FW_TEST_TEXT_201 "Text 201 of a test module"
 #define FW_TEST_TEXT_LONG_ID 65535
-#define FW_TEST_TEXT_LONG                                                                   \
+#define FW_TEST_TEXT_LONG                                                                  \
     "A text longer than the buffers a string is usually read into: 0123456789 0123456789 " \
     "0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 "        \
     "0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 "        \
