@@ -1,5 +1,6 @@
 #include "contract/registry_contract.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "support/text.h"
@@ -201,4 +202,144 @@ TEST_P(RegistryContract, AccessRightsOfTheHandleAreEnforced) {
     EXPECT_EQ(registry->SetValue(writeOnly.Get(), u"v", regtype::kDword, data.data(), 4), kSuccess);
     std::uint32_t size = 0;
     EXPECT_EQ(registry->QueryValue(writeOnly.Get(), u"v", nullptr, nullptr, &size), kAccessDenied);
+}
+
+// The configuration store reads a text at the size the registry reports, and a number through a
+// buffer of four bytes, whatever type the value has.
+TEST_P(RegistryContract, ReadsAtTheReportedSizeOrThroughFourBytesGiveTheStoredBytes) {
+    std::vector<std::uint8_t> big(256 * 1024);
+    for (std::size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    }
+    struct Case {
+        const char16_t* name;
+        std::uint32_t type;
+        std::vector<std::uint8_t> data;
+    } cases[] = {
+        {u"sz0", regtype::kSz, {}},
+        {u"sz1", regtype::kSz, Bytes({'a'})},
+        {u"sz2", regtype::kSz, Bytes({'a', 0})},
+        {u"sz3", regtype::kSz, Bytes({'a', 0, 'b'})},
+        {u"sz4", regtype::kSz, Bytes({'0', 0, 0, 0})},
+        {u"sz6", regtype::kSz, Bytes({'1', 0, '0', 0, 0, 0})},
+        {u"expand", regtype::kExpandSz, Bytes({'%', 0, 'x', 0, '%', 0, 0, 0})},
+        {u"multi", regtype::kMultiSz, Bytes({'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0})},
+        {u"dword", regtype::kDword, Bytes({0xFF, 0xFF, 0xFF, 0xFF})},
+        {u"qword", regtype::kQword, Bytes({0, 0, 0, 0, 0, 0, 0, 0})},
+        {u"binary3", regtype::kBinary, Bytes({0xFF, 0xFF, 0xFF})},
+        {u"none", regtype::kNone, {}},
+        {u"custom", 0x1234, Bytes({1, 2, 3, 4, 5})},
+        {u"big", regtype::kBinary, big},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.name));
+        std::vector<std::uint8_t> source = c.data;
+        source.insert(source.end(), {0xEE, 0xEE});
+        ASSERT_EQ(registry->SetValue(scratch.Get(), c.name, c.type, source.data(),
+                                     static_cast<std::uint32_t>(c.data.size())),
+                  kSuccess);
+        const auto stored = static_cast<std::uint32_t>(c.data.size());
+
+        std::uint32_t size = 0xDEADBEEF;
+        ASSERT_EQ(registry->QueryValue(scratch.Get(), c.name, nullptr, nullptr, &size), kSuccess);
+        ASSERT_EQ(size, stored);
+        if (size > 0) {
+            std::vector<std::uint8_t> exact(size, 0xCC);
+            std::uint32_t type = 0xDEADBEEF;
+            ASSERT_EQ(registry->QueryValue(scratch.Get(), c.name, &type, exact.data(), &size),
+                      kSuccess);
+            EXPECT_EQ(type, c.type);
+            EXPECT_EQ(size, stored);
+            EXPECT_TRUE(exact == c.data);
+        }
+
+        std::uint8_t four[4] = {0xCC, 0xCC, 0xCC, 0xCC};
+        size = sizeof four;
+        Status status = registry->QueryValue(scratch.Get(), c.name, nullptr, four, &size);
+        EXPECT_EQ(size, stored);
+        if (stored > sizeof four) {
+            EXPECT_EQ(status, kMoreData);
+        } else {
+            EXPECT_EQ(status, kSuccess);
+            EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), four));
+        }
+    }
+}
+
+TEST_P(RegistryContract, EnumerationKeepsNamesOfUpTo254CharactersInA255CharacterBuffer) {
+    const std::u16string longest(254, u'n');
+    const std::u16string tooLong(255, u'o');
+    for (const std::u16string& name : {longest, tooLong}) {
+        ASSERT_TRUE(CreateRegKey(*registry, scratch.Get(), name, regaccess::kAllAccess));
+    }
+    char16_t buffer[255];
+    std::uint32_t length = 255;
+    ASSERT_EQ(registry->EnumKey(scratch.Get(), 0, buffer, &length), kSuccess);
+    EXPECT_EQ(std::u16string(buffer, length), longest);
+    length = 255;
+    EXPECT_EQ(registry->EnumKey(scratch.Get(), 1, buffer, &length), kMoreData);
+    length = 255;
+    EXPECT_EQ(registry->EnumKey(scratch.Get(), 2, buffer, &length), kNoMoreItems);
+    EXPECT_TRUE(OpenRegKey(*registry, scratch.Get(), tooLong, regaccess::kRead));
+}
+
+TEST_P(RegistryContract, EnumerationOrderOfUnusualNamesAndItsAccessRight) {
+    // Names may hold spaces, dots and any letter; each keeps the spelling it was created with.
+    // Where "_" goes is left open: the system compares upper-cased names (after "Z"), Wine
+    // lower-cased ones (before "a").
+    for (const char16_t* name : {u"settings", u"_x", u"2.0", u"KEYS", u" spaced ", u"a.b",
+                                 u"\x00E4rger", u"Zz", u"Sprachen_DLLs", u"-"}) {
+        ASSERT_TRUE(CreateRegKey(*registry, scratch.Get(), name, regaccess::kAllAccess));
+    }
+    ASSERT_TRUE(CreateRegKey(*registry, scratch.Get(), u"SETTINGS", regaccess::kAllAccess));
+    std::vector<std::u16string> names;
+    for (std::uint32_t i = 0;; ++i) {
+        char16_t name[64];
+        std::uint32_t length = 64;
+        Status s = registry->EnumKey(scratch.Get(), i, name, &length);
+        if (s == kNoMoreItems) {
+            break;
+        }
+        ASSERT_EQ(s, kSuccess);
+        names.emplace_back(name, length);
+    }
+    EXPECT_EQ(std::erase(names, u"_x"), 1u);
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{u" spaced ", u"-", u"2.0", u"a.b", u"KEYS", u"settings",
+                                           u"Sprachen_DLLs", u"Zz", u"\x00E4rger"}));
+
+    RegKey valuesOnly = OpenRegKey(*registry, kCurrentUser, scratchPath, regaccess::kQueryValue);
+    ASSERT_TRUE(valuesOnly);
+    char16_t name[64];
+    std::uint32_t length = 64;
+    EXPECT_EQ(registry->EnumKey(valuesOnly.Get(), 0, name, &length), kAccessDenied);
+}
+
+TEST_P(RegistryContract, CreatingAnExistingKeyOpensItWithItsValues) {
+    auto data = Bytes({'x', 0, 0, 0});
+    {
+        RegKey first = CreateRegKey(*registry, scratch.Get(), u"Entry", regaccess::kWrite);
+        ASSERT_TRUE(first);
+        ASSERT_EQ(registry->SetValue(first.Get(), u"Name", regtype::kSz, data.data(), 4), kSuccess);
+    }
+    RegKey again = CreateRegKey(*registry, scratch.Get(), u"ENTRY",
+                                regaccess::kRead | regaccess::kSetValue | regaccess::kCreateSubKey);
+    ASSERT_TRUE(again);
+    std::uint32_t size = 0;
+    EXPECT_EQ(registry->QueryValue(again.Get(), u"Name", nullptr, nullptr, &size), kSuccess);
+    EXPECT_EQ(size, 4u);
+}
+
+TEST_P(RegistryContract, AHandleToADeletedKeyFailsWithKeyDeleted) {
+    RegKey doomed = CreateRegKey(*registry, scratch.Get(), u"doomed", regaccess::kAllAccess);
+    ASSERT_TRUE(doomed);
+    ASSERT_EQ(registry->DeleteKey(scratch.Get(), u"doomed"), kSuccess);
+    std::uint32_t size = 0;
+    EXPECT_EQ(registry->QueryValue(doomed.Get(), u"v", nullptr, nullptr, &size), kKeyDeleted);
+    auto data = Bytes({1, 0, 0, 0});
+    EXPECT_EQ(registry->SetValue(doomed.Get(), u"v", regtype::kDword, data.data(), 4), kKeyDeleted);
+    char16_t name[8];
+    std::uint32_t length = 8;
+    EXPECT_EQ(registry->EnumKey(doomed.Get(), 0, name, &length), kKeyDeleted);
+    EXPECT_FALSE(OpenRegKey(*registry, scratch.Get(), u"doomed", regaccess::kRead));
 }

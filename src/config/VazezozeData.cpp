@@ -1,0 +1,100 @@
+#include "config/VazezozeData.h"
+
+#include <memory>
+#include <vector>
+
+#include "config/FlaggedList.h"
+#include "config/RegistryAccess.h"
+
+using namespace platform;
+
+namespace vazezoze {
+namespace {
+
+bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+    auto fold = [](char16_t c) {
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    };
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsReservedSubkeyName(std::u16string_view name) {
+    return name == u"Sprachen_DLLs" || name == u"Landessprache" || name == u"Settings" ||
+           EqualsIgnoringAsciiCase(name, u"KEYS") || name == u"2.0";
+}
+
+}  // namespace vazezoze
+
+using namespace vazezoze;
+
+CVazezozeData::CVazezozeData(IRegistry& registry) : registry_(registry) {}
+
+void CVazezozeData::Load() {
+    entries.DeleteAll();
+    // The user part last, so that the user's copy of an entry wins over the machine's.
+    LoadRoot(kLocalMachine);
+    LoadRoot(kCurrentUser);
+}
+
+void CVazezozeData::LoadRoot(RegHandle root) {
+    std::vector<std::u16string> names;
+    {
+        RegKey launcher = OpenOrCreateKey(registry_, kLauncherKey, root, regaccess::kRead, false);
+        if (!launcher) {
+            return;
+        }
+        EnumSubkeyNames(registry_, launcher.Get(), names);
+    }
+    for (const std::u16string& subkey : names) {
+        if (IsReservedSubkeyName(subkey)) {
+            continue;
+        }
+        const std::u16string path = std::u16string(kLauncherKey) + subkey;
+        std::uint32_t activ = 0;
+        std::u16string name, prog, files, devs;
+        ReadDwordValueOrDefault(registry_, kValueActiv, root, path, activ);
+        ReadStringValueOrDefault(registry_, kValueName, root, path, name, kPlaceholder, u"");
+        ReadStringValueOrDefault(registry_, kValueProg, root, path, prog, kPlaceholder, u"");
+        ReadStringValueOrDefault(registry_, kValueFiles, root, path, files, kPlaceholder, u"");
+        ReadStringValueOrDefault(registry_, kValueDevs, root, path, devs, kPlaceholder, u"");
+        if (name.empty() || prog.empty()) {
+            continue;
+        }
+        auto item = std::make_unique<CVazezozeDataItem>();
+        item->active = activ != 0;
+        item->key = subkey;
+        item->name = std::move(name);
+        item->prog = std::move(prog);
+        item->files = ParseFlaggedList(files);
+        item->devs = ParseFlaggedList(devs);
+        entries.AddOrReplace(std::move(item));
+    }
+}
+
+void CVazezozeData::Save() const {
+    RegKey launcher =
+        OpenOrCreateKey(registry_, kLauncherKey, kCurrentUser, regaccess::kAllAccess, false);
+    if (!launcher) {
+        return;
+    }
+    for (int i = 0; i < entries.GetCount(); ++i) {
+        const CVazezozeDataItem& item = entries.GetAt(i);
+        WriteStringValue(registry_, item.key, launcher.Get(), kValueName, item.name);
+        WriteStringValue(registry_, item.key, launcher.Get(), kValueProg, item.prog);
+        WriteDwordValue(registry_, item.key, launcher.Get(), kValueActiv, item.active ? 1 : 0);
+        WriteStringValue(registry_, item.key, launcher.Get(), kValueFiles,
+                         JoinFlaggedList(item.files));
+        WriteStringValue(registry_, item.key, launcher.Get(), kValueDevs,
+                         JoinFlaggedList(item.devs));
+    }
+}

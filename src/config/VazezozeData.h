@@ -1,0 +1,53 @@
+#pragma once
+// The agent's configuration: the launcher entries and the root of the medium searched last.
+//
+// Entries live in the registry below "SOFTWARE\VARNEKIS\Vazezoze\" of HKEY_LOCAL_MACHINE (written
+// by installers for every user) and of HKEY_CURRENT_USER (per-user installs and the user's own
+// choices), one subkey per entry named by the entry's key, with the values "Name", "Prog",
+// "Activ", "Files" and "Devs".
+#include <string>
+#include <string_view>
+
+#include "config/VazezozeDataArray.h"
+#include "platform/registry.h"
+
+namespace vazezoze {
+
+inline constexpr std::u16string_view kLauncherKey = u"SOFTWARE\\VARNEKIS\\Vazezoze\\";
+inline constexpr std::u16string_view kValueName = u"Name";
+inline constexpr std::u16string_view kValueProg = u"Prog";
+inline constexpr std::u16string_view kValueActiv = u"Activ";
+inline constexpr std::u16string_view kValueFiles = u"Files";
+inline constexpr std::u16string_view kValueDevs = u"Devs";
+// A text value holding only this counts as missing.
+inline constexpr std::u16string_view kPlaceholder = u"-";
+
+// Subkeys of the launcher key that are never entries: the application profile ("2.0") and its
+// sections, and "KEYS".
+bool IsReservedSubkeyName(std::u16string_view name);
+
+}  // namespace vazezoze
+
+class CVazezozeData {
+public:
+    explicit CVazezozeData(platform::IRegistry& registry);
+    CVazezozeData(const CVazezozeData&) = delete;
+    CVazezozeData& operator=(const CVazezozeData&) = delete;
+    ~CVazezozeData() = default;
+
+    // Rebuilds `entries` from the machine part, then the user part: an entry met later replaces
+    // one with the same key in its place. Subkeys without "Name" or "Prog" give no entry. Missing
+    // values are completed in the registry where the agent may write. Never fails.
+    void Load();
+    // Writes every entry into the user part (never deletes anything). Writes nothing when the
+    // user part has no launcher key. Never fails.
+    void Save() const;
+
+    CVazezozeDataArray entries;
+    std::u16string mediaRoot;  // root of the medium searched last, with its backslash
+
+private:
+    void LoadRoot(platform::RegHandle root);
+
+    platform::IRegistry& registry_;
+};

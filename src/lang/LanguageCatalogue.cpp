@@ -1,0 +1,167 @@
+#include "lang/LanguageCatalogue.h"
+
+#include <algorithm>
+
+#include "app/AppProfile.h"
+#include "lang/NameDll.h"
+
+using namespace catalogue;
+
+const std::array<LanguageCode, 13> languageCodeMap = {{
+    {u"_DEU", u"_D"},
+    {u"_ENU", u"_E"},
+    {u"_FRA", u"_F"},
+    {u"_JPN", u"_J"},
+    {u"_RUS", u"_R"},
+    {u"_CHS", u"_C"},
+    {u"_ITA", u"_I"},
+    {u"_ESP", u"_S"},
+    {u"_ROM", u"_M"},
+    {u"_CSY", u"_T"},
+    {u"_PLK", u"_P"},
+    {u"_ELL", u"_G"},
+    {u"_NLD", u"_H"},
+}};
+
+const std::array<BuiltInLanguage, 12> builtInLanguages = {{
+    {u"German", u"_DEU"},
+    {u"English", u"_ENU"},
+    {u"French", u"_FRA"},
+    {u"Russian", u"_RUS"},
+    {u"Japanese", u"_JPN"},
+    {u"Polish", u"_PLK"},
+    {u"Spanish", u"_ESP"},
+    {u"Italian", u"_ITA"},
+    {u"Chinese", u"_CHS"},
+    {u"Romanian", u"_ROM"},
+    {u"Czech", u"_CSY"},
+    {u"Greek", u"_ELL"},
+}};
+
+namespace {
+
+constexpr std::u16string_view kFallbackCode = u"_ENU";
+
+char16_t FoldAscii(char16_t c) {
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char16_t x, char16_t y) { return FoldAscii(x) == FoldAscii(y); });
+}
+
+std::u16string Decimal(std::int64_t number) {
+    std::string digits = std::to_string(number);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// "prg" + product number + "u": the stem of every language file name.
+std::u16string DefaultBaseName() {
+    return u"prg" + std::u16string(product::kProductNumber) + u"u";
+}
+
+std::u16string Join(std::u16string_view a, std::u16string_view b) {
+    std::u16string out(a);
+    out += b;
+    return out;
+}
+
+}  // namespace
+
+LanguageCatalogue::LanguageCatalogue(CAppProfile& profile)
+    : baseName(DefaultBaseName()), profile_(profile) {}
+
+void LanguageCatalogue::BuildLanguageCatalogue() {
+    std::uint32_t count = profile_.GetInt(kCatalogueSection, kCount, 0);
+    if (count == 0) {
+        profile_.WriteInt(kCatalogueSection, kCount, 0);  // so that the value exists afterwards
+    }
+    entryCount = count;
+    lastEntry = -1;
+    baseName = DefaultBaseName();
+
+    MigrateLanguageFileNames();
+
+    for (const BuiltInLanguage& language : builtInLanguages) {
+        RegisterLanguage(language, &language == &builtInLanguages.front());
+    }
+}
+
+void LanguageCatalogue::RegisterLanguage(const BuiltInLanguage& language, bool isDefault) {
+    ++lastEntry;
+    WriteCatalogueEntry(kCatalogueSection, Decimal(lastEntry), language);
+    if (isDefault) {
+        WriteCatalogueEntry(kSelectionSection, u"", language);
+    }
+    // "Anzahl" only ever grows: entries an installer added beyond ours stay counted.
+    if (lastEntry >= entryCount) {
+        entryCount = lastEntry + 1;
+        profile_.WriteInt(kCatalogueSection, kCount, static_cast<std::uint32_t>(entryCount));
+    }
+}
+
+void LanguageCatalogue::WriteCatalogueEntry(std::u16string_view section, std::u16string_view suffix,
+                                            const BuiltInLanguage& language) {
+    const std::u16string builtIn[4][2] = {
+        {kName, std::u16string(language.name)},
+        {kDll, baseName + std::u16string(language.code) + u".dll"},
+        {kHelp, baseName + std::u16string(language.code) + u".pdf"},
+        {kGuid, u"0"},
+    };
+    for (const auto& [value, text] : builtIn) {
+        const std::u16string valueName = Join(value, suffix);
+        if (profile_.GetString(section, valueName).empty()) {
+            profile_.WriteString(section, valueName, text);
+        }
+    }
+}
+
+void LanguageCatalogue::MigrateLanguageFileNames() {
+    ConvertValue(kSelectionSection, kDll, u"DLL");
+    ConvertValue(kSelectionSection, kHelp, u"PDF");
+    const std::uint32_t count =
+        std::min(profile_.GetInt(kCatalogueSection, kCount, 0), kMaxConvertedEntries);
+    for (std::uint32_t entry = 0; entry < count; ++entry) {
+        ConvertValue(kCatalogueSection, Join(kDll, Decimal(entry)), u"DLL");
+        ConvertValue(kCatalogueSection, Join(kHelp, Decimal(entry)), u"PDF");
+    }
+}
+
+void LanguageCatalogue::ConvertValue(std::u16string_view section, std::u16string_view valueName,
+                                     std::u16string_view extension) {
+    std::u16string newName;
+    if (ConvertLanguageFileName(profile_.GetString(section, valueName), extension, &newName)) {
+        profile_.WriteString(section, valueName, newName);
+    }
+}
+
+bool LanguageCatalogue::ConvertLanguageFileName(std::u16string_view name,
+                                                std::u16string_view extension,
+                                                std::u16string* newName) const {
+    if (name.size() <= 2) {
+        return false;
+    }
+    const std::size_t dot = name.rfind(u'.');
+    const std::size_t underscore = name.rfind(u'_');
+    if (dot == std::u16string_view::npos || underscore == std::u16string_view::npos ||
+        dot != underscore + 2) {
+        return false;
+    }
+    const std::u16string shortCode{u'_', name[underscore + 1]};
+    std::u16string_view code = kFallbackCode;
+    for (const LanguageCode& entry : languageCodeMap) {
+        if (EqualIgnoringCase(entry.shortCode, shortCode)) {
+            code = entry.longCode;
+            break;
+        }
+    }
+    *newName = baseName + std::u16string(code) + u"." + std::u16string(extension);
+    return true;
+}
+
+void BuildLanguageCatalogue(CAppProfile& profile) {
+    LanguageCatalogue catalogue(profile);
+    catalogue.BuildLanguageCatalogue();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The language catalogue in the user's settings: which languages may have a module, with the
+// file names of each one's module and help document, beside the selected language. Every start
+// converts file names of the older one-letter form and registers the built-in languages, filling
+// in only what is missing, so that what an installer or the user stored is never replaced.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CAppProfile;
+
+struct LanguageCode {
+    std::u16string_view longCode;   // "_DEU"
+    std::u16string_view shortCode;  // "_D", the older naming form
+};
+
+// Long codes and their one-letter forms; constant for the whole process.
+extern const std::array<LanguageCode, 13> languageCodeMap;
+
+struct BuiltInLanguage {
+    std::u16string_view name;  // shown to the user, in English
+    std::u16string_view code;  // "_DEU"
+};
+
+// The built-in languages in registration order; the position is the entry number.
+extern const std::array<BuiltInLanguage, 12> builtInLanguages;
+
+namespace catalogue {
+inline constexpr char16_t kCatalogueSection[] = u"Sprachen_DLLs";
+inline constexpr char16_t kSelectionSection[] = u"Landessprache";
+inline constexpr char16_t kCount[] = u"Anzahl";
+inline constexpr char16_t kName[] = u"Name";
+inline constexpr char16_t kDll[] = u"DLL";
+inline constexpr char16_t kHelp[] = u"Hilfe";
+inline constexpr char16_t kGuid[] = u"Guid";
+// Entries looked at when converting old file names. A catalogue is a dozen or two entries; a
+// damaged "Anzahl" of billions must not keep the start busy for hours.
+inline constexpr std::uint32_t kMaxConvertedEntries = 1000;
+}  // namespace catalogue
+
+// One catalogue refresh.
+class LanguageCatalogue {
+public:
+    explicit LanguageCatalogue(CAppProfile& profile);
+
+    void BuildLanguageCatalogue();
+    void RegisterLanguage(const BuiltInLanguage& language, bool isDefault);
+    void WriteCatalogueEntry(std::u16string_view section, std::u16string_view suffix,
+                             const BuiltInLanguage& language);
+    void MigrateLanguageFileNames();
+    // A file name of the one-letter form becomes baseName + long code + "." + extension; true
+    // when a new name was produced.
+    bool ConvertLanguageFileName(std::u16string_view name, std::u16string_view extension,
+                                 std::u16string* newName) const;
+
+    std::u16string baseName;
+    std::int64_t lastEntry = -1;
+    std::int64_t entryCount = 0;
+
+private:
+    void ConvertValue(std::u16string_view section, std::u16string_view valueName,
+                      std::u16string_view extension);
+
+    CAppProfile& profile_;
+};
+
+// Refreshes the catalogue once per start, before the language module is loaded.
+void BuildLanguageCatalogue(CAppProfile& profile);
