@@ -21,7 +21,7 @@ std::u16string CutToTooltip(std::u16string text) {
 }  // namespace
 
 CSteckwartDlg::CSteckwartDlg(SteckwartPorts ports)
-    : listCtrl(ports.listView), ports_(std::move(ports)) {
+    : listCtrl(ports.listView), config(ports.registry), ports_(std::move(ports)) {
     appIcon = ports_.window.LoadAppIcon(kIconId);
     RegisterMainWindowClass(ports_.windowClasses, ports_.windowClass);
 }
@@ -38,7 +38,9 @@ void CSteckwartDlg::UnregisterMainWindowClass(platform::IWindowClasses& classes,
 
 bool CSteckwartDlg::OnInitDialog() {
     if (std::unique_ptr<platform::IMenu> systemMenu = ports_.menus.SystemMenu()) {
-        const std::u16string aboutText = ports_.strings.LoadStringResource(kSystemMenuTextId);
+        // Read straight from the module: a missing text here is no reason for a message.
+        const std::u16string aboutText =
+            ports_.modules.LoadStringResource(ports_.modules.ResourceModule(), kSystemMenuTextId);
         if (!aboutText.empty()) {
             systemMenu->AppendSeparator();
             systemMenu->AppendItem(kSysCmdAbout, aboutText);
@@ -47,6 +49,7 @@ bool CSteckwartDlg::OnInitDialog() {
     ports_.window.SetIcon(appIcon, true);
     ports_.window.SetIcon(appIcon, false);
     AddTrayIcon();
+    config.Load();
     SetupListColumns();
     timerId = ports_.timers.Set(kPollTimerId, kPollMilliseconds);
     return true;

@@ -8,12 +8,15 @@
 #include <span>
 
 #include "app/StopSignal.h"
+#include "config/VazezozeData.h"
+#include "config/VazezozeDataArray.h"
 #include "lang/TextLoader.h"
 #include "platform/atoms.h"
 #include "platform/change_notify.h"
 #include "platform/list_view.h"
 #include "platform/menu.h"
-#include "platform/resource_strings.h"
+#include "platform/modules.h"
+#include "platform/registry.h"
 #include "platform/timer.h"
 #include "platform/tray.h"
 #include "platform/window.h"
@@ -30,8 +33,9 @@ struct SteckwartPorts {
     platform::IListView& listView;  // control 1000
     platform::IGlobalAtoms& atoms;
     platform::IChangeNotifications& notifications;
-    platform::IResourceStrings& strings;  // the current resource module, read directly
-    ITextLoader& texts;                   // texts by number, reported when missing
+    platform::IModules& modules;    // the current resource module
+    platform::IRegistry& registry;  // the launcher entries
+    ITextLoader& texts;             // texts by number, reported when missing
     platform::IWindowClasses& windowClasses;
     CMainWindowClass& windowClass;  // the process's registration state
     IStopSignal& stopSignal;
@@ -125,6 +129,8 @@ public:
     bool hideOnFirstPaint = true;
     bool shownByUser = false;
     bool exiting = false;
+    CVazezozeData config;
+    CVazezozeDataArray candidates;
     platform::Atom pendingAtom = 0;
     std::uintptr_t timerId = 0;
     std::uint32_t shellNotifyId = 0;

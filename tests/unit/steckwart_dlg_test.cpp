@@ -4,7 +4,8 @@
 #include "platform/fake/change_notify_fake.h"
 #include "platform/fake/list_view_fake.h"
 #include "platform/fake/menu_fake.h"
-#include "platform/fake/resource_strings_fake.h"
+#include "platform/fake/modules_fake.h"
+#include "platform/fake/registry_fake.h"
 #include "platform/fake/text_loader_fake.h"
 #include "platform/fake/timer_fake.h"
 #include "platform/fake/tray_fake.h"
@@ -42,14 +43,14 @@ protected:
     SteckwartDlgTest() {
         texts.texts = {
             {10017, u"Anwendung"}, {10018, u"Datei / Ger\u00e4t"}, {10023, u"Flinkwerk Agent"}};
-        strings.strings = {{201, u"&Info \u00fcber Steckwart..."}};
+        modules.ownImage.strings = {{201, u"&Info \u00fcber Steckwart..."}};
         menus.resources[203].items = {MenuPopup(u"Tray", GermanTrayMenu())};
     }
 
     SteckwartPorts Ports() {
-        return SteckwartPorts{window,   tray,          menus,         timers,
-                              listView, atoms,         notifications, strings,
-                              texts,    windowClasses, windowClass,   stopSignal};
+        return SteckwartPorts{window,        tray,          menus,     timers,   listView,
+                              atoms,         notifications, modules,   registry, texts,
+                              windowClasses, windowClass,   stopSignal};
     }
 
     // The dialog as start-up runs it: constructed, initialised, painted once.
@@ -69,7 +70,8 @@ protected:
     platform::FakeListView listView;
     platform::FakeGlobalAtoms atoms;
     platform::FakeChangeNotifications notifications;
-    platform::FakeResourceStrings strings;
+    platform::FakeModules modules;
+    platform::FakeRegistry registry;
     platform::FakeTextLoader texts;
     platform::FakeWindowClasses windowClasses;
     CMainWindowClass windowClass;
@@ -144,12 +146,24 @@ TEST_F(SteckwartDlgTest, InitialisationSetsUpMenuIconsTrayColumnsAndTimer) {
     EXPECT_TRUE(texts.missing.empty());
 }
 
+TEST_F(SteckwartDlgTest, InitialisationLoadsTheConfiguration) {
+    const std::u16string entry = u"SOFTWARE\\VARNEKIS\\Vazezoze\\ViewerWnd";
+    registry.PutString(platform::kLocalMachine, entry, u"Name", u"Viewer");
+    registry.PutString(platform::kLocalMachine, entry, u"Prog", u"C:\\viewer.exe");
+    CSteckwartDlg dlg(Ports());
+    EXPECT_EQ(dlg.config.entries.GetCount(), 0);
+    dlg.OnInitDialog();
+    ASSERT_EQ(dlg.config.entries.GetCount(), 1);
+    EXPECT_EQ(dlg.config.entries.GetAt(0).name, u"Viewer");
+    EXPECT_EQ(dlg.candidates.GetCount(), 0);
+}
+
 TEST_F(SteckwartDlgTest, SystemMenuGetsNothingWithoutTheTextOrWithoutASystemMenu) {
-    strings.strings.clear();
+    modules.ownImage.strings.clear();
     CSteckwartDlg(Ports()).OnInitDialog();
     EXPECT_TRUE(menus.systemMenu->items.empty());
 
-    strings.strings = {{201, u"About"}};
+    modules.ownImage.strings = {{201, u"About"}};
     menus.hasSystemMenu = false;
     CSteckwartDlg(Ports()).OnInitDialog();
     EXPECT_TRUE(menus.systemMenu->items.empty());

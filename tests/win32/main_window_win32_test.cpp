@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "lang/ModuleTextLoader.h"
 #include "platform/fake/message_box_fake.h"
+#include "platform/fake/registry_fake.h"
+#include "platform/win32/modules_win32.h"
 #include "platform/win32/steckwart_dlg_win32.h"
 #include "support/window_probe.h"
 
@@ -16,13 +19,6 @@ using namespace platform;
 namespace {
 
 constexpr UINT kTrayIconId = 100;
-
-class ResourceTexts final : public ITextLoader {
-public:
-    std::u16string LoadText(std::uint32_t id) override {
-        return Win32ResourceStrings(::GetModuleHandleW(nullptr)).LoadStringResource(id);
-    }
-};
 
 class FlagStopSignal final : public IStopSignal {
 public:
@@ -37,10 +33,12 @@ public:
         result_ = std::async(std::launch::async, [this] {
             threadId_ = ::GetCurrentThreadId();
             HINSTANCE self = ::GetModuleHandleW(nullptr);
-            Win32SteckwartDlg dialog(self, self, texts_, messages_, stop_);
+            Win32SteckwartDlg dialog(self, modules_, registry_, texts_, messages_, stop_);
             dialogObject_ = &dialog;
             const INT_PTR result = dialog.RunModal();
             dialogObject_ = nullptr;
+            // As the program's exit does; other tests of this program register the class too.
+            UnregisterMainWindowClass(self);
             return result;
         });
         // Initialised once its icon is in place, running once its first paint hid it.
@@ -81,8 +79,11 @@ public:
     const FakeMessageBox& Messages() const { return messages_; }
 
 private:
-    ResourceTexts texts_;
+    // The program's own file is the resource source: its resources stand in for a module.
+    Win32Modules modules_;
+    FakeRegistry registry_;
     FakeMessageBox messages_;
+    CModuleTextLoader texts_{modules_, messages_};
     FlagStopSignal stop_;
     std::atomic<DWORD> threadId_{0};
     std::atomic<Win32SteckwartDlg*> dialogObject_{nullptr};

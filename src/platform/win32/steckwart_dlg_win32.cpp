@@ -6,24 +6,26 @@
 #include <cstddef>
 #include <span>
 
+#include "platform/win32/modules_win32.h"
 #include "ui/HandlerGuard.h"
 
 namespace platform {
 
-Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, ITextLoader& texts,
-                                     IMessageBox& messageBox, IStopSignal& stopSignal)
+Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, IModules& modules, IRegistry& registry,
+                                     ITextLoader& texts, IMessageBox& messageBox,
+                                     IStopSignal& stopSignal)
     : ownModule_(ownModule),
-      resources_(resources),
+      resources_(win32::ResourceInstance()),
       messageBox_(messageBox),
       taskbarCreated_(::RegisterWindowMessageW(L"TaskbarCreated")),
-      window_(resources),
+      window_(resources_),
       tray_(window_, ownModule),
-      menus_(window_, resources),
+      menus_(window_, resources_),
       timers_(window_),
-      strings_(resources),
-      windowClasses_(ownModule, resources),
+      windowClasses_(ownModule, resources_),
       dialog_(SteckwartPorts{window_, tray_, menus_, timers_, listView_, atoms_, notifications_,
-                             strings_, texts, windowClasses_, MainWindowClass(), stopSignal}) {}
+                             modules, registry, texts, windowClasses_, MainWindowClass(),
+                             stopSignal}) {}
 
 INT_PTR Win32SteckwartDlg::RunModal() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
@@ -134,8 +136,8 @@ INT_PTR Win32SteckwartDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) 
     }
 }
 
-void UnregisterMainWindowClass(HINSTANCE ownModule, HMODULE resources) {
-    Win32WindowClasses classes(ownModule, resources);
+void UnregisterMainWindowClass(HINSTANCE ownModule) {
+    Win32WindowClasses classes(ownModule, win32::ResourceInstance());
     CSteckwartDlg::UnregisterMainWindowClass(classes);
 }
 

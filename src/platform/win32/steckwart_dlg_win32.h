@@ -4,10 +4,11 @@
 // message into a call of the window's logic (CSteckwartDlg) and makes no decision of its own.
 #include "lang/TextLoader.h"
 #include "platform/message_box.h"
+#include "platform/modules.h"
+#include "platform/registry.h"
 #include "platform/win32/atoms_win32.h"
 #include "platform/win32/change_notify_win32.h"
 #include "platform/win32/list_view_win32.h"
-#include "platform/win32/resource_strings_win32.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/window_class_win32.h"
 #include "platform/win32/window_win32.h"
@@ -17,10 +18,11 @@ namespace platform {
 
 class Win32SteckwartDlg {
 public:
-    // `ownModule` is the program's module (window class, tray icon); `resources` the module that
-    // supplies the template, menu, icon and strings. Message boxes report handler failures.
-    Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, ITextLoader& texts,
-                      IMessageBox& messageBox, IStopSignal& stopSignal);
+    // `ownModule` is the program's module (window class, tray icon); dialog template, menu,
+    // icon and strings come from the resource source of `modules`. Message boxes report handler
+    // failures.
+    Win32SteckwartDlg(HINSTANCE ownModule, IModules& modules, IRegistry& registry,
+                      ITextLoader& texts, IMessageBox& messageBox, IStopSignal& stopSignal);
     Win32SteckwartDlg(const Win32SteckwartDlg&) = delete;
     Win32SteckwartDlg& operator=(const Win32SteckwartDlg&) = delete;
 
@@ -47,12 +49,11 @@ private:
     Win32ListView listView_;
     Win32GlobalAtoms atoms_;
     Win32ChangeNotifications notifications_;
-    Win32ResourceStrings strings_;
     Win32WindowClasses windowClasses_;
     CSteckwartDlg dialog_;
 };
 
 // The exit clean-up of the main window's class: unregisters it if this process registered it.
-void UnregisterMainWindowClass(HINSTANCE ownModule, HMODULE resources);
+void UnregisterMainWindowClass(HINSTANCE ownModule);
 
 }  // namespace platform
