@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "lang/LanguageModule.h"
+
 using namespace platform;
 
 namespace {
@@ -101,11 +103,20 @@ bool CSteckwartApp::InitInstance() {
 }
 
 void CSteckwartApp::RunAgent() {
-    // The language module and the main window are not part of the program yet: an agent start
-    // ends here with nothing shown.
+    if (!agent_) {
+        return;
+    }
+    CLanguageModule language(agent_->modules, agent_->messageBox);
+    if (language.LoadLanguageModule(profile_, agent_->texts)) {
+        agent_->mainWindow.RunMainWindow(*this);
+    }
+    language.Free();
 }
 
 int CSteckwartApp::ExitInstance() {
+    if (agent_) {
+        agent_->mainWindow.UnregisterMainWindowClass();
+    }
     return steckwart::kExitNormal;
 }
 
