@@ -1,5 +1,7 @@
 #include "app/SteckwartApp.h"
 
+#include "app/AgentSession.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -42,9 +44,10 @@ CommandLineSwitches ParseCommandLine(std::u16string_view arguments) {
 }
 
 CSteckwartApp::CSteckwartApp(IRegistry& registry, IKernelObjects& kernelObjects,
-                             const IProcessInfo& process)
+                             const IProcessInfo& process, CAgentSession* session)
     : registry_(registry),
       process_(process),
+      session_(session),
       profile_(registry, steckwart::kCompanyKey, steckwart::kProfileName),
       stopEvent(kernelObjects) {
     Status lastError = kSuccess;
@@ -101,8 +104,9 @@ bool CSteckwartApp::InitInstance() {
 }
 
 void CSteckwartApp::RunAgent() {
-    // The language module and the main window are not part of the program yet: an agent start
-    // ends here with nothing shown.
+    if (session_) {
+        session_->Run(*this);
+    }
 }
 
 int CSteckwartApp::ExitInstance() {

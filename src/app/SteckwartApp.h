@@ -54,12 +54,16 @@ enum class StartupOutcome {
     kRanAgent,              // the agent ran
 };
 
+class CAgentSession;
+
 class CSteckwartApp : public IStopSignal {
 public:
     // Creates the unnamed event that the stop event replaces later (raises CMclError when the
     // system gives none), then the single-instance mutex.
+    // `session` is what a start that runs the agent does (language module and main window);
+    // without one such a start ends at once.
     CSteckwartApp(platform::IRegistry& registry, platform::IKernelObjects& kernelObjects,
-                  const platform::IProcessInfo& process);
+                  const platform::IProcessInfo& process, CAgentSession* session = nullptr);
     ~CSteckwartApp() override;
     CSteckwartApp(const CSteckwartApp&) = delete;
     CSteckwartApp& operator=(const CSteckwartApp&) = delete;
@@ -102,6 +106,7 @@ private:
 
     platform::IRegistry& registry_;
     const platform::IProcessInfo& process_;
+    CAgentSession* session_;
     // The settings root; a profile object touches the registry only when it is used.
     CAppProfile profile_;
     StartupOutcome outcome_ = StartupOutcome::kNotStarted;

@@ -2,10 +2,12 @@
 // the application object.
 #include <memory>
 
+#include "app/AgentSession.h"
 #include "app/AppMain.h"
 #include "platform/win32/codepage_win32.h"
 #include "platform/win32/kernel_objects_win32.h"
 #include "platform/win32/message_box_win32.h"
+#include "platform/win32/modules_win32.h"
 #include "platform/win32/process_info_win32.h"
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/win32.h"
@@ -18,7 +20,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
     platform::Win32KernelObjects kernelObjects;
     const platform::Win32ProcessInfo process(arguments);
     platform::Win32MessageBox messageBox;
+    platform::Win32Modules modules;
+    CAgentSession session(modules, messageBox);
     return RunApplication(
-        [&] { return std::make_unique<CSteckwartApp>(registry, kernelObjects, process); },
+        [&] { return std::make_unique<CSteckwartApp>(registry, kernelObjects, process, &session); },
         messageBox);
 }
