@@ -34,7 +34,8 @@ public:
 
     // DeviceIoControl with the request's overlapped record. kIoPending when the request is
     // still under way: then WaitIoControl gives its outcome, and the buffers must stay valid
-    // until it returns. `*bytesReturned` never exceeds `outSize`.
+    // until it returns. `*bytesReturned` is what the driver reports; with direct output nothing
+    // holds a faulty driver to `outSize`.
     virtual Status IoControl(DeviceHandle device, IoRequestHandle request, std::uint32_t code,
                              const void* in, std::uint32_t inSize, void* out, std::uint32_t outSize,
                              std::uint32_t* bytesReturned) = 0;

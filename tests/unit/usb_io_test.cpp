@@ -391,6 +391,12 @@ INSTANTIATE_TEST_SUITE_P(
                 Sensor(w).SetString(5, 0x0407, SimulatedUsbIoDevice::StringDescriptor(u"Fühler"));
             },
             kSensorPath, u"Fühler", 0x7C4E, 0x00C8},
+        LookupCase{"DriverOverstatingItsReplies",
+                   [](UsbWorld& w) {
+                       SensorAndOther(w);
+                       Sensor(w).overstatedBytes = 1000;
+                   },
+                   kSensorPath, u"Sensor", 0x7C4E, 0x00C8},
         LookupCase{"RequestsCompletingLater",
                    [](UsbWorld& w) {
                        SensorAndOther(w);
@@ -444,6 +450,7 @@ struct TextCase {
     const char* name;
     std::vector<std::uint8_t> reply;
     std::u16string text;
+    std::uint32_t overstatedBytes = 0;  // a faulty driver's claim beyond what it sent
 };
 
 void PrintTo(const TextCase& c, std::ostream* os) {
@@ -454,7 +461,9 @@ class DeviceTextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(DeviceTextTest, IsTakenFromTheBytesReturned) {
     UsbWorld world;
-    world.AddUsbDevice(kSensorPath, 0x7C4E, 0x00C8, u"").SetString(5, 0x0409, GetParam().reply);
+    platform::SimulatedUsbIoDevice& device = world.AddUsbDevice(kSensorPath, 0x7C4E, 0x00C8, u"");
+    device.SetString(5, 0x0409, GetParam().reply);
+    device.overstatedBytes = GetParam().overstatedBytes;
     CUsbDeviceLookup lookup(world.table, world.io);
     std::uint16_t vendor = 0;
     std::uint16_t product = 0;
@@ -487,7 +496,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"LengthByteIgnored", {40, 3, 'A', 0}, u"A"},
                       TextCase{"HeaderOnly", {2, 3}, u""}, TextCase{"OneByte", {2}, u""},
                       TextCase{"Nothing", {}, u""},
-                      TextCase{"LongerThanTheBuffer", Long(200), LongText(127)}),
+                      TextCase{"LongerThanTheBuffer", Long(200), LongText(127)},
+                      TextCase{"DriverOverstatingAFullBuffer", Long(200), LongText(127), 1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -114,7 +114,7 @@ Status SimulatedUsbIoDevice::Answer(std::uint32_t code, const std::uint8_t* in,
         const auto count =
             static_cast<std::uint32_t>(std::min<std::size_t>(descriptor->size(), outSize));
         std::copy_n(descriptor->begin(), count, out);
-        *bytesReturned = count;
+        *bytesReturned = count + overstatedBytes;
         return kSuccess;
     }
 

@@ -45,6 +45,9 @@ public:
     // Descriptor requests failing with a status, by type and index.
     std::map<std::pair<std::uint8_t, std::uint8_t>, Status> descriptorFailures;
 
+    // A faulty driver: descriptor replies report this many bytes more than they wrote.
+    std::uint32_t overstatedBytes = 0;
+
     Status openFailure = kSuccess;  // OpenDevice fails with this
     bool completeLater = false;     // requests answer kIoPending and complete when waited for
 
