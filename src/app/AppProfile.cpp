@@ -37,10 +37,9 @@ bool CAppProfile::WriteInt(std::u16string_view section, std::u16string_view name
     if (!key) {
         return false;
     }
-    const std::uint8_t data[4] = {
-        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-    return registry_.SetValue(key.Get(), name, regtype::kDword, data, sizeof data) == kSuccess;
+    const auto data = DwordToRegBytes(value);
+    return registry_.SetValue(key.Get(), name, regtype::kDword, data.data(), data.size()) ==
+           kSuccess;
 }
 
 std::u16string CAppProfile::GetString(std::u16string_view section, std::u16string_view name,
@@ -83,14 +82,7 @@ bool CAppProfile::WriteString(std::u16string_view section, std::u16string_view n
     if (!key) {
         return false;
     }
-    std::vector<std::uint8_t> data;
-    data.reserve((value.size() + 1) * 2);
-    for (char16_t c : value) {
-        data.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        data.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    data.push_back(0);
-    data.push_back(0);
+    const std::vector<std::uint8_t> data = TextToRegBytes(value);
     return registry_.SetValue(key.Get(), name, regtype::kSz, data.data(),
                               static_cast<std::uint32_t>(data.size())) == kSuccess;
 }

@@ -1,9 +1,9 @@
 #include "app/SteckwartApp.h"
 
+#include "app/AgentSession.h"
+
 #include <algorithm>
 #include <vector>
-
-#include "lang/LanguageModule.h"
 
 using namespace platform;
 
@@ -44,9 +44,10 @@ CommandLineSwitches ParseCommandLine(std::u16string_view arguments) {
 }
 
 CSteckwartApp::CSteckwartApp(IRegistry& registry, IKernelObjects& kernelObjects,
-                             const IProcessInfo& process)
+                             const IProcessInfo& process, CAgentSession* session)
     : registry_(registry),
       process_(process),
+      session_(session),
       profile_(registry, steckwart::kCompanyKey, steckwart::kProfileName),
       stopEvent(kernelObjects) {
     Status lastError = kSuccess;
@@ -103,19 +104,14 @@ bool CSteckwartApp::InitInstance() {
 }
 
 void CSteckwartApp::RunAgent() {
-    if (!agent_) {
-        return;
+    if (session_) {
+        session_->Run(*this);
     }
-    CLanguageModule language(agent_->modules, agent_->messageBox);
-    if (language.LoadLanguageModule(profile_, agent_->texts)) {
-        agent_->mainWindow.RunMainWindow(*this);
-    }
-    language.Free();
 }
 
 int CSteckwartApp::ExitInstance() {
-    if (agent_) {
-        agent_->mainWindow.UnregisterMainWindowClass();
+    if (session_) {
+        session_->Exit();
     }
     return steckwart::kExitNormal;
 }

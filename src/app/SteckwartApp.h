@@ -5,18 +5,13 @@
 // "kill". Only the first copy within one user logon ever runs the agent; every other invocation
 // performs its installer action or ends at once.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/AppProfile.h"
 #include "app/StopSignal.h"
 #include "combib/mcl/MclEvent.h"
-#include "lang/TextLoader.h"
 #include "platform/kernel_objects.h"
-#include "platform/main_window_host.h"
-#include "platform/message_box.h"
-#include "platform/modules.h"
 #include "platform/process_info.h"
 #include "platform/registry.h"
 
@@ -59,35 +54,26 @@ enum class StartupOutcome {
     kRanAgent,              // the agent ran
 };
 
-// What running the agent takes beyond the start-up decision: the language module, its texts, the
-// messages of a failed load, and the main window.
-struct AgentServices {
-    platform::IModules& modules;
-    ITextLoader& texts;
-    platform::IMessageBox& messageBox;
-    platform::IMainWindowHost& mainWindow;
-};
+class CAgentSession;
 
 class CSteckwartApp : public IStopSignal {
 public:
     // Creates the unnamed event that the stop event replaces later (raises CMclError when the
     // system gives none), then the single-instance mutex.
+    // `session` is what a start that runs the agent does (language module and main window);
+    // without one such a start ends at once.
     CSteckwartApp(platform::IRegistry& registry, platform::IKernelObjects& kernelObjects,
-                  const platform::IProcessInfo& process);
+                  const platform::IProcessInfo& process, CAgentSession* session = nullptr);
     ~CSteckwartApp() override;
     CSteckwartApp(const CSteckwartApp&) = delete;
     CSteckwartApp& operator=(const CSteckwartApp&) = delete;
-
-    // What the run branch works with; without it, a start that decides to run the agent ends
-    // there. The services must outlive the application object.
-    void SetAgentServices(const AgentServices& services) { agent_.emplace(services); }
 
     // The start-up decision, and the whole run of the agent when it is taken. Answers false in
     // every case: the process ends once it returns. Raises CMclError when the stop event can be
     // neither opened nor created.
     bool InitInstance();
-    // Runs after InitInstance: the main window's class is unregistered if this process
-    // registered it. Answers the process exit code (kExitNormal).
+    // Runs after InitInstance: the session's exit clean-up (the main window's class); answers the
+    // process exit code (kExitNormal).
     int ExitInstance();
 
     // The per-user switch "Settings"/"Autorun": 0 means an automatic start does not run the
@@ -116,16 +102,15 @@ public:
     CAppProfile& Profile() { return profile_; }
 
 private:
-    // The run branch: the language module is loaded and checked, the main window runs until it
-    // closes, the module is freed again (also one that was loaded but rejected).
+    // The run branch: everything the agent does between its start-up decision and its end.
     void RunAgent();
 
     platform::IRegistry& registry_;
     const platform::IProcessInfo& process_;
+    CAgentSession* session_;
     // The settings root; a profile object touches the registry only when it is used.
     CAppProfile profile_;
     StartupOutcome outcome_ = StartupOutcome::kNotStarted;
-    std::optional<AgentServices> agent_;
 
     // Declared in this order so that construction creates the event before the mutex and
     // destruction closes the mutex before the event.

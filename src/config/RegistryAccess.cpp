@@ -47,10 +47,8 @@ Status SetText(IRegistry& registry, RegHandle key, std::u16string_view name,
 }
 
 Status SetDword(IRegistry& registry, RegHandle key, std::u16string_view name, std::uint32_t value) {
-    const std::uint8_t data[4] = {
-        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-    return registry.SetValue(key, name, regtype::kDword, data, sizeof data);
+    const auto data = DwordToRegBytes(value);
+    return registry.SetValue(key, name, regtype::kDword, data.data(), data.size());
 }
 
 enum class TextRead { kRead, kMissing, kUnreadable };
@@ -88,18 +86,6 @@ TextRead ReadText(IRegistry& registry, RegHandle key, std::u16string_view name,
 }
 
 }  // namespace
-
-std::vector<std::uint8_t> TextToRegBytes(std::u16string_view text) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve((text.size() + 1) * 2);
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    bytes.push_back(0);
-    bytes.push_back(0);
-    return bytes;
-}
 
 std::u16string RegBytesToText(const std::uint8_t* data, std::size_t size) {
     std::u16string text;

@@ -52,8 +52,7 @@ bool ReadStringValueOrDefault(platform::IRegistry& registry, std::u16string_view
 bool EnumSubkeyNames(platform::IRegistry& registry, platform::RegHandle key,
                      std::vector<std::u16string>& names);
 
-// The text as the registry stores it: UTF-16 little-endian with a terminating zero.
-std::vector<std::uint8_t> TextToRegBytes(std::u16string_view text);
+using platform::TextToRegBytes;
 // The text of a value's bytes, as ReadStringValueOrDefault takes it.
 std::u16string RegBytesToText(const std::uint8_t* data, std::size_t size);
 

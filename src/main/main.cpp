@@ -2,15 +2,15 @@
 // the application object.
 #include <memory>
 
+#include "app/AgentSession.h"
 #include "app/AppMain.h"
-#include "lang/ModuleTextLoader.h"
 #include "platform/win32/codepage_win32.h"
 #include "platform/win32/kernel_objects_win32.h"
-#include "platform/win32/main_window_host_win32.h"
 #include "platform/win32/message_box_win32.h"
 #include "platform/win32/modules_win32.h"
 #include "platform/win32/process_info_win32.h"
 #include "platform/win32/registry_win32.h"
+#include "platform/win32/steckwart_dlg_win32.h"
 #include "platform/win32/win32.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
@@ -22,14 +22,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
     const platform::Win32ProcessInfo process(arguments);
     platform::Win32MessageBox messageBox;
     platform::Win32Modules modules;
-    CModuleTextLoader texts(modules, messageBox);
-    platform::Win32MainWindowHost mainWindow(instance, modules, registry, texts, messageBox);
-    const AgentServices agent{modules, texts, messageBox, mainWindow};
-    return RunApplication(
-        [&] {
-            auto app = std::make_unique<CSteckwartApp>(registry, kernelObjects, process);
-            app->SetAgentServices(agent);
-            return app;
+    CAgentSession session(
+        modules, messageBox,
+        [&](CSteckwartApp& app, ITextLoader& texts) {
+            // Built once the language module is the resource source: template, menu, icon and
+            // texts come from it.
+            platform::Win32SteckwartDlg mainWindow(instance, modules, registry, texts, messageBox,
+                                                   app);
+            mainWindow.RunModal();
         },
+        [&] { platform::UnregisterMainWindowClass(instance); });
+    return RunApplication(
+        [&] { return std::make_unique<CSteckwartApp>(registry, kernelObjects, process, &session); },
         messageBox);
 }

@@ -2,10 +2,12 @@
 // The registry port. It speaks in the registry's own terms (value types, byte counts, raw data,
 // status codes) so that the logic above it can reproduce every rule of reading and writing
 // values exactly, whatever an installer or a user stored.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/status.h"
 
@@ -104,6 +106,11 @@ private:
     IRegistry* registry_ = nullptr;
     RegHandle handle_ = kNoKey;
 };
+
+// The bytes of a REG_SZ value: the UTF-16 text in little-endian order and its terminator.
+std::vector<std::uint8_t> TextToRegBytes(std::u16string_view text);
+// The four bytes of a REG_DWORD value, little-endian.
+std::array<std::uint8_t, 4> DwordToRegBytes(std::uint32_t value);
 
 // Opens or creates a key and hands it to an owner; an empty RegKey when that failed.
 RegKey OpenRegKey(IRegistry& registry, RegHandle parent, std::u16string_view subKey,

@@ -18,8 +18,16 @@ inline constexpr Status kMoreData = 234;         // ERROR_MORE_DATA
 inline constexpr Status kNoMoreItems = 259;      // ERROR_NO_MORE_ITEMS
 inline constexpr Status kKeyDeleted = 1018;      // ERROR_KEY_DELETED
 
-// Kernel objects and process information.
+// Kernel objects, process information, volumes, drives, device setup and device I/O.
+inline constexpr Status kInvalidFunction = 1;       // ERROR_INVALID_FUNCTION
 inline constexpr Status kNotEnoughMemory = 8;       // ERROR_NOT_ENOUGH_MEMORY
+inline constexpr Status kNoMoreFiles = 18;          // ERROR_NO_MORE_FILES
+inline constexpr Status kNotReady = 21;             // ERROR_NOT_READY
+inline constexpr Status kGenFailure = 31;           // ERROR_GEN_FAILURE
 inline constexpr Status kInsufficientBuffer = 122;  // ERROR_INSUFFICIENT_BUFFER
+inline constexpr Status kProcNotFound = 127;        // ERROR_PROC_NOT_FOUND
+inline constexpr Status kFilenameExcedRange = 206;  // ERROR_FILENAME_EXCED_RANGE
+inline constexpr Status kIoPending = 997;           // ERROR_IO_PENDING
+inline constexpr Status kInvalidUserBuffer = 1784;  // ERROR_INVALID_USER_BUFFER
 
 }  // namespace platform

@@ -21,7 +21,10 @@ std::u16string CutToTooltip(std::u16string text) {
 }  // namespace
 
 CSteckwartDlg::CSteckwartDlg(SteckwartPorts ports)
-    : listCtrl(ports.listView), config(ports.registry), ports_(std::move(ports)) {
+    : listCtrl(ports.listView),
+      config(ports.registry),
+      drives(ports.volumes),
+      ports_(std::move(ports)) {
     appIcon = ports_.window.LoadAppIcon(kIconId);
     RegisterMainWindowClass(ports_.windowClasses, ports_.windowClass);
 }
@@ -51,6 +54,8 @@ bool CSteckwartDlg::OnInitDialog() {
     AddTrayIcon();
     config.Load();
     SetupListColumns();
+    // Records the media present at start; none of them is matched or launched.
+    drives.ScanDrives();
     timerId = ports_.timers.Set(kPollTimerId, kPollMilliseconds);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "app/StopSignal.h"
 #include "config/VazezozeData.h"
 #include "config/VazezozeDataArray.h"
+#include "detect/DriveScanner.h"
 #include "lang/TextLoader.h"
 #include "platform/atoms.h"
 #include "platform/change_notify.h"
@@ -19,6 +20,7 @@
 #include "platform/registry.h"
 #include "platform/timer.h"
 #include "platform/tray.h"
+#include "platform/volumes.h"
 #include "platform/window.h"
 #include "platform/window_class.h"
 #include "ui/MainWindowClass.h"
@@ -35,6 +37,7 @@ struct SteckwartPorts {
     platform::IChangeNotifications& notifications;
     platform::IModules& modules;    // the current resource module
     platform::IRegistry& registry;  // the launcher entries
+    platform::IVolumes& volumes;    // the drive scans
     ITextLoader& texts;             // texts by number, reported when missing
     platform::IWindowClasses& windowClasses;
     CMainWindowClass& windowClass;  // the process's registration state
@@ -133,6 +136,8 @@ public:
     CVazezozeDataArray candidates;
     platform::Atom pendingAtom = 0;
     std::uintptr_t timerId = 0;
+    // The mount paths of the previous scan and the newest path a scan found new.
+    CDriveScanner drives;
     std::uint32_t shellNotifyId = 0;
 
 private:

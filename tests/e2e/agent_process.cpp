@@ -1,7 +1,5 @@
 #include "e2e/agent_process.h"
 
-#include <vector>
-
 namespace e2e {
 
 std::wstring BuildFolder() {
@@ -57,6 +55,58 @@ DWORD RunAgent(const std::wstring& arguments, DWORD timeoutMilliseconds) {
         return 0xFFFFFFFEu;
     }
     return agent.ExitCode();
+}
+
+namespace {
+
+struct FoundBox {
+    DWORD processId;
+    HWND window = nullptr;
+};
+
+BOOL CALLBACK FindBoxOfProcess(HWND window, LPARAM param) {
+    auto* found = reinterpret_cast<FoundBox*>(param);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    wchar_t className[64] = {};
+    ::GetClassNameW(window, className, 64);
+    if (owner == found->processId && ::IsWindowVisible(window) &&
+        std::wstring(className) == L"#32770") {
+        found->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CollectStaticTexts(HWND child, LPARAM param) {
+    wchar_t className[64] = {};
+    ::GetClassNameW(child, className, 64);
+    if (_wcsicmp(className, L"Static") == 0) {
+        wchar_t text[512] = {};
+        ::GetWindowTextW(child, text, 512);
+        reinterpret_cast<std::vector<std::wstring>*>(param)->push_back(text);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND WaitForMessageBox(DWORD processId, DWORD timeoutMilliseconds) {
+    for (DWORD waited = 0; waited < timeoutMilliseconds; waited += 100) {
+        FoundBox found{processId};
+        ::EnumWindows(FindBoxOfProcess, reinterpret_cast<LPARAM>(&found));
+        if (found.window) {
+            return found.window;
+        }
+        ::Sleep(100);
+    }
+    return nullptr;
+}
+
+std::vector<std::wstring> StaticTexts(HWND dialog) {
+    std::vector<std::wstring> texts;
+    ::EnumChildWindows(dialog, CollectStaticTexts, reinterpret_cast<LPARAM>(&texts));
+    return texts;
 }
 
 }  // namespace e2e

@@ -2,6 +2,7 @@
 // Starts the built prg517u.exe as a child process and watches it from outside, as the system,
 // an installer or a target program would.
 #include <string>
+#include <vector>
 
 #include "platform/win32/scoped_handle.h"
 
@@ -32,5 +33,11 @@ private:
 // Runs the agent to its end and answers its exit code; 0xFFFFFFFF when it did not start and
 // 0xFFFFFFFE when it was still running after the time-out (it is then terminated).
 DWORD RunAgent(const std::wstring& arguments, DWORD timeoutMilliseconds = 30000);
+
+// The first visible message box (dialog class "#32770") of the process, waited for up to the
+// time-out; null when none appeared.
+HWND WaitForMessageBox(DWORD processId, DWORD timeoutMilliseconds);
+// The texts of the static controls of a dialog (a message box shows its text in one).
+std::vector<std::wstring> StaticTexts(HWND dialog);
 
 }  // namespace e2e

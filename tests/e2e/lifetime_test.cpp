@@ -270,48 +270,6 @@ TEST_F(Lifetime, KillWithoutAnAgentLeavesNoSignalForALaterStart) {
 
 // --- The fatal error box ---
 
-struct FoundBox {
-    DWORD processId;
-    HWND window = nullptr;
-};
-
-BOOL CALLBACK FindBoxOfProcess(HWND window, LPARAM param) {
-    auto* found = reinterpret_cast<FoundBox*>(param);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(window, &owner);
-    wchar_t className[64] = {};
-    ::GetClassNameW(window, className, 64);
-    if (owner == found->processId && ::IsWindowVisible(window) &&
-        std::wstring(className) == L"#32770") {
-        found->window = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK CollectStaticTexts(HWND child, LPARAM param) {
-    wchar_t className[64] = {};
-    ::GetClassNameW(child, className, 64);
-    if (_wcsicmp(className, L"Static") == 0) {
-        wchar_t text[512] = {};
-        ::GetWindowTextW(child, text, 512);
-        reinterpret_cast<std::vector<std::wstring>*>(param)->push_back(text);
-    }
-    return TRUE;
-}
-
-HWND WaitForBox(DWORD processId, DWORD milliseconds) {
-    for (DWORD waited = 0; waited < milliseconds; waited += 100) {
-        FoundBox found{processId};
-        ::EnumWindows(FindBoxOfProcess, reinterpret_cast<LPARAM>(&found));
-        if (found.window) {
-            return found.window;
-        }
-        ::Sleep(100);
-    }
-    return nullptr;
-}
-
 TEST_F(Lifetime, AStopEventThatCannotBeHadEndsTheProcessAfterAnErrorBox) {
     // Someone holds the stop event's name with a mutex: the event can be neither opened nor
     // created.
@@ -320,13 +278,12 @@ TEST_F(Lifetime, AStopEventThatCannotBeHadEndsTheProcessAfterAnErrorBox) {
 
     e2e::AgentProcess agent(L"regserver");
     ASSERT_TRUE(agent.Started());
-    HWND box = WaitForBox(agent.Id(), 20000);
+    HWND box = e2e::WaitForMessageBox(agent.Id(), 20000);
     ASSERT_NE(box, nullptr) << "no message box appeared";
     wchar_t caption[128] = {};
     ::GetWindowTextW(box, caption, 128);
     EXPECT_EQ(std::wstring(caption), L"Flinkwerk Agent");
-    std::vector<std::wstring> texts;
-    ::EnumChildWindows(box, CollectStaticTexts, reinterpret_cast<LPARAM>(&texts));
+    std::vector<std::wstring> texts = e2e::StaticTexts(box);
     const std::wstring expected =
         L"CMcl Library Win32 Error 0x00000006(6) at ..\\COMBIB\\MCL\\CMclEvent line 65";
     bool shown = false;

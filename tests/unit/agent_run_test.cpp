@@ -1,96 +1,77 @@
-// The run branch of start-up: the language module becomes the resource source, the main window
-// runs until it closes, the module is freed, and the window's class is cleaned up at exit.
-#include <memory>
-
+// What the running agent gets from start-up: the application's stop signal for its window's
+// poll, and the clean-up of the main window's class at every exit.
 #include <gtest/gtest.h>
 
+#include "app/AgentSession.h"
 #include "app/SteckwartApp.h"
-#include "lang/ModuleTextLoader.h"
 #include "platform/fake/kernel_objects_fake.h"
-#include "platform/fake/main_window_host_fake.h"
 #include "platform/fake/message_box_fake.h"
 #include "platform/fake/modules_fake.h"
 #include "platform/fake/process_info_fake.h"
 #include "platform/fake/registry_fake.h"
-#include "support/text.h"
 
 using namespace platform;
 
 namespace {
 
-constexpr char16_t kFolder[] = u"C:\\Program Files\\Flinkwerk\\";
+constexpr std::u16string_view kFolder = u"C:\\Program Files\\Flinkwerk\\";
 
 class AgentRun : public ::testing::Test {
 protected:
     AgentRun() {
-        registry.PutKey(kLocalMachine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
         FakeModuleImage german;
         german.versionExport = WritesVersion(u"517.02.xx/2.00");
         german.strings = {{201, u"&Info \u00fcber Steckwart..."}};
         modules.AddFile(std::u16string(kFolder) + u"prg517u_DEU.dll", std::move(german));
     }
 
-    // One start of the executable with these arguments, to its end.
-    StartupOutcome Run(std::u16string arguments) {
+    // One whole invocation; `whileRunning` plays the main window.
+    void Invoke(std::u16string arguments,
+                std::function<void(CSteckwartApp&)> whileRunning = [](CSteckwartApp&) {}) {
+        FakeProcessInfo info(std::move(arguments), std::u16string(kFolder) + u"prg517u.exe");
         FakeKernelObjects kernel(logon);
-        FakeProcessInfo process(std::move(arguments), std::u16string(kFolder) + u"prg517u.exe");
-        CSteckwartApp app(registry, kernel, process);
-        app.SetAgentServices(AgentServices{modules, texts, messages, mainWindow});
+        CAgentSession session(
+            modules, messages,
+            [&](CSteckwartApp& app, ITextLoader&) {
+                ++windowRuns;
+                whileRunning(app);
+            },
+            [&] { ++classCleanUps; });
+        CSteckwartApp app(registry, kernel, info, &session);
         app.InitInstance();
-        EXPECT_EQ(modules.LoadedCount(), 0u) << "the module is freed before the exit";
         app.ExitInstance();
-        return app.LastOutcome();
     }
 
     FakeRegistry registry;
     FakeKernelNamespace logon;
-    FakeModules modules{kFolder};
+    FakeModules modules{std::u16string(kFolder)};
     FakeMessageBox messages;
-    CModuleTextLoader texts{modules, messages};
-    FakeMainWindowHost mainWindow{modules};
+    int windowRuns = 0;
+    int classCleanUps = 0;
 };
 
-TEST_F(AgentRun, RunsTheMainWindowWithTheLanguageModuleAsResourceSource) {
-    EXPECT_EQ(Run(u"manuell"), StartupOutcome::kRanAgent);
-    ASSERT_EQ(mainWindow.resourceModuleDuringRun.size(), 1u);
-    EXPECT_NE(mainWindow.resourceModuleDuringRun[0], kNoModule);
-    EXPECT_EQ(modules.LoadLog(), std::vector<std::u16string>{u"C:\\Program Files\\Flinkwerk\\"
-                                                             u"prg517u_DEU.dll"});
-    EXPECT_EQ(modules.ResourceModule(), kNoModule);  // the own file again after the run
-    EXPECT_EQ(mainWindow.classCleanUps, 1);
-    EXPECT_TRUE(messages.shown.empty());
-}
-
-TEST_F(AgentRun, TheMainWindowPollsTheApplicationsStopSignal) {
+TEST_F(AgentRun, TheMainWindowsPollSeesAKillOnceAndConsumesIt) {
     std::vector<bool> polls;
-    mainWindow.whileRunning = [&](IStopSignal& stopSignal) {
-        polls.push_back(stopSignal.IsStopSignalled());
+    Invoke(u"manuell", [&](CSteckwartApp& app) {
+        IStopSignal& stop = app;  // what the window's timer asks
+        polls.push_back(stop.IsStopSignalled());
         // An uninstaller's "kill" while the agent runs.
+        FakeProcessInfo info(u"kill", u"C:\\x.exe");
         FakeKernelObjects kernel(logon);
-        FakeProcessInfo process(u"kill", u"C:\\x.exe");
-        CSteckwartApp(registry, kernel, process).InitInstance();
-        polls.push_back(stopSignal.IsStopSignalled());
-        polls.push_back(stopSignal.IsStopSignalled());
-    };
-    Run(u"");
-    EXPECT_EQ(polls, (std::vector<bool>{false, true, false}));  // seen once, then consumed
+        CSteckwartApp(registry, kernel, info).InitInstance();
+        polls.push_back(stop.IsStopSignalled());
+        polls.push_back(stop.IsStopSignalled());
+    });
+    EXPECT_EQ(windowRuns, 1);
+    EXPECT_EQ(polls, (std::vector<bool>{false, true, false}));
 }
 
-TEST_F(AgentRun, WithoutAnAcceptedModuleNoWindowRuns) {
-    registry.PutString(kCurrentUser, u"Software\\VARNEKIS\\Vazezoze\\2.0\\Landessprache", u"DLL",
-                       u"prg517u_ENU.dll");  // not installed
-    EXPECT_EQ(Run(u"manuell"), StartupOutcome::kRanAgent);
-    EXPECT_TRUE(mainWindow.resourceModuleDuringRun.empty());
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, u"Could not find prg517u_ENU.dll");
-    EXPECT_EQ(mainWindow.classCleanUps, 1);  // the clean-up runs at every exit
-}
-
-TEST_F(AgentRun, InvocationsThatDoNotRunTheAgentShowNoWindow) {
-    EXPECT_EQ(Run(u"kill"), StartupOutcome::kSignalled);
-    EXPECT_EQ(Run(u"regserver"), StartupOutcome::kRegistered);
-    EXPECT_TRUE(mainWindow.resourceModuleDuringRun.empty());
-    EXPECT_TRUE(modules.LoadLog().empty());
+TEST_F(AgentRun, TheWindowClassIsCleanedUpAtEveryExit) {
+    for (const char16_t* arguments : {u"manuell", u"kill", u"regserver", u"/unregserver"}) {
+        Invoke(arguments);
+    }
+    EXPECT_EQ(windowRuns, 1);
+    EXPECT_EQ(classCleanUps, 4);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/fake/text_loader_fake.h"
 #include "platform/fake/timer_fake.h"
 #include "platform/fake/tray_fake.h"
+#include "platform/fake/volumes_fake.h"
 #include "platform/fake/window_class_fake.h"
 #include "platform/fake/window_fake.h"
 #include "support/text.h"
@@ -48,9 +49,9 @@ protected:
     }
 
     SteckwartPorts Ports() {
-        return SteckwartPorts{window,        tray,          menus,     timers,   listView,
-                              atoms,         notifications, modules,   registry, texts,
-                              windowClasses, windowClass,   stopSignal};
+        return SteckwartPorts{window, tray,          menus,       timers,    listView,
+                              atoms,  notifications, modules,     registry,  volumes,
+                              texts,  windowClasses, windowClass, stopSignal};
     }
 
     // The dialog as start-up runs it: constructed, initialised, painted once.
@@ -72,6 +73,7 @@ protected:
     platform::FakeChangeNotifications notifications;
     platform::FakeModules modules;
     platform::FakeRegistry registry;
+    platform::FakeVolumes volumes;
     platform::FakeTextLoader texts;
     platform::FakeWindowClasses windowClasses;
     CMainWindowClass windowClass;
@@ -156,6 +158,18 @@ TEST_F(SteckwartDlgTest, InitialisationLoadsTheConfiguration) {
     ASSERT_EQ(dlg.config.entries.GetCount(), 1);
     EXPECT_EQ(dlg.config.entries.GetAt(0).name, u"Viewer");
     EXPECT_EQ(dlg.candidates.GetCount(), 0);
+}
+
+TEST_F(SteckwartDlgTest, InitialisationRecordsTheDrivesPresentWithoutMatchingThem) {
+    volumes.AddVolume({u"C:\\"});
+    volumes.AddVolume({u"E:\\", u"C:\\mnt\\stick\\"});
+    CSteckwartDlg dlg(Ports());
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.drives.KnownPaths(),
+              (std::vector<std::u16string>{u"C:\\", u"E:\\", u"C:\\mnt\\stick\\"}));
+    EXPECT_EQ(dlg.candidates.GetCount(), 0);
+    EXPECT_TRUE(window.shows.empty());        // nothing shown for media present at start
+    EXPECT_EQ(dlg.drives.ScanDrives(), u"");  // a later scan finds nothing new
 }
 
 TEST_F(SteckwartDlgTest, SystemMenuGetsNothingWithoutTheTextOrWithoutASystemMenu) {

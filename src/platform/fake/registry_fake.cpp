@@ -35,17 +35,6 @@ std::vector<std::u16string_view> Split(std::u16string_view path) {
     return parts;
 }
 
-std::vector<std::uint8_t> TextBytes(std::u16string_view text) {
-    std::vector<std::uint8_t> bytes;
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    bytes.push_back(0);
-    bytes.push_back(0);
-    return bytes;
-}
-
 }  // namespace
 
 struct FakeRegistry::Node {
@@ -306,14 +295,13 @@ void FakeRegistry::PutValue(RegHandle root, std::u16string_view path, std::u16st
 
 void FakeRegistry::PutString(RegHandle root, std::u16string_view path, std::u16string_view name,
                              std::u16string_view text) {
-    PutValue(root, path, name, regtype::kSz, TextBytes(text));
+    PutValue(root, path, name, regtype::kSz, TextToRegBytes(text));
 }
 
 void FakeRegistry::PutDword(RegHandle root, std::u16string_view path, std::u16string_view name,
                             std::uint32_t value) {
-    PutValue(root, path, name, regtype::kDword,
-             {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-              static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)});
+    const auto bytes = DwordToRegBytes(value);
+    PutValue(root, path, name, regtype::kDword, {bytes.begin(), bytes.end()});
 }
 
 void FakeRegistry::PutKey(RegHandle root, std::u16string_view path) {

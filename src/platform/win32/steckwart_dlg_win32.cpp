@@ -24,7 +24,7 @@ Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, IModules& modules, IRe
       timers_(window_),
       windowClasses_(ownModule, resources_),
       dialog_(SteckwartPorts{window_, tray_, menus_, timers_, listView_, atoms_, notifications_,
-                             modules, registry, texts, windowClasses_, MainWindowClass(),
+                             modules, registry, volumes_, texts, windowClasses_, MainWindowClass(),
                              stopSignal}) {}
 
 INT_PTR Win32SteckwartDlg::RunModal() {

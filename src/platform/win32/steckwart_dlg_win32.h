@@ -9,6 +9,7 @@
 #include "platform/win32/atoms_win32.h"
 #include "platform/win32/change_notify_win32.h"
 #include "platform/win32/list_view_win32.h"
+#include "platform/win32/volumes_win32.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/window_class_win32.h"
 #include "platform/win32/window_win32.h"
@@ -49,6 +50,7 @@ private:
     Win32ListView listView_;
     Win32GlobalAtoms atoms_;
     Win32ChangeNotifications notifications_;
+    Win32Volumes volumes_;
     Win32WindowClasses windowClasses_;
     CSteckwartDlg dialog_;
 };

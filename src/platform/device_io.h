@@ -1,0 +1,47 @@
+#pragma once
+// The device I/O port: a device opened by its path for overlapped I/O, and device I/O control
+// requests that may complete later. Buffers and control codes pass through unchanged; results
+// are the system's status codes, kIoPending included, so that the logic decides when to wait.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/status.h"
+
+namespace platform {
+
+// An open device; 0 is none.
+using DeviceHandle = std::uintptr_t;
+inline constexpr DeviceHandle kNoDevice = 0;
+
+// An overlapped I/O record with its own event; 0 is none.
+using IoRequestHandle = std::uintptr_t;
+inline constexpr IoRequestHandle kNoIoRequest = 0;
+
+class IDeviceIo {
+public:
+    virtual ~IDeviceIo() = default;
+
+    // CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, no
+    // security, OPEN_EXISTING, FILE_FLAG_OVERLAPPED). On failure `*device` is kNoDevice.
+    virtual Status OpenDevice(std::u16string_view path, DeviceHandle* device) = 0;
+    // CloseHandle.
+    virtual void CloseDevice(DeviceHandle device) = 0;
+
+    // An overlapped record whose event is created with automatic reset, not signalled
+    // (CreateEventW). On failure `*request` is kNoIoRequest.
+    virtual Status CreateIoRequest(IoRequestHandle* request) = 0;
+    virtual void CloseIoRequest(IoRequestHandle request) = 0;
+
+    // DeviceIoControl with the request's overlapped record. kIoPending when the request is
+    // still under way: then WaitIoControl gives its outcome, and the buffers must stay valid
+    // until it returns. `*bytesReturned` is what the driver reports; with direct output nothing
+    // holds a faulty driver to `outSize`.
+    virtual Status IoControl(DeviceHandle device, IoRequestHandle request, std::uint32_t code,
+                             const void* in, std::uint32_t inSize, void* out, std::uint32_t outSize,
+                             std::uint32_t* bytesReturned) = 0;
+    // GetOverlappedResult, waiting for the request to complete.
+    virtual Status WaitIoControl(DeviceHandle device, IoRequestHandle request,
+                                 std::uint32_t* bytesReturned) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/win32/device_io_win32.h"
+
+#include "platform/win32/scoped_handle.h"
+#include "platform/win32/win32.h"
+
+namespace platform {
+
+struct Win32DeviceIo::Request {
+    OVERLAPPED overlapped{};
+    win32::ScopedKernelHandle event;
+};
+
+namespace {
+
+HANDLE ToHandle(DeviceHandle device) {
+    return reinterpret_cast<HANDLE>(device);
+}
+
+Status LastError() {
+    return static_cast<Status>(::GetLastError());
+}
+
+}  // namespace
+
+Win32DeviceIo::Win32DeviceIo() = default;
+Win32DeviceIo::~Win32DeviceIo() = default;
+
+Status Win32DeviceIo::OpenDevice(std::u16string_view path, DeviceHandle* device) {
+    HANDLE handle = ::CreateFileW(win32::WString(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OVERLAPPED, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        *device = kNoDevice;
+        return LastError();
+    }
+    *device = reinterpret_cast<DeviceHandle>(handle);
+    return kSuccess;
+}
+
+void Win32DeviceIo::CloseDevice(DeviceHandle device) {
+    ::CloseHandle(ToHandle(device));
+}
+
+Status Win32DeviceIo::CreateIoRequest(IoRequestHandle* request) {
+    *request = kNoIoRequest;
+    auto created = std::make_unique<Request>();
+    created->event.Reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    if (!created->event) {
+        return LastError();
+    }
+    created->overlapped.hEvent = created->event.Get();
+    *request = reinterpret_cast<IoRequestHandle>(created.get());
+    requests_[*request] = std::move(created);
+    return kSuccess;
+}
+
+void Win32DeviceIo::CloseIoRequest(IoRequestHandle request) {
+    requests_.erase(request);
+}
+
+Status Win32DeviceIo::IoControl(DeviceHandle device, IoRequestHandle request, std::uint32_t code,
+                                const void* in, std::uint32_t inSize, void* out,
+                                std::uint32_t outSize, std::uint32_t* bytesReturned) {
+    *bytesReturned = 0;
+    auto it = requests_.find(request);
+    if (it == requests_.end()) {
+        return kInvalidHandle;
+    }
+    OVERLAPPED& overlapped = it->second->overlapped;
+    HANDLE event = overlapped.hEvent;
+    overlapped = OVERLAPPED{};
+    overlapped.hEvent = event;
+    DWORD returned = 0;
+    BOOL ok = ::DeviceIoControl(ToHandle(device), code, const_cast<void*>(in), inSize, out, outSize,
+                                &returned, &overlapped);
+    Status status = ok ? kSuccess : LastError();
+    *bytesReturned = returned;
+    return status;
+}
+
+Status Win32DeviceIo::WaitIoControl(DeviceHandle device, IoRequestHandle request,
+                                    std::uint32_t* bytesReturned) {
+    *bytesReturned = 0;
+    auto it = requests_.find(request);
+    if (it == requests_.end()) {
+        return kInvalidHandle;
+    }
+    DWORD returned = 0;
+    BOOL ok = ::GetOverlappedResult(ToHandle(device), &it->second->overlapped, &returned, TRUE);
+    Status status = ok ? kSuccess : LastError();
+    *bytesReturned = returned;
+    return status;
+}
+
+}  // namespace platform
