@@ -77,6 +77,8 @@ public:
         return result_.get();
     }
     const FakeMessageBox& Messages() const { return messages_; }
+    // The window's logic, to be used only after a message sent to the window came back.
+    CSteckwartDlg& Logic() { return dialogObject_.load()->Logic(); }
 
 private:
     // The program's own file is the resource source: its resources stand in for a module.
@@ -192,6 +194,50 @@ TEST(MainWindowWin32, TheIconComesBackWhenTheTaskBarIsCreatedAgain) {
     ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &data));  // as a restarted shell forgets it
     ::PostMessageW(window, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     EXPECT_TRUE(probe::WaitFor([&] { return probe::TrayIconExists(window, kTrayIconId); }));
+}
+
+TEST(MainWindowWin32, RowsAreDrawnByTheProgramAndTheSelectedOneIsRemembered) {
+    RunningWindow running;
+    const HWND window = running.Window();
+    ASSERT_NE(window, nullptr);
+    HWND list = ::GetDlgItem(window, 1000);
+    for (int row = 0; row < 3; ++row) {
+        std::wstring name = L"Anwendung " + std::to_wstring(row);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = row;
+        item.pszText = name.data();
+        item.lParam = row;
+        ASSERT_EQ(::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), row);
+    }
+    ::PostMessageW(window, WM_COMMAND, 32820, 0);  // "In den Vordergrund"
+    ASSERT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window) != FALSE; }));
+
+    LVITEMW state{};
+    state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    ASSERT_TRUE(::SendMessageW(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state)));
+    ::UpdateWindow(list);
+    ::SendMessageW(window, WM_NULL, 0, 0);
+    EXPECT_EQ(running.Logic().listCtrl.GetSelectedRow(), 2);
+
+    // The selected row is filled with the highlight colour (the list keeps its selection visible).
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&bounds)));
+    // Near the end of the first column (200 pixels wide), past the row's text.
+    POINT inside{bounds.left + 190, (bounds.top + bounds.bottom) / 2};
+    ::ClientToScreen(list, &inside);
+    EXPECT_TRUE(probe::WaitFor([&] {
+        HDC screen = ::GetDC(nullptr);
+        const COLORREF pixel = ::GetPixel(screen, inside.x, inside.y);
+        ::ReleaseDC(nullptr, screen);
+        return pixel == ::GetSysColor(COLOR_HIGHLIGHT);
+    })) << "row 2 is not highlighted";
+
+    state.state = 0;
+    ASSERT_TRUE(::SendMessageW(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state)));
+    ::SendMessageW(window, WM_NULL, 0, 0);
+    EXPECT_EQ(running.Logic().listCtrl.GetSelectedRow(), -1);
 }
 
 }  // namespace

@@ -9,11 +9,6 @@ bool FakeListView::DeleteColumn(int column) {
         return false;
     }
     columns.erase(columns.begin() + column);
-    for (Row& row : rows) {
-        if (column < static_cast<int>(row.texts.size())) {
-            row.texts.erase(row.texts.begin() + column);
-        }
-    }
     return true;
 }
 
@@ -23,11 +18,6 @@ int FakeListView::InsertColumn(int column, std::u16string_view title, int width,
     }
     column = std::min(column, static_cast<int>(columns.size()));
     columns.insert(columns.begin() + column, Column{std::u16string(title), width, format});
-    for (Row& row : rows) {
-        if (column < static_cast<int>(row.texts.size())) {
-            row.texts.insert(row.texts.begin() + column, std::u16string());
-        }
-    }
     return column;
 }
 

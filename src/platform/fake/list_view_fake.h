@@ -2,7 +2,8 @@
 // A list view in memory: columns, rows with texts, item data and state bits, keyboard focus,
 // style and enabled state, and row rectangles laid out from the column widths. Selection and
 // focus follow the control's rules: one focused row at most, and one selected row at most when
-// the style asks for single selection.
+// the style asks for single selection. Inserting or deleting a column leaves the rows' texts as
+// they are (the agent sets its columns before any row is added).
 #include <vector>
 
 #include "platform/list_view.h"
