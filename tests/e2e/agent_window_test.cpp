@@ -196,4 +196,35 @@ TEST_F(AgentWindow, TrayMenuBringsTheWindowForwardEscapeHidesItAndExitEndsTheAge
     EXPECT_FALSE(probe::TrayIconExists(window_, kTrayIconId));
 }
 
+TEST(AgentOwnResources, TheProgramCarriesTheTrayIconAndGermanCopiesOfMenuAndText) {
+    HMODULE self = ::LoadLibraryExW(e2e::AgentPath().c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(self, nullptr);
+    HICON icon =
+        static_cast<HICON>(::LoadImageW(self, MAKEINTRESOURCEW(100), IMAGE_ICON, 16, 16, 0));
+    EXPECT_NE(icon, nullptr);
+    if (icon) {
+        ::DestroyIcon(icon);
+    }
+    const wchar_t* text = nullptr;
+    const int length = ::LoadStringW(self, 201, reinterpret_cast<wchar_t*>(&text), 0);
+    EXPECT_EQ(std::wstring(text, length > 0 ? length : 0), L"&Info \u00fcber Steckwart...");
+    HMENU menu = ::LoadMenuW(self, MAKEINTRESOURCEW(203));
+    ASSERT_NE(menu, nullptr);
+    HMENU popup = ::GetSubMenu(menu, 0);
+    ASSERT_NE(popup, nullptr);
+    const wchar_t* expected[] = {L"Inf&o \u00fcber...", L"In den Vordergrund",
+                                 L"In den Hintergrund", L"", L"&Beenden"};
+    const UINT commands[] = {57664, 32820, 32771, 0, 32870};
+    ASSERT_EQ(::GetMenuItemCount(popup), 5);
+    for (int i = 0; i < 5; ++i) {
+        wchar_t item[64] = {};
+        ::GetMenuStringW(popup, i, item, 64, MF_BYPOSITION);
+        EXPECT_EQ(std::wstring(item), expected[i]) << i;
+        EXPECT_EQ(::GetMenuItemID(popup, i), commands[i]) << i;
+    }
+    ::DestroyMenu(menu);
+    ::FreeLibrary(self);
+}
+
 }  // namespace
