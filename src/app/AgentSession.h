@@ -15,13 +15,18 @@ class CAgentSession {
 public:
     // Runs the main window modally until it closes; the texts come from the loaded module.
     using MainWindowRunner = std::function<void(CSteckwartApp& app, ITextLoader& texts)>;
+    // The main window's clean-up at the program's exit: its class is unregistered if this
+    // process registered it.
+    using ExitCleanup = std::function<void()>;
 
     CAgentSession(platform::IModules& modules, platform::IMessageBox& messages,
-                  MainWindowRunner runMainWindow = {});
+                  MainWindowRunner runMainWindow = {}, ExitCleanup exitCleanup = {});
 
     // Loads the module the user's settings select; when it is accepted, runs the main window.
     // The module is freed in every case, also when it was loaded but rejected.
     void Run(CSteckwartApp& app);
+    // The program's exit, whatever the start-up decided.
+    void Exit();
 
     ITextLoader& Texts() { return texts_; }
     const CLanguageModule& LanguageModule() const { return languageModule_; }
@@ -30,4 +35,5 @@ private:
     CModuleTextLoader texts_;
     CLanguageModule languageModule_;
     MainWindowRunner runMainWindow_;
+    ExitCleanup exitCleanup_;
 };

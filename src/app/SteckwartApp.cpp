@@ -110,6 +110,9 @@ void CSteckwartApp::RunAgent() {
 }
 
 int CSteckwartApp::ExitInstance() {
+    if (session_) {
+        session_->Exit();
+    }
     return steckwart::kExitNormal;
 }
 

@@ -72,7 +72,8 @@ public:
     // every case: the process ends once it returns. Raises CMclError when the stop event can be
     // neither opened nor created.
     bool InitInstance();
-    // Runs after InitInstance; answers the process exit code (kExitNormal).
+    // Runs after InitInstance: the session's exit clean-up (the main window's class); answers the
+    // process exit code (kExitNormal).
     int ExitInstance();
 
     // The per-user switch "Settings"/"Autorun": 0 means an automatic start does not run the

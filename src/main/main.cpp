@@ -10,9 +10,10 @@
 #include "platform/win32/modules_win32.h"
 #include "platform/win32/process_info_win32.h"
 #include "platform/win32/registry_win32.h"
+#include "platform/win32/steckwart_dlg_win32.h"
 #include "platform/win32/win32.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
     static const platform::Win32AnsiCodePage ansiCodePage;
     platform::SetAnsiCodePage(&ansiCodePage);
 
@@ -21,7 +22,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
     const platform::Win32ProcessInfo process(arguments);
     platform::Win32MessageBox messageBox;
     platform::Win32Modules modules;
-    CAgentSession session(modules, messageBox);
+    CAgentSession session(
+        modules, messageBox,
+        [&](CSteckwartApp& app, ITextLoader& texts) {
+            // Built once the language module is the resource source: template, menu, icon and
+            // texts come from it.
+            platform::Win32SteckwartDlg mainWindow(instance, modules, registry, texts, messageBox,
+                                                   app);
+            mainWindow.RunModal();
+        },
+        [&] { platform::UnregisterMainWindowClass(instance); });
     return RunApplication(
         [&] { return std::make_unique<CSteckwartApp>(registry, kernelObjects, process, &session); },
         messageBox);

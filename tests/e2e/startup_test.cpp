@@ -25,6 +25,13 @@ TEST(AgentStartup, ReportsItsProductIdentityInTheVersionResource) {
     EXPECT_EQ(std::wstring(text), L"2.00");
 }
 
-TEST(AgentStartup, EmptyCommandLineStartsAndEndsCleanly) {
-    EXPECT_EQ(e2e::RunAgent(L""), 0u);
+TEST(AgentStartup, EmptyCommandLineRunsTheAgentUntilItIsStopped) {
+    // No automatic-start value is registered in the test prefix, so a start without switches
+    // runs the agent; it keeps running until the stop signal ends it.
+    e2e::AgentProcess agent(L"");
+    ASSERT_TRUE(agent.Started());
+    EXPECT_FALSE(agent.WaitForExit(3000));
+    EXPECT_EQ(e2e::RunAgent(L"kill"), 0u);
+    ASSERT_TRUE(agent.WaitForExit(10000));
+    EXPECT_EQ(agent.ExitCode(), 0u);
 }

@@ -106,4 +106,12 @@ struct MemoryDcTraits {
 };
 using ScopedMemoryDc = ScopedHandle<MemoryDcTraits>;
 
+struct WindowTraits {
+    using Handle = HWND;
+    static Handle Invalid() { return nullptr; }
+    static bool IsValid(Handle h) { return h != nullptr; }
+    static void Close(Handle h) { ::DestroyWindow(h); }
+};
+using ScopedWindow = ScopedHandle<WindowTraits>;
+
 }  // namespace platform::win32

@@ -1,0 +1,50 @@
+#pragma once
+// A window in memory: visibility, foreground requests, posted messages, the dialog's end, the
+// cursor, its icons.
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace platform {
+
+class FakeWindow final : public IWindow {
+public:
+    struct Posted {
+        std::uint32_t message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+        friend bool operator==(const Posted&, const Posted&) = default;
+    };
+
+    bool IsVisible() override { return visible; }
+    void Show(int command) override {
+        shows.push_back(command);
+        visible = command != sw::kHide;
+    }
+    void SetForeground() override { ++foregroundRequests; }
+    bool Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+        posted.push_back({message, wParam, lParam});
+        return true;
+    }
+    void EndDialog(std::intptr_t result) override { endResult = result; }
+    Point CursorPos() override { return cursor; }
+    IconHandle LoadAppIcon(std::uint32_t id) override {
+        auto it = icons.find(id);
+        return it == icons.end() ? 0 : it->second;
+    }
+    void SetIcon(IconHandle icon, bool big) override { (big ? bigIcon : smallIcon) = icon; }
+
+    bool visible = true;  // a dialog starts visible until its first paint hides it
+    std::vector<int> shows;
+    int foregroundRequests = 0;
+    std::vector<Posted> posted;
+    std::optional<std::intptr_t> endResult;
+    Point cursor{640, 1000};
+    std::map<std::uint32_t, IconHandle> icons{{100, 0x1234}};
+    IconHandle bigIcon = 0;
+    IconHandle smallIcon = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// The notification-area icon of the main window (Shell_NotifyIconW).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+namespace nif {
+inline constexpr std::uint32_t kMessage = 0x01;  // NIF_MESSAGE
+inline constexpr std::uint32_t kIcon = 0x02;     // NIF_ICON
+inline constexpr std::uint32_t kTip = 0x04;      // NIF_TIP
+}  // namespace nif
+
+// The tooltip field holds 128 characters, its terminator included.
+inline constexpr std::size_t kTrayTipCapacity = 127;
+
+struct TrayIconData {
+    std::uint32_t id = 0;
+    std::uint32_t flags = 0;  // nif
+    std::uint32_t callbackMessage = 0;
+    // Icon resource of the program's own file; the adapter loads it for the call and destroys
+    // it afterwards.
+    std::uint32_t iconResource = 0;
+    std::u16string tip;  // at most kTrayTipCapacity characters
+};
+
+class ITrayIcons {
+public:
+    virtual ~ITrayIcons() = default;
+    // NIM_ADD with the record of system version 5.0 for the main window.
+    virtual bool Add(const TrayIconData& icon) = 0;
+    // NIM_DELETE of the main window's icon with that identifier.
+    virtual bool Delete(std::uint32_t id) = 0;
+};
+
+}  // namespace platform

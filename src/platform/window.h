@@ -1,0 +1,46 @@
+#pragma once
+// The agent's main window, as the logic that drives it sees it: shown or hidden, brought to the
+// front, sent messages, ended. Speaks in the system's terms (show commands, message numbers).
+#include <cstdint>
+
+#include "platform/geometry.h"
+
+namespace platform {
+
+// An icon handle, opaque to the logic.
+using IconHandle = std::uintptr_t;
+
+namespace sw {
+inline constexpr int kHide = 0;  // SW_HIDE
+inline constexpr int kShow = 5;  // SW_SHOW
+}  // namespace sw
+
+namespace wm {
+inline constexpr std::uint32_t kClose = 0x0010;          // WM_CLOSE
+inline constexpr std::uint32_t kCommand = 0x0111;        // WM_COMMAND
+inline constexpr std::uint32_t kLButtonDown = 0x0201;    // WM_LBUTTONDOWN
+inline constexpr std::uint32_t kLButtonDblClk = 0x0203;  // WM_LBUTTONDBLCLK
+inline constexpr std::uint32_t kRButtonDown = 0x0204;    // WM_RBUTTONDOWN
+inline constexpr std::uint32_t kUser = 0x0400;           // WM_USER
+}  // namespace wm
+
+class IWindow {
+public:
+    virtual ~IWindow() = default;
+
+    virtual bool IsVisible() = 0;
+    virtual void Show(int command) = 0;  // ShowWindow with an sw command
+    virtual void SetForeground() = 0;
+    // PostMessageW to this window.
+    virtual bool Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+    // Ends the modal run of the dialog with the result.
+    virtual void EndDialog(std::intptr_t result) = 0;
+    // The mouse cursor in screen coordinates.
+    virtual Point CursorPos() = 0;
+    // An icon from the current resource module (shared, never destroyed); 0 when it is missing.
+    virtual IconHandle LoadAppIcon(std::uint32_t id) = 0;
+    // WM_SETICON, big or small.
+    virtual void SetIcon(IconHandle icon, bool big) = 0;
+};
+
+}  // namespace platform

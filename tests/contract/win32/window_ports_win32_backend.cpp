@@ -1,0 +1,62 @@
+#include "contract/window_ports_contract.h"
+#include "platform/win32/atoms_win32.h"
+#include "platform/win32/list_view_win32.h"
+#include "platform/win32/scoped_handle.h"
+#include "platform/win32/window_class_win32.h"
+#include "platform/win32/window_win32.h"
+
+#include <commctrl.h>
+
+namespace {
+
+using platform::win32::ScopedWindow;
+
+// A hidden parent with the list view in it, styled as the main window's template styles it.
+struct Win32ListViewRig final : ListViewRig {
+    Win32ListViewRig() {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
+        ::InitCommonControlsEx(&controls);
+        parent.Reset(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr,
+                                       nullptr, nullptr, nullptr));
+        list.Reset(::CreateWindowExW(0, WC_LISTVIEWW, L"",
+                                     WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL |
+                                         LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED,
+                                     0, 0, 400, 300, parent.Get(), nullptr, nullptr, nullptr));
+        view.Attach(list.Get());
+    }
+    platform::IListView& View() override { return view; }
+
+    ScopedWindow parent;
+    ScopedWindow list;
+    platform::Win32ListView view;
+};
+
+// A message-only window owns the icons; classes belong to this program.
+struct Win32WindowPortsRig final : WindowPortsRig {
+    Win32WindowPortsRig() : classes(::GetModuleHandleW(nullptr), ::GetModuleHandleW(nullptr)) {
+        owner.Reset(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      nullptr, nullptr));
+        window.Attach(owner.Get());
+    }
+    ~Win32WindowPortsRig() override { tray.Delete(100); }
+    platform::IWindowClasses& Classes() override { return classes; }
+    platform::ITrayIcons& Tray() override { return tray; }
+
+    ScopedWindow owner;
+    platform::Win32Window window{::GetModuleHandleW(nullptr)};
+    platform::Win32TrayIcons tray{window, ::GetModuleHandleW(nullptr)};
+    platform::Win32WindowClasses classes;
+};
+
+const WindowPortsBackend kWin32{"Win32", [] { return std::make_unique<Win32ListViewRig>(); },
+                                [] { return std::make_unique<platform::Win32GlobalAtoms>(); },
+                                [] { return std::make_unique<Win32WindowPortsRig>(); }};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Win32, ListViewContract, ::testing::Values(kWin32),
+                         WindowPortsBackendName);
+INSTANTIATE_TEST_SUITE_P(Win32, GlobalAtomsContract, ::testing::Values(kWin32),
+                         WindowPortsBackendName);
+INSTANTIATE_TEST_SUITE_P(Win32, WindowPortsContract, ::testing::Values(kWin32),
+                         WindowPortsBackendName);

@@ -1,0 +1,230 @@
+// The running agent from outside: its hidden main window, its notification-area icon and menu,
+// the stop signal, and a second start while it runs. The shell's part is played by posting the
+// icon's callback message to the window, as the notification area does on a click.
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "e2e/agent_process.h"
+#include "platform/win32/scoped_handle.h"
+#include "support/window_probe.h"
+
+using platform::win32::ScopedRegKey;
+
+namespace {
+
+constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
+constexpr wchar_t kBackupKey[] = L"Software\\FlinkwerkE2EAgentWindowBackup";
+constexpr UINT kTrayIconId = 100;
+constexpr UINT kTrayCallback = WM_USER + 1;
+
+bool CopyTree(const wchar_t* from, const wchar_t* to) {
+    HKEY rawFrom = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, from, 0, KEY_READ, &rawFrom) != ERROR_SUCCESS) {
+        return false;
+    }
+    ScopedRegKey source(rawFrom);
+    HKEY rawTo = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, to, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &rawTo,
+                          nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    ScopedRegKey target(rawTo);
+    return ::RegCopyTreeW(source.Get(), nullptr, target.Get()) == ERROR_SUCCESS;
+}
+
+std::wstring ScreenshotFolder() {
+    // build/windows/bin -> build/windows/screenshots
+    std::wstring folder = e2e::BuildFolder() + L"..\\screenshots\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+void Screenshot(HWND window, const wchar_t* name) {
+    RECT area{};
+    ASSERT_TRUE(::GetWindowRect(window, &area));
+    EXPECT_TRUE(probe::SaveScreenshot(area, ScreenshotFolder() + name)) << "screenshot";
+}
+
+// An icon of another program in the notification area, as a desktop has. Without one, Wine's
+// notification area hides its own window when the agent's icon, the last one, goes; on an X
+// server without a window manager that hiding waits two seconds for the window manager, and the
+// agent's request to remove its icon waits with it.
+class NeighbourIcon {
+public:
+    NeighbourIcon() {
+        window_ = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    nullptr, nullptr);
+        NOTIFYICONDATAW data = Data();
+        data.uFlags = NIF_ICON | NIF_TIP;
+        data.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+        wcscpy(data.szTip, L"Neighbour");
+        added_ = ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    }
+    ~NeighbourIcon() {
+        NOTIFYICONDATAW data = Data();
+        ::Shell_NotifyIconW(NIM_DELETE, &data);
+        ::DestroyWindow(window_);
+    }
+    bool Added() const { return added_; }
+
+private:
+    NOTIFYICONDATAW Data() const {
+        NOTIFYICONDATAW data{};
+        data.cbSize = NOTIFYICONDATAW_V2_SIZE;
+        data.hWnd = window_;
+        data.uID = 1;
+        return data;
+    }
+    HWND window_ = nullptr;
+    bool added_ = false;
+};
+
+// Each test starts as a new user would: no settings of the product, so the German module is the
+// selection. The user's settings are put back afterwards.
+class AgentWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(neighbour_.Added());
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
+        saved_ = CopyTree(kProductKey, kBackupKey);
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
+    }
+    void TearDown() override {
+        agent_.reset();  // a process still running is ended
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
+        if (saved_) {
+            CopyTree(kBackupKey, kProductKey);
+            ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
+        }
+    }
+
+    // Starts the agent with "manuell" and waits until it runs: its window initialised (the icon
+    // is in place), shown by the dialog's start and hidden again by its first paint.
+    void StartAgent() {
+        agent_ = std::make_unique<e2e::AgentProcess>(L"manuell");
+        ASSERT_TRUE(agent_->Started());
+        // The window is visible only between the dialog's start and its first paint, so it is
+        // watched without pause.
+        bool seenVisible = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!seenVisible && std::chrono::steady_clock::now() < end && !agent_->WaitForExit(0)) {
+            window_ = probe::FindTopLevel(L"PRG_517_WNDCLASS", agent_->Id());
+            seenVisible = window_ != nullptr && ::IsWindowVisible(window_);
+        }
+        ASSERT_TRUE(seenVisible) << "the agent's window did not come up";
+        ASSERT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window_); }))
+            << "the first paint did not hide the window";
+        EXPECT_TRUE(probe::TrayIconExists(window_, kTrayIconId));
+        threadId_ = ::GetWindowThreadProcessId(window_, nullptr);
+        // A sent message comes back once the agent's thread is free again: hiding a window keeps
+        // it busy for a while under an X server without window manager.
+        DWORD_PTR ignored = 0;
+        ASSERT_TRUE(::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored));
+    }
+
+    HWND OpenTrayMenu(LPARAM mouseMessage) {
+        ::PostMessageW(window_, kTrayCallback, kTrayIconId, mouseMessage);
+        HWND menu = nullptr;
+        probe::WaitFor([&] { return (menu = probe::OpenPopupMenu(agent_->Id())) != nullptr; });
+        return menu;
+    }
+
+    std::unique_ptr<e2e::AgentProcess> agent_;
+    HWND window_ = nullptr;
+    DWORD threadId_ = 0;
+
+private:
+    NeighbourIcon neighbour_;
+    bool saved_ = false;
+};
+
+TEST_F(AgentWindow, RunsHiddenWithItsIconAndASecondStartLeavesItAlone) {
+    StartAgent();
+    EXPECT_EQ(probe::ClassName(window_), L"PRG_517_WNDCLASS");
+
+    EXPECT_EQ(e2e::RunAgent(L"manuell", 20000), 0u) << "the second copy ends at once";
+    EXPECT_FALSE(agent_->WaitForExit(0));
+    EXPECT_EQ(probe::FindTopLevel(L"PRG_517_WNDCLASS", agent_->Id()), window_);
+    EXPECT_TRUE(probe::TrayIconExists(window_, kTrayIconId));
+    EXPECT_FALSE(::IsWindowVisible(window_));
+}
+
+TEST_F(AgentWindow, KillEndsTheRunningAgentWithinAPollAndTakesItsIconAway) {
+    StartAgent();
+    EXPECT_EQ(e2e::RunAgent(L"kill", 20000), 0u);
+    // The signal is set when the kill process has ended; the agent looks every 1.5 seconds.
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_TRUE(agent_->WaitForExit(10000));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - signalled);
+    EXPECT_EQ(agent_->ExitCode(), 0u);
+    EXPECT_FALSE(probe::TrayIconExists(window_, kTrayIconId)) << "the icon was left behind";
+    // One poll interval, and a little for the exit.
+    EXPECT_LE(took.count(), 1800) << "ended " << took.count() << " ms after the signal";
+    RecordProperty("KillToExitMilliseconds", static_cast<int>(took.count()));
+}
+
+TEST_F(AgentWindow, TrayMenuBringsTheWindowForwardEscapeHidesItAndExitEndsTheAgent) {
+    StartAgent();
+
+    HWND menu = OpenTrayMenu(WM_RBUTTONDOWN);
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    Screenshot(menu, L"tray_menu.bmp");
+    // Down, down, Enter: the second item, "In den Vordergrund".
+    probe::PressKey(menu, VK_DOWN);
+    probe::PressKey(menu, VK_DOWN);
+    probe::PressKey(menu, VK_RETURN);
+    ASSERT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }))
+        << "the window did not come forward";
+    ::Sleep(300);  // let it paint before the picture is taken
+    Screenshot(window_, L"main_window.bmp");
+
+    probe::PressKey(probe::FocusOf(threadId_), VK_ESCAPE);
+    EXPECT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window_); }))
+        << "Escape did not hide the window";
+    EXPECT_FALSE(agent_->WaitForExit(0)) << "Escape only hides";
+    EXPECT_TRUE(probe::TrayIconExists(window_, kTrayIconId));
+
+    menu = OpenTrayMenu(WM_LBUTTONDOWN);
+    ASSERT_NE(menu, nullptr);
+    probe::PressKey(menu, VK_UP);  // from nothing selected, up selects the last item: "&Beenden"
+    probe::PressKey(menu, VK_RETURN);
+    ASSERT_TRUE(agent_->WaitForExit(10000)) << "the exit command did not end the agent";
+    EXPECT_EQ(agent_->ExitCode(), 0u);
+    EXPECT_FALSE(probe::TrayIconExists(window_, kTrayIconId));
+}
+
+TEST(AgentOwnResources, TheProgramCarriesTheTrayIconAndGermanCopiesOfMenuAndText) {
+    HMODULE self = ::LoadLibraryExW(e2e::AgentPath().c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(self, nullptr);
+    HICON icon =
+        static_cast<HICON>(::LoadImageW(self, MAKEINTRESOURCEW(100), IMAGE_ICON, 16, 16, 0));
+    EXPECT_NE(icon, nullptr);
+    if (icon) {
+        ::DestroyIcon(icon);
+    }
+    const wchar_t* text = nullptr;
+    const int length = ::LoadStringW(self, 201, reinterpret_cast<wchar_t*>(&text), 0);
+    EXPECT_EQ(std::wstring(text, length > 0 ? length : 0), L"&Info \u00fcber Steckwart...");
+    HMENU menu = ::LoadMenuW(self, MAKEINTRESOURCEW(203));
+    ASSERT_NE(menu, nullptr);
+    HMENU popup = ::GetSubMenu(menu, 0);
+    ASSERT_NE(popup, nullptr);
+    const wchar_t* expected[] = {L"Inf&o \u00fcber...", L"In den Vordergrund",
+                                 L"In den Hintergrund", L"", L"&Beenden"};
+    const UINT commands[] = {57664, 32820, 32771, 0, 32870};
+    ASSERT_EQ(::GetMenuItemCount(popup), 5);
+    for (int i = 0; i < 5; ++i) {
+        wchar_t item[64] = {};
+        ::GetMenuStringW(popup, i, item, 64, MF_BYPOSITION);
+        EXPECT_EQ(std::wstring(item), expected[i]) << i;
+        EXPECT_EQ(::GetMenuItemID(popup, i), commands[i]) << i;
+    }
+    ::DestroyMenu(menu);
+    ::FreeLibrary(self);
+}
+
+}  // namespace

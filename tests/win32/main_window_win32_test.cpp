@@ -1,0 +1,243 @@
+// The main window on the system: the dialog procedure, the window class, the tray icon and its
+// menu, the timer, driven from a second thread as the shell and the user would drive them. The
+// resources of this test program stand in for a language module.
+#include <atomic>
+#include <future>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "lang/ModuleTextLoader.h"
+#include "platform/fake/message_box_fake.h"
+#include "platform/fake/registry_fake.h"
+#include "platform/win32/modules_win32.h"
+#include "platform/win32/steckwart_dlg_win32.h"
+#include "support/window_probe.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr UINT kTrayIconId = 100;
+
+class FlagStopSignal final : public IStopSignal {
+public:
+    bool IsStopSignalled() override { return set.exchange(false); }
+    std::atomic<bool> set{false};
+};
+
+// Runs the main window modally on a thread of its own, as start-up runs it.
+class RunningWindow {
+public:
+    RunningWindow() {
+        result_ = std::async(std::launch::async, [this] {
+            threadId_ = ::GetCurrentThreadId();
+            HINSTANCE self = ::GetModuleHandleW(nullptr);
+            Win32SteckwartDlg dialog(self, modules_, registry_, texts_, messages_, stop_);
+            dialogObject_ = &dialog;
+            const INT_PTR result = dialog.RunModal();
+            dialogObject_ = nullptr;
+            // As the program's exit does; other tests of this program register the class too.
+            UnregisterMainWindowClass(self);
+            return result;
+        });
+        // Initialised once its icon is in place, running once its first paint hid it.
+        probe::WaitFor([&] {
+            HWND window = Window();
+            return window != nullptr && probe::TrayIconExists(window, kTrayIconId) &&
+                   FirstPaintDone();
+        });
+    }
+    ~RunningWindow() {
+        if (result_.valid() &&
+            result_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            stop_.set = true;
+            result_.wait_for(std::chrono::seconds(10));
+        }
+    }
+
+    HWND Window() const {
+        return probe::FindTopLevel(L"PRG_517_WNDCLASS", ::GetCurrentProcessId());
+    }
+    DWORD ThreadId() const { return threadId_; }
+    // Asked on the window's own thread: a sent message returns only after that thread handled
+    // everything before it.
+    bool FirstPaintDone() {
+        Win32SteckwartDlg* dialog = dialogObject_;
+        return dialog != nullptr && ::SendMessageW(dialog->Handle(), WM_NULL, 0, 0) == 0 &&
+               !dialog->Logic().hideOnFirstPaint;
+    }
+    void Stop() { stop_.set = true; }
+    // The modal run's result once it ended, or -2 while it still runs after the time.
+    INT_PTR WaitForEnd(DWORD milliseconds) {
+        if (result_.wait_for(std::chrono::milliseconds(milliseconds)) !=
+            std::future_status::ready) {
+            return -2;
+        }
+        return result_.get();
+    }
+    const FakeMessageBox& Messages() const { return messages_; }
+    // The window's logic, to be used only after a message sent to the window came back.
+    CSteckwartDlg& Logic() { return dialogObject_.load()->Logic(); }
+
+private:
+    // The program's own file is the resource source: its resources stand in for a module.
+    Win32Modules modules_;
+    FakeRegistry registry_;
+    FakeMessageBox messages_;
+    CModuleTextLoader texts_{modules_, messages_};
+    FlagStopSignal stop_;
+    std::atomic<DWORD> threadId_{0};
+    std::atomic<Win32SteckwartDlg*> dialogObject_{nullptr};
+    std::future<INT_PTR> result_;
+};
+
+std::wstring MenuText(HMENU menu, int position) {
+    wchar_t text[128] = {};
+    const int length = ::GetMenuStringW(menu, position, text, 128, MF_BYPOSITION);
+    return std::wstring(text, length > 0 ? length : 0);
+}
+
+TEST(MainWindowWin32, RunsHiddenWithItsIconMenuAndColumnsAndEndsOnTheStopSignal) {
+    RunningWindow running;
+    const HWND window = running.Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(probe::ClassName(window), L"PRG_517_WNDCLASS");
+    // Visible only until its first paint.
+    EXPECT_TRUE(running.FirstPaintDone());
+    EXPECT_FALSE(::IsWindowVisible(window));
+    EXPECT_TRUE(probe::TrayIconExists(window, kTrayIconId));
+
+    HMENU systemMenu = ::GetSystemMenu(window, FALSE);
+    ASSERT_NE(systemMenu, nullptr);
+    const int last = ::GetMenuItemCount(systemMenu) - 1;
+    EXPECT_EQ(::GetMenuItemID(systemMenu, last), 0x0010u);
+    EXPECT_EQ(MenuText(systemMenu, last), L"&Info \u00fcber Steckwart...");
+    EXPECT_EQ(::GetMenuItemID(systemMenu, last - 1), 0u);  // the separator before it
+
+    HWND list = ::GetDlgItem(window, 1000);
+    wchar_t title[64] = {};
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = title;
+    column.cchTextMax = 64;
+    ASSERT_TRUE(::SendMessageW(list, LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)));
+    EXPECT_EQ(std::wstring(title), L"Datei / Ger\u00e4t");
+    EXPECT_EQ(column.cx, 400);
+
+    running.Stop();
+    const INT_PTR result = running.WaitForEnd(4000);  // at most one poll interval and a bit
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_FALSE(probe::TrayIconExists(window, kTrayIconId));
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_TRUE(running.Messages().shown.empty());
+}
+
+TEST(MainWindowWin32, TrayMenuBringsTheWindowForwardEscapeHidesItAndExitEndsIt) {
+    RunningWindow running;
+    const HWND window = running.Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window); }));
+
+    ::PostMessageW(window, 0x0401, kTrayIconId, WM_RBUTTONDOWN);
+    HWND popup = nullptr;
+    ASSERT_TRUE(probe::WaitFor(
+        [&] { return (popup = probe::OpenPopupMenu(::GetCurrentProcessId())) != nullptr; }));
+    HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(::GetMenuItemCount(menu), 5);
+    EXPECT_EQ(MenuText(menu, 0), L"Inf&o \u00fcber...");
+    EXPECT_EQ(MenuText(menu, 1), L"In den Vordergrund");
+    EXPECT_EQ(MenuText(menu, 2), L"In den Hintergrund");
+    EXPECT_EQ(MenuText(menu, 4), L"&Beenden");
+
+    // Down, down, Enter: the second item.
+    probe::PressKey(popup, VK_DOWN);
+    probe::PressKey(popup, VK_DOWN);
+    probe::PressKey(popup, VK_RETURN);
+    EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window) != FALSE; }));
+
+    probe::PressKey(probe::FocusOf(running.ThreadId()), VK_ESCAPE);
+    EXPECT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window); }));
+    EXPECT_TRUE(probe::TrayIconExists(window, kTrayIconId));  // hidden, still running
+
+    ::PostMessageW(window, 0x0401, kTrayIconId, WM_LBUTTONDOWN);
+    ASSERT_TRUE(probe::WaitFor(
+        [&] { return (popup = probe::OpenPopupMenu(::GetCurrentProcessId())) != nullptr; }));
+    ::PostMessageW(popup, WM_CHAR, L'b', 1);  // "&Beenden"
+    EXPECT_EQ(running.WaitForEnd(4000), IDCANCEL);
+    EXPECT_FALSE(probe::TrayIconExists(window, kTrayIconId));
+}
+
+TEST(MainWindowWin32, ADoubleClickOnTheIconShowsTheWindow) {
+    RunningWindow running;
+    const HWND window = running.Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window); }));
+    ::PostMessageW(window, 0x0401, kTrayIconId, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window) != FALSE; }));
+    // Closing the visible window only hides it.
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window); }));
+    EXPECT_EQ(running.WaitForEnd(300), -2);
+}
+
+TEST(MainWindowWin32, TheIconComesBackWhenTheTaskBarIsCreatedAgain) {
+    RunningWindow running;
+    const HWND window = running.Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(probe::WaitFor([&] { return probe::TrayIconExists(window, kTrayIconId); }));
+    NOTIFYICONDATAW data{};
+    data.cbSize = NOTIFYICONDATAW_V2_SIZE;
+    data.hWnd = window;
+    data.uID = kTrayIconId;
+    ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &data));  // as a restarted shell forgets it
+    ::PostMessageW(window, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(probe::WaitFor([&] { return probe::TrayIconExists(window, kTrayIconId); }));
+}
+
+TEST(MainWindowWin32, RowsAreDrawnByTheProgramAndTheSelectedOneIsRemembered) {
+    RunningWindow running;
+    const HWND window = running.Window();
+    ASSERT_NE(window, nullptr);
+    HWND list = ::GetDlgItem(window, 1000);
+    for (int row = 0; row < 3; ++row) {
+        std::wstring name = L"Anwendung " + std::to_wstring(row);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = row;
+        item.pszText = name.data();
+        item.lParam = row;
+        ASSERT_EQ(::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), row);
+    }
+    ::PostMessageW(window, WM_COMMAND, 32820, 0);  // "In den Vordergrund"
+    ASSERT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window) != FALSE; }));
+
+    LVITEMW state{};
+    state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    ASSERT_TRUE(::SendMessageW(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state)));
+    ::UpdateWindow(list);
+    ::SendMessageW(window, WM_NULL, 0, 0);
+    EXPECT_EQ(running.Logic().listCtrl.GetSelectedRow(), 2);
+
+    // The selected row is filled with the highlight colour (the list keeps its selection visible).
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&bounds)));
+    // Near the end of the first column (200 pixels wide), past the row's text.
+    POINT inside{bounds.left + 190, (bounds.top + bounds.bottom) / 2};
+    ::ClientToScreen(list, &inside);
+    EXPECT_TRUE(probe::WaitFor([&] {
+        HDC screen = ::GetDC(nullptr);
+        const COLORREF pixel = ::GetPixel(screen, inside.x, inside.y);
+        ::ReleaseDC(nullptr, screen);
+        return pixel == ::GetSysColor(COLOR_HIGHLIGHT);
+    })) << "row 2 is not highlighted";
+
+    state.state = 0;
+    ASSERT_TRUE(::SendMessageW(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state)));
+    ::SendMessageW(window, WM_NULL, 0, 0);
+    EXPECT_EQ(running.Logic().listCtrl.GetSelectedRow(), -1);
+}
+
+}  // namespace
