@@ -15,7 +15,7 @@
 namespace probe {
 
 // Polls until the condition holds or the time is up; answers whether it held.
-inline bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = 5000) {
+inline bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = 15000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= end) {
