@@ -51,6 +51,19 @@ void RegistryContract::TearDown() {
     }
 }
 
+void RegistryContract::EnumerateScratch(std::vector<std::u16string>& names) {
+    for (std::uint32_t i = 0;; ++i) {
+        char16_t name[64];
+        std::uint32_t length = 64;
+        Status s = registry->EnumKey(scratch.Get(), i, name, &length);
+        if (s == kNoMoreItems) {
+            break;
+        }
+        ASSERT_EQ(s, kSuccess);
+        names.emplace_back(name, length);
+    }
+}
+
 void RegistryContract::DeleteTree(RegHandle parent, const std::u16string& name) {
     {
         RegKey key = OpenRegKey(*registry, parent, name, regaccess::kAllAccess);
@@ -158,16 +171,7 @@ TEST_P(RegistryContract, EnumeratesSubkeysSortedWithoutRegardToCase) {
         ASSERT_TRUE(CreateRegKey(*registry, scratch.Get(), name, regaccess::kAllAccess));
     }
     std::vector<std::u16string> names;
-    for (std::uint32_t i = 0;; ++i) {
-        char16_t name[64];
-        std::uint32_t length = 64;
-        Status s = registry->EnumKey(scratch.Get(), i, name, &length);
-        if (s == kNoMoreItems) {
-            break;
-        }
-        ASSERT_EQ(s, kSuccess);
-        names.emplace_back(name, length);
-    }
+    ASSERT_NO_FATAL_FAILURE(EnumerateScratch(names));
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Alpha", u"beta", u"DELTA", u"gamma"}));
 }
 
@@ -293,16 +297,7 @@ TEST_P(RegistryContract, EnumerationOrderOfUnusualNamesAndItsAccessRight) {
     }
     ASSERT_TRUE(CreateRegKey(*registry, scratch.Get(), u"SETTINGS", regaccess::kAllAccess));
     std::vector<std::u16string> names;
-    for (std::uint32_t i = 0;; ++i) {
-        char16_t name[64];
-        std::uint32_t length = 64;
-        Status s = registry->EnumKey(scratch.Get(), i, name, &length);
-        if (s == kNoMoreItems) {
-            break;
-        }
-        ASSERT_EQ(s, kSuccess);
-        names.emplace_back(name, length);
-    }
+    ASSERT_NO_FATAL_FAILURE(EnumerateScratch(names));
     EXPECT_EQ(std::erase(names, u"_x"), 1u);
     EXPECT_EQ(names,
               (std::vector<std::u16string>{u" spaced ", u"-", u"2.0", u"a.b", u"KEYS", u"settings",

@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The names of the scratch key's subkeys, in the order the registry enumerates them.
+    void EnumerateScratch(std::vector<std::u16string>& names);
     // Deletes a key and everything below it.
     void DeleteTree(platform::RegHandle parent, const std::u16string& name);
 

@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "app/AgentSession.h"
@@ -25,20 +28,32 @@ FakeModuleImage German() {
     return image;
 }
 
-// One start of the executable with a session that records whether the main window ran.
+// One start of the executable with a session that records whether the main window ran and
+// how often the window class was cleaned up; `whileRunning` plays the main window.
 class AgentSessionTest : public ::testing::Test {
 protected:
-    void Start(std::u16string arguments) {
+    void Start(std::u16string arguments,
+               const std::function<void(CSteckwartApp&)>& whileRunning = {}) {
         FakeProcessInfo info(std::move(arguments), std::u16string(kFolder) + u"prg517u.exe");
         FakeKernelObjects kernel(logon);
-        CAgentSession session(modules, messages, [&](CSteckwartApp& app, ITextLoader& texts) {
-            windowRuns.push_back(texts.LoadText(10023));
-            resourceSourceWhileRunning = modules.ResourceModule();
-            EXPECT_TRUE(app.IsFirstInstance());
-        });
+        CAgentSession session(
+            modules, messages,
+            [&](CSteckwartApp& app, ITextLoader& texts) {
+                windowRuns.push_back(texts.LoadText(10023));
+                resourceSourceWhileRunning = modules.ResourceModule();
+                EXPECT_TRUE(app.IsFirstInstance());
+                if (whileRunning) {
+                    whileRunning(app);
+                }
+            },
+            [&] { ++classCleanUps; });
         CSteckwartApp app(registry, kernel, info, &session);
         app.InitInstance();
         app.ExitInstance();
+    }
+
+    void InstallGerman() {
+        modules.AddFile(std::u16string(kFolder) + u"prg517u_DEU.dll", German());
     }
 
     FakeRegistry registry;
@@ -47,10 +62,11 @@ protected:
     FakeMessageBox messages;
     std::vector<std::u16string> windowRuns;
     ModuleHandle resourceSourceWhileRunning = kNoModule;
+    int classCleanUps = 0;
 };
 
 TEST_F(AgentSessionTest, AStartThatRunsTheAgentRunsTheMainWindowOnTheSelectedModule) {
-    modules.AddFile(std::u16string(kFolder) + u"prg517u_DEU.dll", German());
+    InstallGerman();
     Start(u"manuell");
     EXPECT_EQ(windowRuns, std::vector<std::u16string>{u"Flinkwerk Agent"});
     EXPECT_NE(resourceSourceWhileRunning, kNoModule);
@@ -80,7 +96,7 @@ TEST_F(AgentSessionTest, AMissingModuleIsReportedAndNothingRuns) {
 }
 
 TEST_F(AgentSessionTest, InvocationsThatDoNotRunTheAgentLoadNoModule) {
-    modules.AddFile(std::u16string(kFolder) + u"prg517u_DEU.dll", German());
+    InstallGerman();
     registry.PutString(kLocalMachine, kRunKey, u"prg517u", u"\"C:\\PRG517U.EXE\"");
     registry.PutDword(kCurrentUser, kSettings, u"Autorun", 0);
     for (const char16_t* arguments : {u"", u"kill", u"regserver", u"/unregserver"}) {
@@ -89,6 +105,32 @@ TEST_F(AgentSessionTest, InvocationsThatDoNotRunTheAgentLoadNoModule) {
     EXPECT_TRUE(windowRuns.empty());
     EXPECT_TRUE(modules.LoadLog().empty());
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(AgentSessionTest, TheMainWindowsPollSeesAKillOnceAndConsumesIt) {
+    InstallGerman();
+    std::vector<bool> polls;
+    Start(u"manuell", [&](CSteckwartApp& app) {
+        IStopSignal& stop = app;  // what the window's timer asks
+        polls.push_back(stop.IsStopSignalled());
+        // An uninstaller's "kill" while the agent runs.
+        FakeProcessInfo info(u"kill", u"C:\\x.exe");
+        FakeKernelObjects kernel(logon);
+        CSteckwartApp(registry, kernel, info).InitInstance();
+        polls.push_back(stop.IsStopSignalled());
+        polls.push_back(stop.IsStopSignalled());
+    });
+    EXPECT_EQ(windowRuns.size(), 1u);
+    EXPECT_EQ(polls, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(AgentSessionTest, TheWindowClassIsCleanedUpAtEveryExit) {
+    InstallGerman();
+    for (const char16_t* arguments : {u"manuell", u"kill", u"regserver", u"/unregserver"}) {
+        Start(arguments);
+    }
+    EXPECT_EQ(windowRuns.size(), 1u);
+    EXPECT_EQ(classCleanUps, 4);
 }
 
 }  // namespace
