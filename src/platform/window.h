@@ -28,6 +28,10 @@ class IWindow {
 public:
     virtual ~IWindow() = default;
 
+    // The window's handle as a number, for a message that names it (wParam of a command posted
+    // to a target program).
+    virtual std::uintptr_t HandleValue() const = 0;
+
     virtual bool IsVisible() = 0;
     virtual void Show(int command) = 0;  // ShowWindow with an sw command
     virtual void SetForeground() = 0;

@@ -18,6 +18,7 @@ public:
         friend bool operator==(const Posted&, const Posted&) = default;
     };
 
+    std::uintptr_t HandleValue() const override { return handle; }
     bool IsVisible() override { return visible; }
     void Show(int command) override {
         shows.push_back(command);
@@ -36,6 +37,7 @@ public:
     }
     void SetIcon(IconHandle icon, bool big) override { (big ? bigIcon : smallIcon) = icon; }
 
+    std::uintptr_t handle = 0x517;
     bool visible = true;  // a dialog starts visible until its first paint hides it
     std::vector<int> shows;
     int foregroundRequests = 0;

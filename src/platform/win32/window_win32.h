@@ -4,8 +4,8 @@
 #include "platform/menu.h"
 #include "platform/timer.h"
 #include "platform/tray.h"
-#include "platform/window.h"
 #include "platform/win32/win32.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -15,6 +15,9 @@ public:
     explicit Win32Window(HMODULE resources) : resources_(resources) {}
     void Attach(HWND window) { window_ = window; }
     HWND Handle() const { return window_; }
+    std::uintptr_t HandleValue() const override {
+        return reinterpret_cast<std::uintptr_t>(window_);
+    }
 
     bool IsVisible() override;
     void Show(int command) override;

@@ -1,0 +1,88 @@
+#include "contract/launch_ports_contract.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "support/text.h"
+
+using namespace platform;
+
+namespace {
+
+// Seconds from 1 January 1601 to 1 January 2020 and to 1 January 2100.
+constexpr std::int64_t kYear2020 = 13'222'310'400;
+constexpr std::int64_t kYear2100 = 15'746'918'400;
+
+}  // namespace
+
+TEST_P(ClockContract, CountsSecondsSince1601) {
+    const std::int64_t now = clock->LocalSeconds();
+    EXPECT_GT(now, kYear2020);
+    EXPECT_LT(now, kYear2100);
+}
+
+TEST_P(ProcessStartContract, AStartedProgramHasAProcessId) {
+    std::uint32_t processId = 0;
+    ASSERT_EQ(rig->Start().Start(rig->StartsCommand(), &processId), kSuccess);
+    EXPECT_NE(processId, 0u);
+}
+
+TEST_P(ProcessStartContract, EachFailureHasItsError) {
+    struct Case {
+        std::u16string commandLine;
+        std::vector<Status> errors;  // any of them
+    };
+    const Case cases[] = {
+        {rig->MissingFileCommand(), {kFileNotFound}},
+        {rig->MissingFolderCommand(), {kPathNotFound}},
+        // Windows answers ERROR_BAD_EXE_FORMAT; a start through WinExec would show it as 11.
+        {rig->NotAProgramCommand(), {kBadExeFormat, kBadFormat}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.commandLine));
+        std::uint32_t processId = 0xDEADBEEF;
+        const Status status = rig->Start().Start(c.commandLine, &processId);
+        EXPECT_NE(std::find(c.errors.begin(), c.errors.end(), status), c.errors.end()) << status;
+        EXPECT_EQ(processId, 0xDEADBEEF) << "left alone on failure";
+    }
+}
+
+TEST_P(TargetWindowsContract, FindsATopLevelWindowByItsClassInAnyLetterCase) {
+    ITargetWindows& windows = rig->Windows();
+    EXPECT_EQ(windows.FindByClass(u"FwContractNoSuchClass"), kNoWindow);
+    const WindowHandle window = rig->Create(u"FwContractTarget");
+    ASSERT_NE(window, kNoWindow);
+    EXPECT_EQ(windows.FindByClass(u"FwContractTarget"), window);
+    EXPECT_EQ(windows.FindByClass(u"fwcontracttarget"), window);
+    EXPECT_EQ(windows.ProcessId(window), rig->ProcessId());
+    rig->Destroy(window);
+    EXPECT_EQ(windows.FindByClass(u"FwContractTarget"), kNoWindow);
+    EXPECT_EQ(windows.ProcessId(window), 0u);
+}
+
+TEST_P(TargetWindowsContract, AWindowWithoutPopupIsItsOwnLastActivePopup) {
+    const WindowHandle window = rig->Create(u"FwContractTarget");
+    EXPECT_EQ(rig->Windows().LastActivePopup(window), window);
+}
+
+TEST_P(TargetWindowsContract, AMinimisedWindowIsRestored) {
+    ITargetWindows& windows = rig->Windows();
+    const WindowHandle window = rig->Create(u"FwContractTarget");
+    EXPECT_FALSE(windows.IsMinimized(window));
+    rig->Minimize(window);
+    EXPECT_TRUE(windows.IsMinimized(window));
+    windows.Restore(window);
+    EXPECT_FALSE(windows.IsMinimized(window));
+}
+
+TEST_P(TargetWindowsContract, PostedMessagesArriveWithTheirParametersAndNotAtAGoneWindow) {
+    ITargetWindows& windows = rig->Windows();
+    const WindowHandle window = rig->Create(u"FwContractTarget");
+    ASSERT_TRUE(windows.Post(window, 0x0401, 0x1234, 0xC123));
+    auto received = rig->Received(window, 0x0401);
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(received->first, 0x1234u);
+    EXPECT_EQ(received->second, 0xC123);
+    rig->Destroy(window);
+    EXPECT_FALSE(windows.Post(window, 0x0401, 0x1234, 0xC123));
+}
