@@ -1,0 +1,106 @@
+#pragma once
+// Brings a candidate's application to the front, or starts it and waits for its window, and
+// hands it its command: the command text in a global atom, posted with message 0x0401 and the
+// agent's window in wParam. The application gives the atom back with message 0x0402.
+//
+// The launcher keeps the atoms it handed over until they are given back, because a target reads
+// its command only when it gets to its message queue: an atom deleted at the next launch (a
+// device right after a medium, two rows started one after the other) would leave the first
+// target reading nothing. Each atom is deleted exactly once: when its target gives it back, when
+// it is older than kAtomLifetimeSeconds at a later launch, when more than kMaxOutstandingAtoms
+// would be kept, or at the end. An atom that another program names in 0x0402 is not the
+// agent's to delete and is left alone.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/VazezozeDataItem.h"
+#include "lang/TextLoader.h"
+#include "platform/atoms.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/process_start.h"
+#include "platform/target_windows.h"
+#include "platform/timer.h"
+
+// What the launcher works through.
+struct LauncherPorts {
+    platform::ITargetWindows& windows;
+    platform::IProcessStart& processes;
+    platform::IGlobalAtoms& atoms;
+    platform::ITimers& timers;  // the waits for a started program's window
+    platform::IClock& clock;    // the age of the atoms handed over
+    platform::IMessageBox& messageBox;
+    ITextLoader& texts;
+};
+
+namespace launch {
+
+inline constexpr std::uint32_t kCommandMessage = 0x0401;  // WM_USER + 1, agent to target
+inline constexpr std::uint32_t kAckMessage = 0x0402;      // WM_USER + 2, target to agent
+inline constexpr std::size_t kLongestCommand = 255;       // the longest atom name
+
+inline constexpr int kWindowLooks = 30;
+inline constexpr std::uint32_t kLookIntervalMilliseconds = 1000;
+inline constexpr std::int64_t kAtomLifetimeSeconds = 30;
+inline constexpr std::size_t kMaxOutstandingAtoms = 4;
+
+// Texts of the failed start.
+inline constexpr std::uint32_t kTextNoMemory = 10019;
+inline constexpr std::uint32_t kTextBadFormat = 10020;    // %s: the command line
+inline constexpr std::uint32_t kTextNoPath = 10021;       // %s
+inline constexpr std::uint32_t kTextNoFile = 10022;       // %s
+inline constexpr std::uint32_t kTextStartFailed = 10024;  // %s: any other failure
+
+// The command for a candidate: "[usbconnect(\"" text TAB path "\")]" for a device candidate
+// (exactly one device path), "[open(\"" root + file "\")]" for a file candidate (exactly one file
+// name). Empty for anything else, which is then not handed over.
+std::u16string BuildCommand(const CVazezozeDataItem& candidate, std::u16string_view mediaRoot);
+
+// The text number for a failed start's error.
+std::uint32_t StartFailureText(platform::Status error);
+
+}  // namespace launch
+
+class CLauncher {
+public:
+    explicit CLauncher(LauncherPorts ports);
+    CLauncher(const CLauncher&) = delete;
+    CLauncher& operator=(const CLauncher&) = delete;
+    // Deletes the atoms still outstanding.
+    ~CLauncher();
+
+    // Activates or starts the candidate's application (window class `key`, command line `prog`)
+    // and posts it its command. May block for up to 30 seconds while a started program comes up.
+    void LaunchCandidate(const CVazezozeDataItem& candidate, std::u16string_view mediaRoot,
+                         std::uintptr_t agentWindow);
+
+    // Message 0x0402: true when the atom in the low 16 bits of lParam was one of the agent's
+    // outstanding commands (it is deleted then); false for any other atom, which stays.
+    bool OnTargetAck(std::intptr_t lParam);
+
+    // The window's end: deletes every outstanding atom.
+    void ReleaseAll();
+
+    // The atoms handed over and not yet deleted, oldest first.
+    std::vector<platform::Atom> OutstandingAtoms() const;
+
+private:
+    struct Outstanding {
+        platform::Atom atom;
+        std::int64_t handedOver;  // local seconds
+    };
+
+    platform::WindowHandle ActivateOrStart(const CVazezozeDataItem& candidate);
+    platform::WindowHandle StartAndWait(const CVazezozeDataItem& candidate);
+    void Activate(platform::WindowHandle window);
+    void ReportStartFailure(platform::Status error, std::u16string_view prog);
+    void DropStaleAtoms();
+    void HandOver(platform::WindowHandle target, std::u16string_view command,
+                  std::uintptr_t agentWindow);
+
+    LauncherPorts ports_;
+    std::vector<Outstanding> outstanding_;
+};

@@ -1,0 +1,76 @@
+// The wildcard rules of the in-memory file search, beyond what the contract suite can check on
+// every file system (Wine lacks some of them).
+#include "platform/fake/file_search_fake.h"
+
+#include <gtest/gtest.h>
+
+#include "support/text.h"
+
+using platform::FakeFileSearch;
+
+namespace {
+
+TEST(FakeFileSearch, MatchesNamesAsTheSystemDoes) {
+    struct Case {
+        const char16_t* pattern;
+        const char16_t* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {u"*.abc", u"x.abc", true},
+        {u"*.abc", u"X.ABC", true},
+        {u"*.abc", u"x.abcd", false},
+        {u"*.abc", u"x.y.abc", true},
+        {u"*.abc", u"abc", false},
+        {u"*.*", u"README", true},
+        {u"*.*", u"a.b.c", true},
+        {u"*.", u"README", true},
+        {u"*.", u"x.abc", false},
+        {u"PIC?????.JPG", u"PIC1.JPG", true},
+        {u"PIC?????.JPG", u"PIC123456.JPG", false},
+        {u"a?c", u"abc", true},
+        {u"a?c", u"a.c", false},
+        {u"ab?", u"ab", true},
+        {u"data.abc", u"data.abc", true},
+        {u"data.abc", u"data.abcx", false},
+        {u"*", u"..", true},
+        {u"\u00fc*", u"\u00dcbersicht.abc", true},
+        {u"\u0434*", u"\u0414\u0430\u0442\u0430.abc", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FakeFileSearch::Matches(c.pattern, c.name), c.matches)
+            << Narrow(c.pattern) << " / " << Narrow(c.name);
+    }
+}
+
+TEST(FakeFileSearch, ShortNamesDriveRootsAndRemovedMedia) {
+    FakeFileSearch search;
+    search.AddFile(u"M:\\x.abcd", u"X~1.ABC");
+    search.AddFile(u"M:\\sub\\y.abc");
+    platform::Status error = platform::kSuccess;
+    auto find = search.Find(u"M:\\*.abc", &error);
+    ASSERT_NE(find, nullptr);
+    platform::FoundFile found;
+    ASSERT_TRUE(find->Next(&found));
+    EXPECT_EQ(found.name, u"x.abcd") << "found through its short name, named by its long one";
+    EXPECT_EQ(found.shortName, u"X~1.ABC");
+    EXPECT_FALSE(find->Next(&found));
+    EXPECT_EQ(search.OpenSearches(), 1);
+    find.reset();
+    EXPECT_EQ(search.OpenSearches(), 0);
+
+    EXPECT_FALSE(search.Exists(u"M:\\.")) << "a drive root has no dot entries";
+    EXPECT_TRUE(search.Exists(u"m:\\SUB\\*.abc"));
+
+    search.RemoveTree(u"M:");
+    EXPECT_EQ(search.Find(u"M:\\*", &error), nullptr);
+    EXPECT_EQ(error, platform::kPathNotFound);
+    EXPECT_EQ(search.patterns.size(), 4u);
+
+    search.AddFile(u"N:\\a.abc");
+    search.failure = platform::kNotReady;
+    EXPECT_EQ(search.Find(u"N:\\*", &error), nullptr);
+    EXPECT_EQ(error, platform::kNotReady);
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+#include "launch/Launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lang/NameDll.h"
+#include "platform/fake/atoms_fake.h"
+#include "platform/fake/clock_fake.h"
+#include "platform/fake/message_box_fake.h"
+#include "platform/fake/process_start_fake.h"
+#include "platform/fake/target_windows_fake.h"
+#include "platform/fake/text_loader_fake.h"
+#include "platform/fake/timer_fake.h"
+#include "support/text.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr std::uintptr_t kAgentWindow = 0x517;
+constexpr std::uint32_t kTargetProcess = 4321;
+
+CVazezozeDataItem FileCandidate(std::u16string file, std::u16string key = u"PicView32") {
+    CVazezozeDataItem item;
+    item.active = true;
+    item.key = std::move(key);
+    item.name = u"Picture Viewer";
+    item.prog = u"C:\\Tools\\picview.exe /tray";
+    item.files = {std::move(file)};
+    return item;
+}
+
+CVazezozeDataItem DeviceCandidate(std::u16string path, std::u16string text) {
+    CVazezozeDataItem item = FileCandidate({});
+    item.files.clear();
+    item.devs = {std::move(path)};
+    item.deviceText = std::move(text);
+    return item;
+}
+
+class LauncherTest : public ::testing::Test {
+protected:
+    LauncherTest() {
+        // Time passes for the program being started only while the launcher waits.
+        timers.onSleep = [this](std::uint32_t) { windows.Wait(); };
+    }
+
+    void Launch(const CVazezozeDataItem& candidate, std::u16string_view root = u"E:\\") {
+        launcher.LaunchCandidate(candidate, root, kAgentWindow);
+    }
+
+    // A running target with its main window.
+    WindowHandle Running(std::u16string className = u"PicView32") {
+        return windows.Add(std::move(className), kTargetProcess);
+    }
+
+    // The commands posted so far, read back from their atoms.
+    std::vector<std::u16string> Commands() {
+        std::vector<std::u16string> commands;
+        for (const auto& posted : windows.posted) {
+            EXPECT_EQ(posted.message, launch::kCommandMessage);
+            EXPECT_EQ(posted.wParam, kAgentWindow);
+            commands.push_back(atoms.Name(static_cast<Atom>(posted.lParam)));
+        }
+        return commands;
+    }
+
+    Atom PostedAtom(std::size_t index) {
+        return static_cast<Atom>(windows.posted.at(index).lParam);
+    }
+
+    int Sleeps() const {
+        int count = 0;
+        for (const std::string& entry : timers.log) {
+            if (entry == "sleep 1000") {
+                ++count;
+            } else {
+                ADD_FAILURE() << "unexpected timer call " << entry;
+            }
+        }
+        return count;
+    }
+
+    FakeTargetWindows windows;
+    FakeProcessStart processes;
+    FakeGlobalAtoms atoms;
+    FakeTimers timers;
+    FakeClock clock;
+    FakeMessageBox boxes;
+    FakeTextLoader texts{{{10019, u"No memory."},
+                          {10020, u"Bad format: %s"},
+                          {10021, u"No folder: %s"},
+                          {10022, u"No file: %s"},
+                          {10024, u"Start failed: %s"}}};
+    CLauncher launcher{LauncherPorts{windows, processes, atoms, timers, clock, boxes, texts}};
+};
+
+TEST(BuildCommand, FileAndDeviceCommands) {
+    struct Case {
+        const char* what;
+        CVazezozeDataItem candidate;
+        std::u16string root;
+        std::u16string command;
+    };
+    CVazezozeDataItem twoDevices = DeviceCandidate(u"\\\\?\\USB#A", u"A");
+    twoDevices.devs.push_back(u"\\\\?\\USB#B");
+    CVazezozeDataItem nothing = FileCandidate({});
+    nothing.files.clear();
+    const Case cases[] = {
+        {"file", FileCandidate(u"data.abc"), u"E:\\", u"[open(\"E:\\data.abc\")]"},
+        {"file under a mount folder", FileCandidate(u"x y.abc"), u"C:\\mnt\\stick\\",
+         u"[open(\"C:\\mnt\\stick\\x y.abc\")]"},
+        {"device", DeviceCandidate(u"\\\\?\\USB#VID_0B1E&PID_012A#5", u"Camera 2000"), u"E:\\",
+         u"[usbconnect(\"Camera 2000\t\\\\?\\USB#VID_0B1E&PID_012A#5\")]"},
+        {"device without text", DeviceCandidate(u"\\\\?\\USB#X", u""), u"",
+         u"[usbconnect(\"\t\\\\?\\USB#X\")]"},
+        {"two devices", twoDevices, u"E:\\", u""},
+        {"neither", nothing, u"E:\\", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(launch::BuildCommand(c.candidate, c.root), c.command);
+    }
+}
+
+TEST_F(LauncherTest, ARunningMinimisedTargetWithADialogIsBroughtUpAndGetsTheCommandAtOnce) {
+    const WindowHandle main = Running();
+    const WindowHandle dialog = windows.Add(u"#32770", kTargetProcess);
+    windows.Window(main)->minimized = true;
+    windows.Window(main)->popup = dialog;
+
+    Launch(FileCandidate(u"data.abc"));
+
+    const std::string m = std::to_string(main);
+    const std::string d = std::to_string(dialog);
+    EXPECT_EQ(windows.log,
+              (std::vector<std::string>{"foreground " + m, "top " + m, "restore " + m,
+                                        "foreground " + d, "top " + d,
+                                        "allow " + std::to_string(kTargetProcess), "post " + m}));
+    EXPECT_EQ(Commands(), (std::vector<std::u16string>{u"[open(\"E:\\data.abc\")]"}));
+    EXPECT_TRUE(processes.started.empty());
+    EXPECT_EQ(Sleeps(), 0);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(LauncherTest, ARunningTargetInFrontIsNotRestored) {
+    const WindowHandle main = Running();
+    Launch(FileCandidate(u"data.abc"));
+    const std::string m = std::to_string(main);
+    EXPECT_EQ(windows.log,
+              (std::vector<std::string>{"foreground " + m, "top " + m,
+                                        "allow " + std::to_string(kTargetProcess), "post " + m}));
+}
+
+TEST_F(LauncherTest, AStartedTargetGetsTheCommandWhenItsWindowAppears) {
+    for (int look : {1, 7, 30}) {
+        SCOPED_TRACE(look);
+        windows = FakeTargetWindows();
+        timers.log.clear();
+        processes.started.clear();
+        processes.onStart = [&](std::uint32_t processId) {
+            windows.Add(u"PicView32", processId, windows.waits + look);
+        };
+
+        Launch(FileCandidate(u"data.abc"));
+
+        EXPECT_EQ(processes.started,
+                  (std::vector<std::u16string>{u"C:\\Tools\\picview.exe /tray"}));
+        EXPECT_EQ(Sleeps(), look) << "the first look comes after the first wait";
+        ASSERT_EQ(windows.posted.size(), 1u);
+        EXPECT_EQ(atoms.Name(PostedAtom(0)), u"[open(\"E:\\data.abc\")]");
+        const std::string started = std::to_string(windows.windows.front().processId);
+        EXPECT_NE(std::find(windows.log.begin(), windows.log.end(), "allow " + started),
+                  windows.log.end());
+        launcher.ReleaseAll();
+    }
+}
+
+TEST_F(LauncherTest, AStartedTargetWhoseWindowNeverAppearsGetsNothing) {
+    processes.onStart = [&](std::uint32_t processId) { windows.Add(u"PicView32", processId, 31); };
+    Launch(FileCandidate(u"data.abc"));
+    EXPECT_EQ(Sleeps(), 30);
+    EXPECT_EQ(windows.finds, 31);
+    EXPECT_TRUE(windows.posted.empty());
+    EXPECT_TRUE(atoms.table.empty());
+    EXPECT_TRUE(boxes.shown.empty()) << "a slow program is not reported";
+}
+
+TEST_F(LauncherTest, EachStartFailureShowsItsText) {
+    struct Case {
+        Status error;
+        std::u16string text;
+    };
+    const std::u16string prog = u"C:\\Tools\\picview.exe /tray";
+    const Case cases[] = {
+        {kFileNotFound, u"No file: " + prog},
+        {kPathNotFound, u"No folder: " + prog},
+        {kBadFormat, u"Bad format: " + prog},
+        {kBadExeFormat, u"Bad format: " + prog},
+        {kExeMachineMismatch, u"Bad format: " + prog},
+        {kNotEnoughMemory, u"No memory."},
+        {kOutOfMemory, u"No memory."},
+        {kNoSystemResources, u"No memory."},
+        {kAccessDenied, u"Start failed: " + prog},
+        {kInvalidParameter, u"Start failed: " + prog},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        boxes.shown.clear();
+        processes.result = c.error;
+        Launch(FileCandidate(u"data.abc"));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, c.text);
+        EXPECT_EQ(boxes.shown[0].caption, product::kTitle);
+        EXPECT_EQ(boxes.shown[0].style, mbstyle::kOk);
+    }
+    EXPECT_EQ(Sleeps(), 0);
+    EXPECT_TRUE(windows.posted.empty());
+    EXPECT_TRUE(atoms.table.empty());
+}
+
+TEST_F(LauncherTest, ACommandOf255CharactersIsHandedOverAndOneOf256IsNot) {
+    const WindowHandle main = Running();
+    // "[open(\"" + "E:\" + name + "\")]" is 13 characters around the name.
+    const std::u16string name255(255 - 13, u'n');
+    Launch(FileCandidate(name255));
+    ASSERT_EQ(Commands().size(), 1u);
+    EXPECT_EQ(Commands()[0].size(), 255u);
+
+    windows.log.clear();
+    Launch(FileCandidate(name255 + u"n"));
+    EXPECT_EQ(windows.posted.size(), 1u) << "nothing more posted";
+    EXPECT_EQ(atoms.table.size(), 1u);
+    EXPECT_EQ(windows.log.front(), "foreground " + std::to_string(main))
+        << "the application is still brought up";
+}
+
+TEST_F(LauncherTest, TheAcknowledgementDeletesOnlyTheAgentsOwnAtomsAndEachOnce) {
+    Running();
+    Launch(FileCandidate(u"data.abc"));
+    const Atom ours = PostedAtom(0);
+    const Atom foreign = atoms.Add(u"another program's atom");
+
+    EXPECT_FALSE(launcher.OnTargetAck(0));
+    EXPECT_FALSE(launcher.OnTargetAck(foreign));
+    EXPECT_EQ(atoms.Name(foreign), u"another program's atom") << "not the agent's to delete";
+
+    // Only the low 16 bits name the atom.
+    EXPECT_TRUE(launcher.OnTargetAck(static_cast<std::intptr_t>(0x70000 | ours)));
+    EXPECT_EQ(atoms.Name(ours), u"");
+    EXPECT_TRUE(launcher.OutstandingAtoms().empty());
+    EXPECT_FALSE(launcher.OnTargetAck(ours)) << "a late second acknowledgement deletes nothing";
+    EXPECT_EQ(atoms.table.size(), 1u);
+}
+
+TEST_F(LauncherTest, TwoLaunchesBeforeAnAcknowledgementKeepBothCommandsReadable) {
+    Running();
+    windows.Add(u"UsbTool", 999);
+    Launch(FileCandidate(u"data.abc"));
+    Launch(DeviceCandidate(u"\\\\?\\USB#1", u"Cam"), u"E:\\");
+    CVazezozeDataItem device = DeviceCandidate(u"\\\\?\\USB#1", u"Cam");
+    device.key = u"UsbTool";
+    Launch(device);
+
+    ASSERT_EQ(windows.posted.size(), 3u);
+    EXPECT_EQ(Commands(), (std::vector<std::u16string>{
+                              u"[open(\"E:\\data.abc\")]",
+                              u"[usbconnect(\"Cam\t\\\\?\\USB#1\")]",
+                              u"[usbconnect(\"Cam\t\\\\?\\USB#1\")]",
+                          }));
+    // The same text twice is one atom with two references: each acknowledgement releases one.
+    EXPECT_EQ(PostedAtom(1), PostedAtom(2));
+    EXPECT_TRUE(launcher.OnTargetAck(PostedAtom(0)));
+    EXPECT_TRUE(launcher.OnTargetAck(PostedAtom(1)));
+    EXPECT_EQ(atoms.Name(PostedAtom(2)), u"[usbconnect(\"Cam\t\\\\?\\USB#1\")]");
+    EXPECT_TRUE(launcher.OnTargetAck(PostedAtom(2)));
+    EXPECT_TRUE(atoms.table.empty());
+}
+
+TEST_F(LauncherTest, AnAtomOlderThanThirtySecondsGoesAtTheNextLaunch) {
+    Running();
+    Launch(FileCandidate(u"a.abc"));
+    const Atom first = PostedAtom(0);
+    clock.Advance(30);
+    Launch(FileCandidate(u"b.abc"));
+    EXPECT_EQ(launcher.OutstandingAtoms(), (std::vector<Atom>{first, PostedAtom(1)}))
+        << "thirty seconds old is not older than that";
+    const Atom second = PostedAtom(1);
+    clock.Advance(1);
+    processes.result = kFileNotFound;
+    windows = FakeTargetWindows();  // the target has gone, and its start fails
+    Launch(FileCandidate(u"c.abc"));
+    EXPECT_EQ(launcher.OutstandingAtoms(), (std::vector<Atom>{second}))
+        << "the first aged out, also at a launch that hands nothing over";
+    EXPECT_EQ(atoms.Name(first), u"");
+    EXPECT_EQ(atoms.table.size(), 1u);
+}
+
+TEST_F(LauncherTest, AClockPutBackDoesNotKeepAtomsForLong) {
+    Running();
+    Launch(FileCandidate(u"a.abc"));
+    clock.Advance(-3600);  // the end of daylight saving time
+    Launch(FileCandidate(u"b.abc"));
+    EXPECT_EQ(launcher.OutstandingAtoms().size(), 2u) << "nothing deleted before it could be read";
+    clock.Advance(31);
+    Launch(FileCandidate(u"c.abc"));
+    EXPECT_EQ(launcher.OutstandingAtoms(), (std::vector<Atom>{PostedAtom(2)}));
+    EXPECT_EQ(atoms.table.size(), 1u);
+}
+
+TEST_F(LauncherTest, AtMostAHandfulOfAtomsIsKept) {
+    Running();
+    for (char16_t c = u'a'; c < u'a' + 6; ++c) {
+        Launch(FileCandidate(std::u16string(1, c) + u".abc"));
+    }
+    ASSERT_EQ(windows.posted.size(), 6u);
+    EXPECT_EQ(launcher.OutstandingAtoms(),
+              (std::vector<Atom>{PostedAtom(2), PostedAtom(3), PostedAtom(4), PostedAtom(5)}));
+    EXPECT_EQ(atoms.table.size(), launch::kMaxOutstandingAtoms);
+}
+
+TEST_F(LauncherTest, TheWindowsEndDeletesEveryOutstandingAtom) {
+    Running();
+    const Atom foreign = atoms.Add(u"another program's atom");
+    {
+        CLauncher scoped{LauncherPorts{windows, processes, atoms, timers, clock, boxes, texts}};
+        scoped.LaunchCandidate(FileCandidate(u"a.abc"), u"E:\\", kAgentWindow);
+        scoped.LaunchCandidate(FileCandidate(u"b.abc"), u"E:\\", kAgentWindow);
+        scoped.ReleaseAll();
+        EXPECT_EQ(atoms.table.size(), 1u);
+        scoped.LaunchCandidate(FileCandidate(u"c.abc"), u"E:\\", kAgentWindow);
+    }
+    EXPECT_EQ(atoms.table.size(), 1u) << "the destructor released the last one";
+    EXPECT_EQ(atoms.Name(foreign), u"another program's atom");
+}
+
+TEST_F(LauncherTest, ACommandThatCannotBePostedIsDeletedAtOnce) {
+    Running();
+    windows.refusePost = true;
+    Launch(FileCandidate(u"a.abc"));
+    EXPECT_TRUE(atoms.table.empty());
+    EXPECT_TRUE(launcher.OutstandingAtoms().empty());
+}
+
+}  // namespace
