@@ -1,19 +1,113 @@
 #pragma once
-// Releasing the main window's registrations for device-interface and shell change
-// notifications, and the system version that the release of the first depends on.
+// The main window's registrations for device-interface and shell change notifications, the
+// shell's item paths that its media notifications carry, and the system version that the release
+// of the device registration depends on.
 #include <cstdint>
+#include <string>
+#include <utility>
+
+#include "platform/device_setup.h"
 
 namespace platform {
 
 using DeviceNotifyHandle = std::uintptr_t;
+// A shell item identifier list (PIDLIST_ABSOLUTE), opaque to the logic.
+using ShellItem = std::uintptr_t;
+
+namespace shcnrf {
+inline constexpr std::uint32_t kInterruptLevel = 0x0001;      // SHCNRF_InterruptLevel
+inline constexpr std::uint32_t kShellLevel = 0x0002;          // SHCNRF_ShellLevel
+inline constexpr std::uint32_t kRecursiveInterrupt = 0x1000;  // SHCNRF_RecursiveInterrupt
+}  // namespace shcnrf
+
+namespace shcne {
+inline constexpr std::uint32_t kMediaInserted = 0x00000020;  // SHCNE_MEDIAINSERTED
+inline constexpr std::uint32_t kMediaRemoved = 0x00000040;   // SHCNE_MEDIAREMOVED
+}  // namespace shcne
 
 class IChangeNotifications {
 public:
     virtual ~IChangeNotifications() = default;
     // (major << 8) | minor, for example 0x0601 for Windows 7.
     virtual std::uint32_t SystemVersion() = 0;
+
+    // RegisterDeviceNotificationW for the main window with a device-interface filter for the
+    // class (record size 32, empty name), DEVICE_NOTIFY_WINDOW_HANDLE; 0 when it failed.
+    virtual DeviceNotifyHandle RegisterDeviceInterface(const Guid& interfaceClass) = 0;
     virtual bool UnregisterDeviceNotification(DeviceNotifyHandle handle) = 0;
+
+    // SHChangeNotifyRegister for the main window of one recursive entry, the desktop folder, with
+    // the sources and events given, delivering `message`; 0 when the desktop folder cannot be
+    // obtained or the registration fails.
+    virtual std::uint32_t RegisterShellNotification(std::uint32_t sources, std::uint32_t events,
+                                                    std::uint32_t message) = 0;
     virtual bool DeregisterShellNotification(std::uint32_t id) = 0;
+
+    // SHGetPathFromIDListW (a buffer of 260 characters); empty when the item has no file-system
+    // path or is null.
+    virtual std::u16string ItemPath(ShellItem item) = 0;
+};
+
+// Owns one device-interface registration. The registration is released at the latest when the
+// owner goes; Release() lets the window give it up earlier, at its destruction.
+class DeviceNotification {
+public:
+    DeviceNotification() = default;
+    DeviceNotification(IChangeNotifications& port, DeviceNotifyHandle handle)
+        : port_(&port), handle_(handle) {}
+    DeviceNotification(DeviceNotification&& other) noexcept
+        : port_(other.port_), handle_(std::exchange(other.handle_, 0)) {}
+    DeviceNotification& operator=(DeviceNotification&& other) noexcept {
+        if (this != &other) {
+            Release();
+            port_ = other.port_;
+            handle_ = std::exchange(other.handle_, 0);
+        }
+        return *this;
+    }
+    ~DeviceNotification() { Release(); }
+
+    explicit operator bool() const { return handle_ != 0; }
+    DeviceNotifyHandle Get() const { return handle_; }
+    void Release() {
+        if (handle_ != 0 && port_ != nullptr) {
+            port_->UnregisterDeviceNotification(std::exchange(handle_, 0));
+        }
+    }
+
+private:
+    IChangeNotifications* port_ = nullptr;
+    DeviceNotifyHandle handle_ = 0;
+};
+
+// Owns one shell change-notification registration, in the same way.
+class ShellNotification {
+public:
+    ShellNotification() = default;
+    ShellNotification(IChangeNotifications& port, std::uint32_t id) : port_(&port), id_(id) {}
+    ShellNotification(ShellNotification&& other) noexcept
+        : port_(other.port_), id_(std::exchange(other.id_, 0)) {}
+    ShellNotification& operator=(ShellNotification&& other) noexcept {
+        if (this != &other) {
+            Release();
+            port_ = other.port_;
+            id_ = std::exchange(other.id_, 0);
+        }
+        return *this;
+    }
+    ~ShellNotification() { Release(); }
+
+    explicit operator bool() const { return id_ != 0; }
+    std::uint32_t Get() const { return id_; }
+    void Release() {
+        if (id_ != 0 && port_ != nullptr) {
+            port_->DeregisterShellNotification(std::exchange(id_, 0));
+        }
+    }
+
+private:
+    IChangeNotifications* port_ = nullptr;
+    std::uint32_t id_ = 0;
 };
 
 }  // namespace platform

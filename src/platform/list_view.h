@@ -59,6 +59,8 @@ public:
     virtual int InsertColumn(int column, std::u16string_view title, int width, int format) = 0;
     // LVM_GETCOLUMNW asking for the width; false when there is no such column.
     virtual bool GetColumnWidth(int column, int* width) = 0;
+    // LVM_SETCOLUMNWIDTH; false when there is no such column.
+    virtual bool SetColumnWidth(int column, int width) = 0;
 
     virtual int GetItemCount() = 0;
     // LVM_INSERTITEMW with text and item data, no state; the new row's index, or -1.

@@ -16,13 +16,24 @@ inline constexpr int kShow = 5;  // SW_SHOW
 }  // namespace sw
 
 namespace wm {
+inline constexpr std::uint32_t kDestroy = 0x0002;        // WM_DESTROY
 inline constexpr std::uint32_t kClose = 0x0010;          // WM_CLOSE
 inline constexpr std::uint32_t kCommand = 0x0111;        // WM_COMMAND
+inline constexpr std::uint32_t kSysCommand = 0x0112;     // WM_SYSCOMMAND
+inline constexpr std::uint32_t kTimer = 0x0113;          // WM_TIMER
 inline constexpr std::uint32_t kLButtonDown = 0x0201;    // WM_LBUTTONDOWN
 inline constexpr std::uint32_t kLButtonDblClk = 0x0203;  // WM_LBUTTONDBLCLK
 inline constexpr std::uint32_t kRButtonDown = 0x0204;    // WM_RBUTTONDOWN
 inline constexpr std::uint32_t kUser = 0x0400;           // WM_USER
 }  // namespace wm
+
+namespace bn {
+inline constexpr std::uint32_t kClicked = 0;  // BN_CLICKED
+}  // namespace bn
+
+namespace nm {
+inline constexpr std::uint32_t kDblClk = static_cast<std::uint32_t>(-3);  // NM_DBLCLK
+}  // namespace nm
 
 class IWindow {
 public:
@@ -45,6 +56,10 @@ public:
     virtual IconHandle LoadAppIcon(std::uint32_t id) = 0;
     // WM_SETICON, big or small.
     virtual void SetIcon(IconHandle icon, bool big) = 0;
+    // The dots per inch of the monitor the window is on (96 at 100 %).
+    virtual std::uint32_t Dpi() = 0;
+    // Moves and sizes the window, in screen pixels, without changing its Z order or activating it.
+    virtual void SetBounds(const Rect& bounds) = 0;
 };
 
 }  // namespace platform

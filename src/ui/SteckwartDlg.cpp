@@ -18,13 +18,25 @@ std::u16string CutToTooltip(std::u16string text) {
     return text;
 }
 
+// A width in pixels at 96 DPI, at the given DPI (rounded to the nearest pixel, kept within the
+// 16 bits a column width has).
+int ScaleForDpi(int pixels, std::uint32_t dpi) {
+    const std::uint32_t effective = dpi == 0 ? 96 : dpi;
+    const std::uint64_t scaled = (static_cast<std::uint64_t>(pixels) * effective + 48) / 96;
+    return static_cast<int>(scaled > 0xFFFF ? 0xFFFF : scaled);
+}
+
 }  // namespace
 
 CSteckwartDlg::CSteckwartDlg(SteckwartPorts ports)
-    : listCtrl(ports.listView),
-      config(ports.registry),
-      drives(ports.volumes),
-      ports_(std::move(ports)) {
+    : ports_(std::move(ports)),
+      listCtrl(ports_.listView),
+      config(ports_.registry),
+      drives(ports_.volumes),
+      road(EventRoadPorts{ports_.window, ports_.clock, ports_.files, ports_.devices,
+                          ports_.launcher, ports_.messages, ports_.texts},
+           config, candidates, listCtrl, drives, silentObserver),
+      intake(ports_.notifications, drives, road) {
     appIcon = ports_.window.LoadAppIcon(kIconId);
     RegisterMainWindowClass(ports_.windowClasses, ports_.windowClass);
 }
@@ -51,13 +63,74 @@ bool CSteckwartDlg::OnInitDialog() {
     }
     ports_.window.SetIcon(appIcon, true);
     ports_.window.SetIcon(appIcon, false);
+    intake.RegisterDeviceInterfaceNotification();
     AddTrayIcon();
     config.Load();
     SetupListColumns();
     // Records the media present at start; none of them is matched or launched.
     drives.ScanDrives();
     timerId = ports_.timers.Set(kPollTimerId, kPollMilliseconds);
+    intake.RegisterShellMediaNotification();
     return true;
+}
+
+std::optional<std::intptr_t> CSteckwartDlg::OnMessage(std::uint32_t message, std::uintptr_t wParam,
+                                                      std::intptr_t lParam) {
+    switch (message) {
+        case platform::wm::kSysCommand:
+            return OnSysCommand(static_cast<std::uint32_t>(wParam)) ? std::optional(0)
+                                                                    : std::nullopt;
+        case platform::wm::kCommand:
+            return OnCommand(static_cast<std::uint32_t>(wParam), lParam) ? std::optional(0)
+                                                                         : std::nullopt;
+        case platform::wm::kClose:
+            OnCancel();
+            return 0;
+        case platform::wm::kTimer:
+            return OnTimer(wParam) ? std::optional(0) : std::nullopt;
+        case kTrayCallbackMessage:
+            return OnTrayNotify(lParam);
+        case kTargetAckMessage:
+            return OnTargetAck(lParam);
+        case platform::wm::kDestroy:
+            OnDestroy();
+            return std::nullopt;  // the dialog's own clean-up follows
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::intptr_t> CSteckwartDlg::OnNotify(std::uintptr_t controlId, std::uint32_t code) {
+    if (controlId == static_cast<std::uintptr_t>(kListControlId) && code == platform::nm::kDblClk) {
+        OnOK();
+        return 0;
+    }
+    return std::nullopt;
+}
+
+bool CSteckwartDlg::OnDrawItem(std::uintptr_t controlId, int row, platform::IRowCanvas& canvas) {
+    if (controlId != static_cast<std::uintptr_t>(kListControlId)) {
+        return false;
+    }
+    listCtrl.DrawItem(row, canvas);
+    return true;
+}
+
+bool CSteckwartDlg::OnDeviceChange(std::uint32_t event,
+                                   std::optional<std::span<const std::byte>> record) {
+    return intake.OnDeviceChange(event, record);
+}
+
+std::intptr_t CSteckwartDlg::OnShellMediaChange(platform::ShellItem firstItem,
+                                                std::intptr_t event) {
+    return intake.OnShellMediaChange(firstItem, event);
+}
+
+void CSteckwartDlg::OnDpiChanged(std::uint32_t dpi, const platform::Rect& suggested) {
+    ports_.window.SetBounds(suggested);
+    for (int column = 0; column < 2; ++column) {
+        ports_.listView.SetColumnWidth(column, ScaleForDpi(kColumnWidths[column], dpi));
+    }
 }
 
 void CSteckwartDlg::OnPaint() {
@@ -75,7 +148,19 @@ bool CSteckwartDlg::OnSysCommand(std::uint32_t command) {
     return false;
 }
 
-bool CSteckwartDlg::OnCommand(std::uint32_t command) {
+bool CSteckwartDlg::OnCommand(std::uint32_t wParam, std::intptr_t lParam) {
+    // Menus (code 0) and accelerators (code 1) send no control; a control's notification is a
+    // command only when it is a button's click. A list box or combo box tells of a selection
+    // change with code 1, which is no command.
+    const std::uint32_t code = (wParam >> 16) & 0xFFFF;
+    const bool fromControl = lParam != 0;
+    if (fromControl ? code != platform::bn::kClicked : code > 1) {
+        return false;
+    }
+    return OnCommandId(wParam & 0xFFFF);
+}
+
+bool CSteckwartDlg::OnCommandId(std::uint32_t command) {
     switch (command) {
         case kCmdAbout:
             OnAbout();
@@ -160,24 +245,9 @@ bool CSteckwartDlg::OnTimer(std::uintptr_t id) {
     return true;
 }
 
-std::intptr_t CSteckwartDlg::OnListDoubleClick() {
-    OnOK();
-    return 0;
-}
-
 void CSteckwartDlg::OnDestroy() {
-    if (pendingAtom != 0) {
-        ports_.atoms.Delete(pendingAtom);
-        pendingAtom = 0;
-    }
-    if (ports_.notifications.SystemVersion() > 0x04FF && deviceNotifyHandle != 0) {
-        ports_.notifications.UnregisterDeviceNotification(deviceNotifyHandle);
-        deviceNotifyHandle = 0;
-    }
-    if (shellNotifyId != 0) {
-        ports_.notifications.DeregisterShellNotification(shellNotifyId);
-        shellNotifyId = 0;
-    }
+    ports_.launcher.ReleaseAll();
+    intake.ReleaseRegistrations();
 }
 
 void CSteckwartDlg::OnAbout() {
@@ -209,7 +279,7 @@ void CSteckwartDlg::OnProperties() {
 }
 
 void CSteckwartDlg::OnOK() {
-    // The launch of the selected candidate attaches here.
+    road.LaunchSelected();
 }
 
 void CSteckwartDlg::OnCancel() {
@@ -221,15 +291,11 @@ void CSteckwartDlg::OnCancel() {
     }
 }
 
-bool CSteckwartDlg::OnDeviceChange(std::uint32_t, std::span<const std::byte>) {
-    return true;
-}
-
-std::intptr_t CSteckwartDlg::OnShellMediaChange(std::uintptr_t, std::intptr_t) {
-    return 0;
-}
-
-std::intptr_t CSteckwartDlg::OnTargetAck(std::intptr_t) {
+std::intptr_t CSteckwartDlg::OnTargetAck(std::intptr_t lParam) {
+    // Only a command of ours that came back closes the chooser; anybody may post this message.
+    if (ports_.launcher.OnTargetAck(lParam) && !shownByUser) {
+        ports_.window.Show(platform::sw::kHide);
+    }
     return 0;
 }
 
@@ -248,7 +314,9 @@ void CSteckwartDlg::RemoveTrayIcon() {
 }
 
 void CSteckwartDlg::SetupListColumns() {
+    const std::uint32_t dpi = ports_.window.Dpi();
     listCtrl.SetColumns(
         {ports_.texts.LoadText(kFirstColumnTitleId), ports_.texts.LoadText(kSecondColumnTitleId)},
-        {200, 400});
+        {static_cast<std::uint16_t>(ScaleForDpi(kColumnWidths[0], dpi)),
+         static_cast<std::uint16_t>(ScaleForDpi(kColumnWidths[1], dpi))});
 }

@@ -1,21 +1,30 @@
 #pragma once
 // The agent's main window: a dialog that stays hidden almost all the time, the notification-area
 // icon with its menu, the stop-signal poll and the hub that every event reaches. This class
-// makes the window's decisions; the system's dialog procedure only decodes messages into calls
+// makes the window's decisions; the system's dialog procedure only unpacks messages into calls
 // of its handlers, and it acts through the ports it is given.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "app/StopSignal.h"
 #include "config/VazezozeData.h"
 #include "config/VazezozeDataArray.h"
+#include "detect/DeviceIdentity.h"
 #include "detect/DriveScanner.h"
+#include "detect/EventIntake.h"
+#include "lang/LanguageResources.h"
 #include "lang/TextLoader.h"
-#include "platform/atoms.h"
+#include "launch/EventRoad.h"
+#include "launch/Launcher.h"
+#include "launch/MatchObserver.h"
 #include "platform/change_notify.h"
+#include "platform/clock.h"
+#include "platform/file_search.h"
 #include "platform/list_view.h"
 #include "platform/menu.h"
+#include "platform/message_box.h"
 #include "platform/modules.h"
 #include "platform/registry.h"
 #include "platform/timer.h"
@@ -33,7 +42,6 @@ struct SteckwartPorts {
     platform::IMenus& menus;
     platform::ITimers& timers;
     platform::IListView& listView;  // control 1000
-    platform::IGlobalAtoms& atoms;
     platform::IChangeNotifications& notifications;
     platform::IModules& modules;    // the current resource module
     platform::IRegistry& registry;  // the launcher entries
@@ -42,27 +50,32 @@ struct SteckwartPorts {
     platform::IWindowClasses& windowClasses;
     CMainWindowClass& windowClass;  // the process's registration state
     IStopSignal& stopSignal;
+    platform::IClock& clock;         // the media events' debounce
+    platform::IFileSearch& files;    // the media's root folders
+    CDeviceIdentityParser& devices;  // identities of arrived USB devices
+    CLauncher& launcher;             // starts or activates targets and hands over commands
+    platform::IMessageBox& messages;
 };
 
 class CSteckwartDlg {
 public:
-    static constexpr std::uint32_t kTemplateId = 102;
-    static constexpr int kListControlId = 1000;
-    static constexpr std::uint32_t kIconId = 100;
-    static constexpr std::uint32_t kTrayMenuId = 203;
-    static constexpr std::uint32_t kSystemMenuTextId = 201;
-    static constexpr std::uint32_t kTrayTipTextId = 10023;
-    static constexpr std::uint32_t kFirstColumnTitleId = 10017;
-    static constexpr std::uint32_t kSecondColumnTitleId = 10018;
+    static constexpr std::uint32_t kTemplateId = IDD_MAIN;
+    static constexpr int kListControlId = IDC_CANDIDATE_LIST;
+    static constexpr std::uint32_t kIconId = IDI_PROGRAM;
+    static constexpr std::uint32_t kTrayMenuId = IDR_TRAY_MENU;
+    static constexpr std::uint32_t kSystemMenuTextId = IDS_MODULE_CHECK;
+    static constexpr std::uint32_t kTrayTipTextId = IDS_TRAY_TIP;
+    static constexpr std::uint32_t kFirstColumnTitleId = IDS_COLUMN_NAME;
+    static constexpr std::uint32_t kSecondColumnTitleId = IDS_COLUMN_OBJECT;
 
     // Commands.
     static constexpr std::uint32_t kIdOk = 1;
     static constexpr std::uint32_t kIdCancel = 2;
-    static constexpr std::uint32_t kCmdProperties = 1007;
-    static constexpr std::uint32_t kCmdAbout = 57664;
-    static constexpr std::uint32_t kCmdBringToFront = 32820;
-    static constexpr std::uint32_t kCmdSendToBack = 32771;
-    static constexpr std::uint32_t kCmdExit = 32870;
+    static constexpr std::uint32_t kCmdProperties = ID_PROPERTIES;
+    static constexpr std::uint32_t kCmdAbout = ID_APP_ABOUT;
+    static constexpr std::uint32_t kCmdBringToFront = ID_BRING_TO_FRONT;
+    static constexpr std::uint32_t kCmdSendToBack = ID_SEND_TO_BACK;
+    static constexpr std::uint32_t kCmdExit = ID_APP_EXIT;
     // A menu item that the agent never handles; a language module's menu may carry it.
     static constexpr std::uint32_t kCmdWithoutHandler = 32864;
     static constexpr std::uint32_t kSysCmdAbout = 0x0010;
@@ -70,11 +83,13 @@ public:
     // Messages.
     static constexpr std::uint32_t kTrayCallbackMessage = platform::wm::kUser + 1;  // 0x0401
     static constexpr std::uint32_t kTargetAckMessage = platform::wm::kUser + 2;     // 0x0402
-    static constexpr std::uint32_t kShellMediaMessage = platform::wm::kUser + 88;   // 0x0458
+    static constexpr std::uint32_t kShellMediaMessage = CEventIntake::kShellMediaMessage;
 
     static constexpr std::uintptr_t kPollTimerId = 99;
     static constexpr std::uint32_t kPollMilliseconds = 1500;
     static constexpr std::uint32_t kDoubleClickDelayMilliseconds = 200;
+    // Column widths in pixels at 96 DPI; they grow with the monitor's DPI.
+    static constexpr std::uint16_t kColumnWidths[2] = {200, 400};
 
     // Loads the window icon and registers the window class once per process.
     explicit CSteckwartDlg(SteckwartPorts ports);
@@ -86,26 +101,46 @@ public:
     static void UnregisterMainWindowClass(platform::IWindowClasses& classes,
                                           CMainWindowClass& state = MainWindowClass());
 
-    // --- Handlers, called by the dialog procedure. ---
+    // --- Messages, as the dialog procedure unpacks them. ---
 
     // After the system's dialog initialisation; true: the system sets the focus.
     bool OnInitDialog();
+    // Every message that carries no pointer. The result when the window handled it; none when
+    // it goes to the default processing.
+    std::optional<std::intptr_t> OnMessage(std::uint32_t message, std::uintptr_t wParam,
+                                           std::intptr_t lParam);
     // After the default painting.
     void OnPaint();
     platform::IconHandle OnQueryDragIcon() const { return appIcon; }
-    // False: the command goes to the default processing.
-    bool OnSysCommand(std::uint32_t command);
-    // WM_COMMAND from a menu, an accelerator or a button; false when it is none of the window's.
-    bool OnCommand(std::uint32_t command);
-    // The notification-area icon's callback; lParam is the mouse message. Answers 0.
-    std::intptr_t OnTrayNotify(std::intptr_t lParam);
+    // WM_NOTIFY from a control; the notification result when the window handled it.
+    std::optional<std::intptr_t> OnNotify(std::uintptr_t controlId, std::uint32_t code);
+    // WM_DRAWITEM: false when the control is not the window's list.
+    bool OnDrawItem(std::uintptr_t controlId, int row, platform::IRowCanvas& canvas);
+    // WM_DEVICECHANGE; `record` is absent when the event carries none.
+    bool OnDeviceChange(std::uint32_t event, std::optional<std::span<const std::byte>> record);
+    // The shell's media message: the first item of its pair and the event.
+    std::intptr_t OnShellMediaChange(platform::ShellItem firstItem, std::intptr_t event);
+    // WM_DPICHANGED: the new DPI and the bounds the system suggests for it.
+    void OnDpiChanged(std::uint32_t dpi, const platform::Rect& suggested);
     // The task bar was created again (after the shell restarted): the icon is added again.
     void OnTaskbarCreated();
+    void OnDestroy();
+
+    // --- What the window holds, for reading. ---
+    const CVazezozeData& Config() const { return config; }
+    const CVazezozeDataArray& Candidates() const { return candidates; }
+    const CDriveScanner& Drives() const { return drives; }
+
+private:
+    bool OnSysCommand(std::uint32_t command);
+    // WM_COMMAND; false when it is none of the window's commands.
+    bool OnCommand(std::uint32_t wParam, std::intptr_t lParam);
+    bool OnCommandId(std::uint32_t id);
+    // The notification-area icon's callback; lParam is the mouse message. Answers 0.
+    std::intptr_t OnTrayNotify(std::intptr_t lParam);
     // False: the timer is not the window's and goes to the default processing.
     bool OnTimer(std::uintptr_t id);
-    // Double-click on a row of the list; answers the notification result.
-    std::intptr_t OnListDoubleClick();
-    void OnDestroy();
+    std::intptr_t OnTargetAck(std::intptr_t lParam);
 
     void OnAbout();
     void OnBringToFront();
@@ -115,31 +150,22 @@ public:
     void OnOK();
     void OnCancel();
 
-    // Device and shell notifications and the target's acknowledgement; the matching and the
-    // hand-off to the target attach here.
-    bool OnDeviceChange(std::uint32_t event, std::span<const std::byte> record);
-    std::intptr_t OnShellMediaChange(std::uintptr_t items, std::intptr_t event);
-    std::intptr_t OnTargetAck(std::intptr_t lParam);
-
     void AddTrayIcon();
     void RemoveTrayIcon();
     void SetupListColumns();
 
-    // --- State ---
+    SteckwartPorts ports_;
     CSmartListCtrl listCtrl;
     platform::IconHandle appIcon = 0;
-    platform::DeviceNotifyHandle deviceNotifyHandle = 0;
     bool hideOnFirstPaint = true;
     bool shownByUser = false;
     bool exiting = false;
     CVazezozeData config;
     CVazezozeDataArray candidates;
-    platform::Atom pendingAtom = 0;
     std::uintptr_t timerId = 0;
     // The mount paths of the previous scan and the newest path a scan found new.
     CDriveScanner drives;
-    std::uint32_t shellNotifyId = 0;
-
-private:
-    SteckwartPorts ports_;
+    CMatchObserver silentObserver;
+    CEventRoad road;
+    CEventIntake intake;
 };

@@ -23,9 +23,27 @@ TEST(HandlerGuard, ReportsAnInvalidArgumentAndAnswersTheFallback) {
     EXPECT_EQ(box.shown[1].text, u"Encountered an improper argument.");
 }
 
-TEST(HandlerGuard, LeavesOtherExceptionsAlone) {
+TEST(HandlerGuard, ReportsEveryOtherExceptionAndAnswersTheFallback) {
+    struct NotAStdException {};
     platform::FakeMessageBox box;
-    EXPECT_THROW(RunGuarded(box, 0, []() -> int { throw std::runtime_error("x"); }),
-                 std::runtime_error);
-    EXPECT_TRUE(box.shown.empty());
+    EXPECT_EQ(RunGuarded(box, -2, []() -> int { throw std::bad_alloc(); }), -2);
+    EXPECT_EQ(RunGuarded(box, -3, []() -> int { throw std::runtime_error("disk gone"); }), -3);
+    EXPECT_EQ(RunGuarded(box, -4, []() -> int { throw NotAStdException{}; }), -4);
+    ASSERT_EQ(box.shown.size(), 3u);
+    EXPECT_EQ(box.shown[0].text.rfind(u"The agent could not complete an action: ", 0), 0u);
+    EXPECT_EQ(box.shown[1].text, u"The agent could not complete an action: disk gone");
+    EXPECT_EQ(box.shown[2].text, u"The agent could not complete an action.");
+    for (const platform::ShownMessage& shown : box.shown) {
+        EXPECT_EQ(shown.caption, u"Flinkwerk Agent");
+    }
+}
+
+TEST(HandlerGuard, AMessageBoxThatFailsToShowDoesNotLeaveTheBoundary) {
+    struct ThrowingBox final : platform::IMessageBox {
+        int Show(std::u16string_view, std::u16string_view, std::uint32_t) override {
+            throw std::bad_alloc();
+        }
+    } box;
+    EXPECT_EQ(RunGuarded(box, 5, []() -> int { throw std::invalid_argument("x"); }), 5);
+    EXPECT_EQ(RunGuarded(box, 6, []() -> int { throw std::logic_error("y"); }), 6);
 }

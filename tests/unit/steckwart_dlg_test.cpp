@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "launch/Launcher.h"
 #include "platform/fake/atoms_fake.h"
 #include "platform/fake/change_notify_fake.h"
+#include "platform/fake/clock_fake.h"
+#include "platform/fake/device_io_fake.h"
+#include "platform/fake/device_setup_fake.h"
+#include "platform/fake/file_search_fake.h"
 #include "platform/fake/list_view_fake.h"
 #include "platform/fake/menu_fake.h"
+#include "platform/fake/message_box_fake.h"
 #include "platform/fake/modules_fake.h"
+#include "platform/fake/process_start_fake.h"
 #include "platform/fake/registry_fake.h"
+#include "platform/fake/row_canvas_fake.h"
+#include "platform/fake/target_windows_fake.h"
 #include "platform/fake/text_loader_fake.h"
 #include "platform/fake/timer_fake.h"
 #include "platform/fake/tray_fake.h"
@@ -49,9 +60,33 @@ protected:
     }
 
     SteckwartPorts Ports() {
-        return SteckwartPorts{window, tray,          menus,       timers,    listView,
-                              atoms,  notifications, modules,     registry,  volumes,
-                              texts,  windowClasses, windowClass, stopSignal};
+        return SteckwartPorts{window,     tray,     menus,   timers,  listView,      notifications,
+                              modules,    registry, volumes, texts,   windowClasses, windowClass,
+                              stopSignal, clock,    files,   devices, launcher,      messages};
+    }
+
+    // A launcher entry in the user part of the registry.
+    void PutEntry(const std::u16string& key, const std::u16string& files,
+                  const std::u16string& devs = u"") {
+        const std::u16string path = u"SOFTWARE\\VARNEKIS\\Vazezoze\\" + key;
+        registry.PutString(platform::kCurrentUser, path, u"Name", u"Name of " + key);
+        registry.PutString(platform::kCurrentUser, path, u"Prog", u"C:\\" + key + u".exe");
+        registry.PutString(platform::kCurrentUser, path, u"Files", files);
+        registry.PutString(platform::kCurrentUser, path, u"Devs", devs);
+    }
+
+    // A device-interface arrival record as the system sends it, through the window's handler.
+    bool ArriveDevice(std::u16string_view path) {
+        std::vector<std::byte> record(28 + (path.size() + 1) * 2);
+        const std::uint32_t header[3] = {static_cast<std::uint32_t>(record.size()), 5, 0};
+        std::memcpy(record.data(), header, sizeof header);
+        std::memcpy(record.data() + 28, path.data(), path.size() * 2);
+        return dialog->OnDeviceChange(0x8000, std::span<const std::byte>(record));
+    }
+
+    std::optional<std::intptr_t> Command(std::uint32_t id, std::uint32_t code = 0,
+                                         std::intptr_t control = 0) {
+        return dialog->OnMessage(wm::kCommand, (code << 16) | id, control);
     }
 
     // The dialog as start-up runs it: constructed, initialised, painted once.
@@ -69,7 +104,6 @@ protected:
     platform::FakeMenus menus;
     platform::FakeTimers timers;
     platform::FakeListView listView;
-    platform::FakeGlobalAtoms atoms;
     platform::FakeChangeNotifications notifications;
     platform::FakeModules modules;
     platform::FakeRegistry registry;
@@ -81,17 +115,25 @@ protected:
         bool IsStopSignalled() override { return signals > 0 && signals--; }
         int signals = 0;
     } stopSignal;
+    platform::FakeClock clock;
+    platform::FakeFileSearch files;
+    platform::FakeDeviceSetup deviceSetup;
+    platform::FakeDeviceIo deviceIo;
+    SetupApiTable setupApi{deviceSetup};
+    CUsbDeviceLookup usbLookup{setupApi, deviceIo};
+    CDeviceIdentityParser devices{usbLookup, texts};
+    platform::FakeTargetWindows targets;
+    platform::FakeProcessStart processes;
+    platform::FakeGlobalAtoms atoms;
+    platform::FakeMessageBox messages;
+    CLauncher launcher{LauncherPorts{targets, processes, atoms, timers, clock, messages, texts}};
     std::unique_ptr<CSteckwartDlg> dialog;
 };
 
 TEST_F(SteckwartDlgTest, ConstructionLoadsTheIconAndRegistersTheWindowClassOnce) {
     CSteckwartDlg first(Ports());
     CSteckwartDlg second(Ports());
-    EXPECT_EQ(first.appIcon, 0x1234u);
     EXPECT_EQ(first.OnQueryDragIcon(), 0x1234u);
-    EXPECT_TRUE(first.hideOnFirstPaint);
-    EXPECT_FALSE(first.shownByUser);
-    EXPECT_FALSE(first.exiting);
     EXPECT_EQ(windowClasses.registrations, 1);
     ASSERT_EQ(windowClasses.classes.count(u"PRG_517_WNDCLASS"), 1u);
     const platform::DialogClassSpec& spec = windowClasses.classes[u"PRG_517_WNDCLASS"];
@@ -118,7 +160,7 @@ TEST_F(SteckwartDlgTest, AFailedRegistrationIsTriedAgainAndNeverUnregistered) {
     EXPECT_TRUE(windowClass.IsRegistered());
 }
 
-TEST_F(SteckwartDlgTest, InitialisationSetsUpMenuIconsTrayColumnsAndTimer) {
+TEST_F(SteckwartDlgTest, InitialisationSetsUpMenuIconsTrayColumnsTimerAndRegistrations) {
     CSteckwartDlg dlg(Ports());
     EXPECT_TRUE(dlg.OnInitDialog());
 
@@ -144,8 +186,25 @@ TEST_F(SteckwartDlgTest, InitialisationSetsUpMenuIconsTrayColumnsAndTimer) {
     EXPECT_EQ(listView.columns[1].width, 400);
 
     EXPECT_EQ(timers.armed, (std::map<std::uintptr_t, std::uint32_t>{{99, 1500}}));
-    EXPECT_EQ(dlg.timerId, 99u);
+    EXPECT_EQ(notifications.deviceClasses.size(), 1u);
+    EXPECT_EQ(notifications.shellRegistrations.size(), 1u);
     EXPECT_TRUE(texts.missing.empty());
+}
+
+TEST_F(SteckwartDlgTest, ColumnsGrowWithTheMonitorsDpi) {
+    window.dpi = 144;
+    CSteckwartDlg dlg(Ports());
+    dlg.OnInitDialog();
+    ASSERT_EQ(listView.columns.size(), 2u);
+    EXPECT_EQ(listView.columns[0].width, 300);
+    EXPECT_EQ(listView.columns[1].width, 600);
+
+    const platform::Rect suggested{10, 20, 1010, 520};
+    dlg.OnDpiChanged(192, suggested);
+    EXPECT_EQ(window.bounds, suggested);
+    EXPECT_EQ(listView.columns[0].width, 400);
+    EXPECT_EQ(listView.columns[1].width, 800);
+    EXPECT_EQ(listView.columns[0].title, u"Anwendung");  // the columns stay, only wider
 }
 
 TEST_F(SteckwartDlgTest, InitialisationLoadsTheConfiguration) {
@@ -153,23 +212,27 @@ TEST_F(SteckwartDlgTest, InitialisationLoadsTheConfiguration) {
     registry.PutString(platform::kLocalMachine, entry, u"Name", u"Viewer");
     registry.PutString(platform::kLocalMachine, entry, u"Prog", u"C:\\viewer.exe");
     CSteckwartDlg dlg(Ports());
-    EXPECT_EQ(dlg.config.entries.GetCount(), 0);
+    EXPECT_EQ(dlg.Config().entries.GetCount(), 0);
     dlg.OnInitDialog();
-    ASSERT_EQ(dlg.config.entries.GetCount(), 1);
-    EXPECT_EQ(dlg.config.entries.GetAt(0).name, u"Viewer");
-    EXPECT_EQ(dlg.candidates.GetCount(), 0);
+    ASSERT_EQ(dlg.Config().entries.GetCount(), 1);
+    EXPECT_EQ(dlg.Config().entries.GetAt(0).name, u"Viewer");
+    EXPECT_EQ(dlg.Candidates().GetCount(), 0);
 }
 
 TEST_F(SteckwartDlgTest, InitialisationRecordsTheDrivesPresentWithoutMatchingThem) {
+    PutEntry(u"Viewer", u"<1>*.jpg;");
+    files.AddFile(u"E:\\pic.jpg");
     volumes.AddVolume({u"C:\\"});
     volumes.AddVolume({u"E:\\", u"C:\\mnt\\stick\\"});
-    CSteckwartDlg dlg(Ports());
-    dlg.OnInitDialog();
-    EXPECT_EQ(dlg.drives.KnownPaths(),
+    CSteckwartDlg& dlg = Running();
+    EXPECT_EQ(dlg.Drives().KnownPaths(),
               (std::vector<std::u16string>{u"C:\\", u"E:\\", u"C:\\mnt\\stick\\"}));
-    EXPECT_EQ(dlg.candidates.GetCount(), 0);
-    EXPECT_TRUE(window.shows.empty());        // nothing shown for media present at start
-    EXPECT_EQ(dlg.drives.ScanDrives(), u"");  // a later scan finds nothing new
+    clock.Advance(10);
+    // A later change without details finds nothing new: nothing is matched or shown.
+    EXPECT_TRUE(dlg.OnDeviceChange(0x0007, std::nullopt));
+    EXPECT_EQ(dlg.Candidates().GetCount(), 0);
+    EXPECT_TRUE(window.shows.empty());
+    EXPECT_TRUE(processes.started.empty());
 }
 
 TEST_F(SteckwartDlgTest, SystemMenuGetsNothingWithoutTheTextOrWithoutASystemMenu) {
@@ -200,7 +263,7 @@ TEST_F(SteckwartDlgTest, TooltipIsCutTo127Characters) {
     for (const Case& c : cases) {
         tray.icons.clear();
         texts.texts[10023] = c.text;
-        CSteckwartDlg(Ports()).AddTrayIcon();
+        CSteckwartDlg(Ports()).OnInitDialog();
         ASSERT_EQ(tray.icons.count(100), 1u);
         EXPECT_EQ(tray.icons[100].tip, c.expected) << c.text.size();
     }
@@ -221,38 +284,77 @@ TEST_F(SteckwartDlgTest, TheFirstPaintHidesTheWindowAndLaterOnesDoNot) {
     dlg.OnInitDialog();
     dlg.OnPaint();
     EXPECT_FALSE(window.visible);
-    EXPECT_FALSE(dlg.hideOnFirstPaint);
     window.visible = true;
     dlg.OnPaint();
     EXPECT_TRUE(window.visible);
     EXPECT_EQ(window.shows, std::vector<int>{0});
 }
 
-TEST_F(SteckwartDlgTest, BringToFrontShowsAHiddenWindowAsTheUsersChoice) {
-    CSteckwartDlg& dlg = Running();
-    ASSERT_TRUE(dlg.OnCommand(32820));
-    EXPECT_TRUE(window.visible);
-    EXPECT_TRUE(dlg.shownByUser);
-    EXPECT_EQ(window.shows, std::vector<int>{5});
-    EXPECT_EQ(window.foregroundRequests, 0);
+TEST_F(SteckwartDlgTest, OnlyMenusAcceleratorsAndButtonClicksAreCommands) {
+    struct Case {
+        const char* name;
+        std::uint32_t id;
+        std::uint32_t code;
+        std::intptr_t control;
+        bool command;
+    };
+    const Case cases[] = {
+        {"menu", 32820, 0, 0, true},
+        {"accelerator", 32820, 1, 0, true},
+        {"button click", 32820, 0, 0x4711, true},
+        {"list box selection change", 32820, 1, 0x4711, false},   // LBN_SELCHANGE
+        {"combo box selection change", 32820, 1, 0x4712, false},  // CBN_SELCHANGE
+        {"other control notification", 32820, 5, 0x4711, false},
+        {"other code without control", 32820, 2, 0, false},
+        {"command without handler", 32864, 0, 0, false},
+        {"the list's id", 1000, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        CSteckwartDlg& dlg = Running();
+        EXPECT_EQ(Command(c.id, c.code, c.control).has_value(), c.command) << c.name;
+        EXPECT_EQ(window.visible, c.command) << c.name;  // bring to front shows the window
+        (void)dlg;
+    }
 }
 
-TEST_F(SteckwartDlgTest, BringToFrontOfAVisibleWindowOnlyBringsItForward) {
+TEST_F(SteckwartDlgTest, MessagesThatAreNotTheWindowsGoToTheDefaultProcessing) {
     CSteckwartDlg& dlg = Running();
-    window.visible = true;  // shown by the candidate list, not by the user
-    dlg.OnBringToFront();
-    EXPECT_FALSE(dlg.shownByUser);
-    EXPECT_TRUE(window.shows.empty());
+    EXPECT_FALSE(dlg.OnMessage(0x0200, 0, 0).has_value());                // WM_MOUSEMOVE
+    EXPECT_FALSE(dlg.OnMessage(wm::kSysCommand, 0xF060, 0).has_value());  // SC_CLOSE
+    EXPECT_FALSE(dlg.OnMessage(wm::kSysCommand, 0x0020, 0).has_value());
+    EXPECT_TRUE(dlg.OnMessage(wm::kSysCommand, 0x0010, 0).has_value());
+    EXPECT_TRUE(dlg.OnMessage(wm::kSysCommand, 0x0017, 0).has_value());
+    EXPECT_FALSE(dlg.OnMessage(wm::kTimer, 98, 0).has_value());
+    EXPECT_FALSE(dlg.OnNotify(1001, platform::nm::kDblClk).has_value());
+    EXPECT_FALSE(dlg.OnNotify(1000, static_cast<std::uint32_t>(-2)).has_value());  // NM_CLICK
+    EXPECT_TRUE(window.posted.empty());
+    EXPECT_FALSE(window.endResult.has_value());
+}
+
+TEST_F(SteckwartDlgTest, BringToFrontShowsAHiddenWindowAndOnlyRaisesAVisibleOne) {
+    Running();
+    ASSERT_TRUE(Command(32820).has_value());
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(window.shows, std::vector<int>{5});
+    EXPECT_EQ(window.foregroundRequests, 0);
+
+    Command(32820);
+    EXPECT_EQ(window.shows, std::vector<int>{5});
     EXPECT_EQ(window.foregroundRequests, 1);
 }
 
-TEST_F(SteckwartDlgTest, SendToBackAndEscapeHideTheWindowAndKeepTheAgentRunning) {
-    for (std::uint32_t command : {32771u, 2u}) {
+TEST_F(SteckwartDlgTest, SendToBackEscapeAndCloseHideTheWindowAndKeepTheAgentRunning) {
+    for (std::uint32_t message : {0u, 1u, 2u}) {
         CSteckwartDlg& dlg = Running();
-        dlg.OnBringToFront();
-        ASSERT_TRUE(dlg.OnCommand(command));
-        EXPECT_FALSE(window.visible) << command;
-        EXPECT_FALSE(dlg.shownByUser);
+        Command(32820);
+        if (message == 0) {
+            Command(32771);
+        } else if (message == 1) {
+            Command(2);
+        } else {
+            dlg.OnMessage(wm::kClose, 0, 0);
+        }
+        EXPECT_FALSE(window.visible) << message;
         EXPECT_FALSE(window.endResult.has_value());
         EXPECT_EQ(tray.icons.count(100), 1u);
     }
@@ -260,38 +362,28 @@ TEST_F(SteckwartDlgTest, SendToBackAndEscapeHideTheWindowAndKeepTheAgentRunning)
 
 TEST_F(SteckwartDlgTest, ExitRemovesTheIconThenClosesAndTheCloseEndsTheDialog) {
     CSteckwartDlg& dlg = Running();
-    ASSERT_TRUE(dlg.OnCommand(32870));
-    EXPECT_TRUE(dlg.exiting);
+    ASSERT_TRUE(Command(32870).has_value());
     EXPECT_TRUE(tray.icons.empty());
     EXPECT_EQ(window.posted, (std::vector<FakeWindow::Posted>{{wm::kClose, 0, 0}}));
     EXPECT_FALSE(window.endResult.has_value());
-    dlg.OnCancel();  // what the close request turns into
+    dlg.OnMessage(wm::kClose, 0, 0);  // the close request it posted
     EXPECT_EQ(window.endResult, 2);
 }
 
 TEST_F(SteckwartDlgTest, TheTimerPollsTheStopSignalAndArmsItselfAgain) {
     CSteckwartDlg& dlg = Running();
     timers.log.clear();
-    ASSERT_TRUE(dlg.OnTimer(99));
+    ASSERT_TRUE(dlg.OnMessage(wm::kTimer, 99, 0).has_value());
     EXPECT_EQ(timers.log, (std::vector<std::string>{"kill 99", "set 99 1500"}));
-    EXPECT_FALSE(dlg.exiting);
     EXPECT_TRUE(window.posted.empty());
 
     timers.log.clear();
     stopSignal.signals = 1;
-    ASSERT_TRUE(dlg.OnTimer(99));
+    ASSERT_TRUE(dlg.OnMessage(wm::kTimer, 99, 0).has_value());
     EXPECT_EQ(timers.log, std::vector<std::string>{"kill 99"});
     EXPECT_TRUE(timers.armed.empty());
-    EXPECT_TRUE(dlg.exiting);
     EXPECT_TRUE(tray.icons.empty());
     EXPECT_EQ(window.posted, (std::vector<FakeWindow::Posted>{{wm::kClose, 0, 0}}));
-}
-
-TEST_F(SteckwartDlgTest, OtherTimersGoToTheDefaultProcessing) {
-    CSteckwartDlg& dlg = Running();
-    timers.log.clear();
-    EXPECT_FALSE(dlg.OnTimer(98));
-    EXPECT_TRUE(timers.log.empty());
 }
 
 TEST_F(SteckwartDlgTest, AClickOnTheIconShowsTheMenuAndPostsTheChosenCommand) {
@@ -302,7 +394,7 @@ TEST_F(SteckwartDlgTest, AClickOnTheIconShowsTheMenuAndPostsTheChosenCommand) {
         menus.choose = [](const std::vector<FakeMenuItem>&) { return 32820u; };
         CSteckwartDlg& dlg = Running();
         const int foreground = window.foregroundRequests;
-        EXPECT_EQ(dlg.OnTrayNotify(button), 0);
+        EXPECT_EQ(dlg.OnMessage(0x0401, 100, button), 0);
         EXPECT_EQ(window.foregroundRequests, foreground + 1);
         ASSERT_EQ(menus.tracked.size(), 1u);
         EXPECT_EQ(Ids(menus.tracked[0].items), Ids(GermanTrayMenu()));
@@ -318,7 +410,7 @@ TEST_F(SteckwartDlgTest, AClickOnTheIconShowsTheMenuAndPostsTheChosenCommand) {
 
 TEST_F(SteckwartDlgTest, ADismissedMenuPostsNothing) {
     CSteckwartDlg& dlg = Running();
-    dlg.OnTrayNotify(wm::kRButtonDown);
+    dlg.OnMessage(0x0401, 100, wm::kRButtonDown);
     EXPECT_EQ(menus.tracked.size(), 1u);
     EXPECT_TRUE(window.posted.empty());
 }
@@ -326,7 +418,7 @@ TEST_F(SteckwartDlgTest, ADismissedMenuPostsNothing) {
 TEST_F(SteckwartDlgTest, WithoutMenu203AClickOnlyBringsTheWindowForward) {
     menus.resources.clear();
     CSteckwartDlg& dlg = Running();
-    dlg.OnTrayNotify(wm::kRButtonDown);
+    dlg.OnMessage(0x0401, 100, wm::kRButtonDown);
     EXPECT_EQ(window.foregroundRequests, 1);
     EXPECT_TRUE(menus.tracked.empty());
     EXPECT_TRUE(window.posted.empty());
@@ -355,7 +447,7 @@ TEST_F(SteckwartDlgTest, TheItemWithoutHandlerGoesWithItsFollowerUnlessItIsLast)
         menus.resources[203].items = {MenuPopup(u"Tray", c.items)};
         menus.tracked.clear();
         CSteckwartDlg& dlg = Running();
-        dlg.OnTrayNotify(wm::kLButtonDown);
+        dlg.OnMessage(0x0401, 100, wm::kLButtonDown);
         ASSERT_EQ(menus.tracked.size(), 1u);
         EXPECT_EQ(Ids(menus.tracked[0].items), c.shown);
     }
@@ -364,7 +456,7 @@ TEST_F(SteckwartDlgTest, TheItemWithoutHandlerGoesWithItsFollowerUnlessItIsLast)
 TEST_F(SteckwartDlgTest, AMenuWithoutSubmenuShowsNothing) {
     menus.resources[203].items = GermanTrayMenu();
     CSteckwartDlg& dlg = Running();
-    dlg.OnTrayNotify(wm::kRButtonDown);
+    dlg.OnMessage(0x0401, 100, wm::kRButtonDown);
     EXPECT_TRUE(menus.tracked.empty());
     EXPECT_EQ(menus.loaded, menus.destroyed);
 }
@@ -372,7 +464,7 @@ TEST_F(SteckwartDlgTest, AMenuWithoutSubmenuShowsNothing) {
 TEST_F(SteckwartDlgTest, ADoubleClickOnTheIconBringsTheWindowToTheFront) {
     CSteckwartDlg& dlg = Running();
     timers.log.clear();
-    EXPECT_EQ(dlg.OnTrayNotify(wm::kLButtonDblClk), 0);
+    EXPECT_EQ(dlg.OnMessage(0x0401, 100, wm::kLButtonDblClk), 0);
     EXPECT_EQ(window.posted, (std::vector<FakeWindow::Posted>{{wm::kCommand, 32820, 0}}));
     EXPECT_EQ(timers.log, std::vector<std::string>{"sleep 200"});
     EXPECT_EQ(window.foregroundRequests, 1);
@@ -382,28 +474,11 @@ TEST_F(SteckwartDlgTest, ADoubleClickOnTheIconBringsTheWindowToTheFront) {
 TEST_F(SteckwartDlgTest, OtherMouseMessagesOnTheIconDoNothing) {
     CSteckwartDlg& dlg = Running();
     for (std::intptr_t message : {0x0200, 0x0202, 0x0205, 0x0206, 0x0207}) {
-        EXPECT_EQ(dlg.OnTrayNotify(message), 0);
+        EXPECT_EQ(dlg.OnMessage(0x0401, 100, message), 0);
     }
     EXPECT_EQ(window.foregroundRequests, 0);
     EXPECT_TRUE(window.posted.empty());
     EXPECT_TRUE(menus.tracked.empty());
-}
-
-TEST_F(SteckwartDlgTest, CommandsAndSystemCommandsAreDispatched) {
-    CSteckwartDlg& dlg = Running();
-    for (std::uint32_t command : {57664u, 1007u, 1u}) {
-        EXPECT_TRUE(dlg.OnCommand(command)) << command;
-    }
-    EXPECT_FALSE(dlg.OnCommand(32864));
-    EXPECT_FALSE(dlg.OnCommand(1000));
-    EXPECT_TRUE(dlg.OnSysCommand(0x0010));
-    EXPECT_TRUE(dlg.OnSysCommand(0x0017));
-    EXPECT_FALSE(dlg.OnSysCommand(0xF060));  // SC_CLOSE
-    EXPECT_FALSE(dlg.OnSysCommand(0x0020));
-    EXPECT_EQ(dlg.OnListDoubleClick(), 0);
-    // None of them changes the window or ends the agent.
-    EXPECT_TRUE(window.posted.empty());
-    EXPECT_FALSE(window.endResult.has_value());
 }
 
 TEST_F(SteckwartDlgTest, TheIconIsAddedAgainWhenTheTaskBarIsCreatedAgain) {
@@ -411,32 +486,80 @@ TEST_F(SteckwartDlgTest, TheIconIsAddedAgainWhenTheTaskBarIsCreatedAgain) {
     tray.icons.clear();  // the shell restarted and forgot it
     dlg.OnTaskbarCreated();
     EXPECT_EQ(tray.icons.count(100), 1u);
-    dlg.OnExit();
+    Command(32870);
     dlg.OnTaskbarCreated();
     EXPECT_TRUE(tray.icons.empty());
 }
 
-TEST_F(SteckwartDlgTest, DestructionReleasesTheAtomAndTheRegistrations) {
+TEST_F(SteckwartDlgTest, OnlyTheListsRowsAreDrawnByTheWindow) {
     CSteckwartDlg& dlg = Running();
-    dlg.pendingAtom = atoms.Add(u"[open(\"E:\\data.abc\")]");
-    dlg.deviceNotifyHandle = 0x77;
-    dlg.shellNotifyId = 5;
-    dlg.OnDestroy();
+    platform::FakeRowCanvas canvas;
+    EXPECT_FALSE(dlg.OnDrawItem(1001, 0, canvas));
+    EXPECT_TRUE(canvas.fills.empty());
+    EXPECT_TRUE(dlg.OnDrawItem(1000, 0, canvas));
+}
+
+TEST_F(SteckwartDlgTest, ADeviceThatArrivesIsMatchedAndHandedToItsRunningTarget) {
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    const platform::WindowHandle target = targets.Add(u"CamWnd", 4711);
+    CSteckwartDlg& dlg = Running();
+    EXPECT_TRUE(ArriveDevice(u"\\\\?\\USB#VID_7C4E&PID_00C8#1#{70e6da79}"));
+    ASSERT_EQ(targets.posted.size(), 1u);
+    EXPECT_EQ(targets.posted[0].window, target);
+    EXPECT_EQ(targets.posted[0].message, 0x0401u);
+    EXPECT_EQ(targets.posted[0].wParam, window.handle);
+    const auto atom = static_cast<platform::Atom>(targets.posted[0].lParam);
+    EXPECT_EQ(atoms.Name(atom), u"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#1#{70E6DA79}\")]");
+    EXPECT_TRUE(window.visible);  // shown with its one candidate until the target answers
+
+    // The target gives the atom back: it is deleted and the window hides.
+    EXPECT_EQ(dlg.OnMessage(0x0402, 0, atom), 0);
+    EXPECT_TRUE(atoms.Name(atom).empty());
+    EXPECT_FALSE(window.visible);
+}
+
+TEST_F(SteckwartDlgTest, AnAcknowledgementHidesOnlyForTheAgentsOwnAtomAndNotWhenTheUserShowedIt) {
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    targets.Add(u"CamWnd", 4711);
+    CSteckwartDlg& dlg = Running();
+    ArriveDevice(u"\\\\?\\USB#VID_7C4E&PID_00C8#1#{x}");
+    const auto ours = static_cast<platform::Atom>(targets.posted.at(0).lParam);
+
+    // Another program's atom, given back by anybody: neither deleted nor a reason to hide.
+    const platform::Atom foreign = atoms.Add(u"somebody else's");
+    dlg.OnMessage(0x0402, 0, foreign);
+    EXPECT_EQ(atoms.Name(foreign), u"somebody else's");
+    EXPECT_TRUE(window.visible);
+
+    // The user hid the window and brought it back: it stays when the target answers.
+    Command(2);
+    Command(32820);
+    dlg.OnMessage(0x0402, 0, ours);
+    EXPECT_TRUE(atoms.Name(ours).empty());
+    EXPECT_TRUE(window.visible);
+}
+
+TEST_F(SteckwartDlgTest, DestructionReleasesTheAtomsAndTheRegistrations) {
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    targets.Add(u"CamWnd", 4711);
+    CSteckwartDlg& dlg = Running();
+    ArriveDevice(u"\\\\?\\USB#VID_7C4E&PID_00C8#1#{x}");
+    ASSERT_EQ(atoms.table.size(), 1u);
+
+    EXPECT_FALSE(dlg.OnMessage(wm::kDestroy, 0, 0).has_value());
     EXPECT_TRUE(atoms.table.empty());
     EXPECT_EQ(notifications.releasedDevices, std::vector<platform::DeviceNotifyHandle>{0x77});
     EXPECT_EQ(notifications.releasedShell, std::vector<std::uint32_t>{5});
-    EXPECT_EQ(dlg.pendingAtom, 0);
-    EXPECT_EQ(dlg.deviceNotifyHandle, 0u);
 }
 
-TEST_F(SteckwartDlgTest, DestructionReleasesOnlyWhatIsHeld) {
+TEST_F(SteckwartDlgTest, AnEmptyListLeavesOkWithAPleaToSelectARow) {
+    texts.texts[10016] = u"Bitte zuerst eine Anwendung ausw\u00e4hlen.";
     CSteckwartDlg& dlg = Running();
-    dlg.OnDestroy();
-    EXPECT_TRUE(notifications.releasedDevices.empty());
-    EXPECT_TRUE(notifications.releasedShell.empty());
-
-    notifications.version = 0x0400;  // before 5.0 the device registration is not released
-    dlg.deviceNotifyHandle = 0x77;
-    dlg.OnDestroy();
-    EXPECT_TRUE(notifications.releasedDevices.empty());
+    EXPECT_EQ(dlg.OnNotify(1000, platform::nm::kDblClk), 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, u"Bitte zuerst eine Anwendung ausw\u00e4hlen.");
+    EXPECT_EQ(messages.shown[0].style, 0u);  // MB_OK
+    Command(1);
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_TRUE(processes.started.empty());
 }

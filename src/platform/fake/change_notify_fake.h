@@ -1,5 +1,8 @@
 #pragma once
-// Records which notification registrations were released.
+// Notification registrations in memory: what was registered, what was released, and the file
+// system paths of shell items that a test hands out.
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/change_notify.h"
@@ -8,19 +11,52 @@ namespace platform {
 
 class FakeChangeNotifications final : public IChangeNotifications {
 public:
+    struct ShellRegistration {
+        std::uint32_t sources;
+        std::uint32_t events;
+        std::uint32_t message;
+    };
+
     std::uint32_t SystemVersion() override { return version; }
+
+    DeviceNotifyHandle RegisterDeviceInterface(const Guid& interfaceClass) override {
+        if (refuseDevice) {
+            return 0;
+        }
+        deviceClasses.push_back(interfaceClass);
+        return nextDeviceHandle++;
+    }
     bool UnregisterDeviceNotification(DeviceNotifyHandle handle) override {
         releasedDevices.push_back(handle);
         return true;
+    }
+    std::uint32_t RegisterShellNotification(std::uint32_t sources, std::uint32_t events,
+                                            std::uint32_t message) override {
+        if (refuseShell) {
+            return 0;
+        }
+        shellRegistrations.push_back({sources, events, message});
+        return nextShellId++;
     }
     bool DeregisterShellNotification(std::uint32_t id) override {
         releasedShell.push_back(id);
         return true;
     }
+    std::u16string ItemPath(ShellItem item) override {
+        auto it = itemPaths.find(item);
+        return it == itemPaths.end() ? std::u16string() : it->second;
+    }
 
     std::uint32_t version = 0x0601;
+    bool refuseDevice = false;
+    bool refuseShell = false;
+    DeviceNotifyHandle nextDeviceHandle = 0x77;
+    std::uint32_t nextShellId = 5;
+    std::vector<Guid> deviceClasses;
+    std::vector<ShellRegistration> shellRegistrations;
     std::vector<DeviceNotifyHandle> releasedDevices;
     std::vector<std::uint32_t> releasedShell;
+    std::map<ShellItem, std::u16string> itemPaths;
 };
 
 }  // namespace platform

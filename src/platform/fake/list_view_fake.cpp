@@ -29,6 +29,14 @@ bool FakeListView::GetColumnWidth(int column, int* width) {
     return true;
 }
 
+bool FakeListView::SetColumnWidth(int column, int width) {
+    if (column < 0 || column >= static_cast<int>(columns.size())) {
+        return false;
+    }
+    columns[column].width = width;
+    return true;
+}
+
 int FakeListView::InsertItem(int row, std::u16string_view text, std::uint32_t data) {
     if (refuseInsertItem || row < 0) {
         return -1;

@@ -26,6 +26,7 @@ public:
     bool DeleteColumn(int column) override;
     int InsertColumn(int column, std::u16string_view title, int width, int format) override;
     bool GetColumnWidth(int column, int* width) override;
+    bool SetColumnWidth(int column, int width) override;
     int GetItemCount() override { return static_cast<int>(rows.size()); }
     int InsertItem(int row, std::u16string_view text, std::uint32_t data) override;
     bool SetItemText(int row, int column, std::u16string_view text) override;

@@ -36,6 +36,8 @@ public:
         return it == icons.end() ? 0 : it->second;
     }
     void SetIcon(IconHandle icon, bool big) override { (big ? bigIcon : smallIcon) = icon; }
+    std::uint32_t Dpi() override { return dpi; }
+    void SetBounds(const Rect& rect) override { bounds = rect; }
 
     std::uintptr_t handle = 0x517;
     bool visible = true;  // a dialog starts visible until its first paint hides it
@@ -47,6 +49,8 @@ public:
     std::map<std::uint32_t, IconHandle> icons{{100, 0x1234}};
     IconHandle bigIcon = 0;
     IconHandle smallIcon = 0;
+    std::uint32_t dpi = 96;
+    Rect bounds;
 };
 
 }  // namespace platform

@@ -2,7 +2,10 @@
 
 #include "platform/win32/win32.h"
 
+#include <dbt.h>
 #include <shlobj.h>
+
+#include <cstring>
 
 namespace platform {
 
@@ -11,12 +14,51 @@ std::uint32_t Win32ChangeNotifications::SystemVersion() {
     return (static_cast<std::uint32_t>(LOBYTE(LOWORD(version))) << 8) | HIBYTE(LOWORD(version));
 }
 
+DeviceNotifyHandle Win32ChangeNotifications::RegisterDeviceInterface(const Guid& interfaceClass) {
+    DEV_BROADCAST_DEVICEINTERFACE_W filter{};
+    filter.dbcc_size = sizeof filter;
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    static_assert(sizeof filter.dbcc_classguid == sizeof interfaceClass);
+    std::memcpy(&filter.dbcc_classguid, &interfaceClass, sizeof interfaceClass);
+    return reinterpret_cast<DeviceNotifyHandle>(
+        ::RegisterDeviceNotificationW(window_.Handle(), &filter, DEVICE_NOTIFY_WINDOW_HANDLE));
+}
+
 bool Win32ChangeNotifications::UnregisterDeviceNotification(DeviceNotifyHandle handle) {
     return ::UnregisterDeviceNotification(reinterpret_cast<HDEVNOTIFY>(handle)) != FALSE;
 }
 
+std::uint32_t Win32ChangeNotifications::RegisterShellNotification(std::uint32_t sources,
+                                                                  std::uint32_t events,
+                                                                  std::uint32_t message) {
+    PIDLIST_ABSOLUTE desktop = nullptr;
+    if (FAILED(::SHGetSpecialFolderLocation(window_.Handle(), CSIDL_DESKTOP, &desktop)) ||
+        desktop == nullptr) {
+        return 0;
+    }
+    SHChangeNotifyEntry entry{};
+    entry.pidl = desktop;
+    entry.fRecursive = TRUE;
+    const ULONG id = ::SHChangeNotifyRegister(window_.Handle(), static_cast<int>(sources),
+                                              static_cast<LONG>(events), message, 1, &entry);
+    // The shell keeps its own copy of the entry's item list.
+    ::CoTaskMemFree(desktop);
+    return id;
+}
+
 bool Win32ChangeNotifications::DeregisterShellNotification(std::uint32_t id) {
     return ::SHChangeNotifyDeregister(id) != FALSE;
+}
+
+std::u16string Win32ChangeNotifications::ItemPath(ShellItem item) {
+    if (item == 0) {
+        return {};
+    }
+    wchar_t path[MAX_PATH] = {};
+    if (!::SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(item), path)) {
+        return {};
+    }
+    return std::u16string(reinterpret_cast<const char16_t*>(path));
 }
 
 }  // namespace platform

@@ -40,6 +40,16 @@ bool Win32ListView::GetColumnWidth(int column, int* width) {
     return true;
 }
 
+bool Win32ListView::SetColumnWidth(int column, int width) {
+    // The list view has no column to answer for past its last one.
+    LVCOLUMNW info{};
+    info.mask = LVCF_WIDTH;
+    if (!::SendMessageW(control_, LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&info))) {
+        return false;
+    }
+    return ::SendMessageW(control_, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(width, 0)) != FALSE;
+}
+
 int Win32ListView::GetItemCount() {
     return static_cast<int>(::SendMessageW(control_, LVM_GETITEMCOUNT, 0, 0));
 }

@@ -2,12 +2,18 @@
 
 #include <commctrl.h>
 #include <dbt.h>
+#include <shlobj.h>
 
 #include <cstddef>
 #include <span>
 
+#include "detect/DeviceBroadcast.h"
 #include "platform/win32/modules_win32.h"
 #include "ui/HandlerGuard.h"
+
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
 
 namespace platform {
 
@@ -22,10 +28,16 @@ Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, IModules& modules, IRe
       tray_(window_, ownModule),
       menus_(window_, resources_),
       timers_(window_),
+      notifications_(window_),
       windowClasses_(ownModule, resources_),
-      dialog_(SteckwartPorts{window_, tray_, menus_, timers_, listView_, atoms_, notifications_,
-                             modules, registry, volumes_, texts, windowClasses_, MainWindowClass(),
-                             stopSignal}) {}
+      setupApi_(deviceSetup_),
+      usbLookup_(setupApi_, deviceIo_),
+      devices_(usbLookup_, texts),
+      launcher_(
+          LauncherPorts{targetWindows_, processes_, atoms_, timers_, clock_, messageBox, texts}),
+      dialog_(SteckwartPorts{window_, tray_, menus_, timers_, listView_, notifications_, modules,
+                             registry, volumes_, texts, windowClasses_, MainWindowClass(),
+                             stopSignal, clock_, files_, devices_, launcher_, messageBox}) {}
 
 INT_PTR Win32SteckwartDlg::RunModal() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
@@ -58,12 +70,16 @@ INT_PTR CALLBACK Win32SteckwartDlg::DialogProc(HWND window, UINT message, WPARAM
     if (self == nullptr) {
         return FALSE;
     }
-    return RunGuarded(self->messageBox_, INT_PTR{TRUE},
+    // A handler that failed leaves its message to the default processing.
+    return RunGuarded(self->messageBox_, INT_PTR{FALSE},
                       [&] { return self->Dispatch(message, wParam, lParam); });
 }
 
-INT_PTR Win32SteckwartDlg::Answer(LRESULT result) {
-    ::SetWindowLongPtrW(window_.Handle(), DWLP_MSGRESULT, result);
+INT_PTR Win32SteckwartDlg::Answer(std::optional<std::intptr_t> result) {
+    if (!result) {
+        return FALSE;
+    }
+    ::SetWindowLongPtrW(window_.Handle(), DWLP_MSGRESULT, *result);
     return TRUE;
 }
 
@@ -83,56 +99,44 @@ INT_PTR Win32SteckwartDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_QUERYDRAGICON:
             // One of the messages whose answer a dialog procedure returns directly.
             return static_cast<INT_PTR>(dialog_.OnQueryDragIcon());
-        case WM_SYSCOMMAND:
-            return dialog_.OnSysCommand(static_cast<std::uint32_t>(wParam)) ? Answer(0) : FALSE;
-        case WM_COMMAND:
-            // Menus (0), accelerators (1) and button clicks (BN_CLICKED, 0).
-            if (HIWORD(wParam) <= 1 && dialog_.OnCommand(LOWORD(wParam))) {
-                return Answer(0);
-            }
-            return FALSE;
-        case WM_CLOSE:
-            dialog_.OnCancel();
-            return Answer(0);
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (header != nullptr && header->idFrom == CSteckwartDlg::kListControlId &&
-                header->code == static_cast<UINT>(NM_DBLCLK)) {
-                return Answer(dialog_.OnListDoubleClick());
-            }
-            return FALSE;
+            return header != nullptr ? Answer(dialog_.OnNotify(header->idFrom, header->code))
+                                     : FALSE;
         }
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (wParam != static_cast<WPARAM>(CSteckwartDlg::kListControlId) || item == nullptr) {
+            if (item == nullptr) {
                 return FALSE;
             }
             Win32RowCanvas canvas(item->hDC);
-            dialog_.listCtrl.DrawItem(static_cast<int>(item->itemID), canvas);
-            return TRUE;
+            return dialog_.OnDrawItem(wParam, static_cast<int>(item->itemID), canvas) ? TRUE
+                                                                                      : FALSE;
         }
-        case WM_TIMER:
-            return dialog_.OnTimer(wParam) ? Answer(0) : FALSE;
-        case WM_DEVICECHANGE: {
-            std::span<const std::byte> record;
-            if (const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam)) {
-                record = std::span(reinterpret_cast<const std::byte*>(header),
-                                   std::max<std::size_t>(header->dbch_size, sizeof *header));
-            }
+        case WM_DEVICECHANGE:
             return Answer(
-                dialog_.OnDeviceChange(static_cast<std::uint32_t>(wParam), record) ? TRUE : FALSE);
+                dialog_.OnDeviceChange(static_cast<std::uint32_t>(wParam),
+                                       BroadcastRecordAt(static_cast<std::uint32_t>(wParam),
+                                                         reinterpret_cast<const void*>(lParam)))
+                    ? TRUE
+                    : FALSE);
+        case CSteckwartDlg::kShellMediaMessage: {
+            // The item pair of the old delivery form: the first item names the medium.
+            const auto* items = reinterpret_cast<const PIDLIST_ABSOLUTE*>(wParam);
+            return Answer(dialog_.OnShellMediaChange(
+                items != nullptr ? reinterpret_cast<ShellItem>(items[0]) : 0, lParam));
         }
-        case CSteckwartDlg::kShellMediaMessage:
-            return Answer(dialog_.OnShellMediaChange(wParam, lParam));
-        case CSteckwartDlg::kTrayCallbackMessage:
-            return Answer(dialog_.OnTrayNotify(lParam));
-        case CSteckwartDlg::kTargetAckMessage:
-            return Answer(dialog_.OnTargetAck(lParam));
-        case WM_DESTROY:
-            dialog_.OnDestroy();
-            return FALSE;
+        case WM_DPICHANGED: {
+            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            if (suggested == nullptr) {
+                return FALSE;
+            }
+            dialog_.OnDpiChanged(HIWORD(wParam), Rect{suggested->left, suggested->top,
+                                                      suggested->right, suggested->bottom});
+            return Answer(0);
+        }
         default:
-            return FALSE;
+            return Answer(dialog_.OnMessage(message, wParam, lParam));
     }
 }
 

@@ -39,8 +39,31 @@ IconHandle Win32Window::LoadAppIcon(std::uint32_t id) {
 }
 
 void Win32Window::SetIcon(IconHandle icon, bool big) {
-    ::SendMessageW(window_, WM_SETICON, big ? ICON_BIG : ICON_SMALL,
-                   static_cast<LPARAM>(icon));
+    ::SendMessageW(window_, WM_SETICON, big ? ICON_BIG : ICON_SMALL, static_cast<LPARAM>(icon));
+}
+
+std::uint32_t Win32Window::Dpi() {
+    // The per-window answer exists from Windows 10 on; before it, the screen's DPI is the one.
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow =
+        reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void*>(
+            ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow != nullptr) {
+        if (const UINT dpi = getDpiForWindow(window_); dpi != 0) {
+            return dpi;
+        }
+    }
+    HDC screen = ::GetDC(window_);
+    const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen != nullptr) {
+        ::ReleaseDC(window_, screen);
+    }
+    return dpi > 0 ? static_cast<std::uint32_t>(dpi) : 96;
+}
+
+void Win32Window::SetBounds(const Rect& bounds) {
+    ::SetWindowPos(window_, nullptr, bounds.left, bounds.top, bounds.Width(), bounds.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 namespace {

@@ -27,6 +27,8 @@ public:
     Point CursorPos() override;
     IconHandle LoadAppIcon(std::uint32_t id) override;
     void SetIcon(IconHandle icon, bool big) override;
+    std::uint32_t Dpi() override;
+    void SetBounds(const Rect& bounds) override;
 
 private:
     HMODULE resources_;
