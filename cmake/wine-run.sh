@@ -20,6 +20,14 @@ mkdir -p "$(dirname "$prefix")"
     fi
 ) 9>"$prefix.lock"
 
+# A drive letter for removable media of the tests: FW_WINE_DRIVES="m:=/some/folder ...". Each
+# letter becomes a link in the prefix to a folder that is created if needed.
+for mapping in ${FW_WINE_DRIVES:-}; do
+    letter=${mapping%%=*}
+    folder=${mapping#*=}
+    mkdir -p "$folder" && ln -sfn "$folder" "$prefix/dosdevices/$letter"
+done
+
 if [ -n "${DISPLAY:-}" ]; then
     exec wine "$@"
 fi

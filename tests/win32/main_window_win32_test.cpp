@@ -2,8 +2,11 @@
 // menu, the timer, driven from a second thread as the shell and the user would drive them. The
 // resources of this test program stand in for a language module.
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <future>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,8 @@
 #include "platform/win32/modules_win32.h"
 #include "platform/win32/steckwart_dlg_win32.h"
 #include "support/window_probe.h"
+
+#include <dbt.h>
 
 using namespace platform;
 
@@ -45,7 +50,7 @@ public:
         probe::WaitFor([&] {
             HWND window = Window();
             return window != nullptr && probe::TrayIconExists(window, kTrayIconId) &&
-                   FirstPaintDone();
+                   !::IsWindowVisible(window);
         });
     }
     ~RunningWindow() {
@@ -60,13 +65,6 @@ public:
         return probe::FindTopLevel(L"PRG_517_WNDCLASS", ::GetCurrentProcessId());
     }
     DWORD ThreadId() const { return threadId_; }
-    // Asked on the window's own thread: a sent message returns only after that thread handled
-    // everything before it.
-    bool FirstPaintDone() {
-        Win32SteckwartDlg* dialog = dialogObject_;
-        return dialog != nullptr && ::SendMessageW(dialog->Handle(), WM_NULL, 0, 0) == 0 &&
-               !dialog->Logic().hideOnFirstPaint;
-    }
     void Stop() { stop_.set = true; }
     // The modal run's result once it ended, or -2 while it still runs after the time.
     INT_PTR WaitForEnd(DWORD milliseconds) {
@@ -76,9 +74,10 @@ public:
         }
         return result_.get();
     }
+    // Read only once the window has ended, or after a message sent to it came back.
     const FakeMessageBox& Messages() const { return messages_; }
-    // The window's logic, to be used only after a message sent to the window came back.
-    CSteckwartDlg& Logic() { return dialogObject_.load()->Logic(); }
+    // Launcher entries, written before the window runs (the window's thread reads them).
+    FakeRegistry& Registry() { return registry_; }
 
 private:
     // The program's own file is the resource source: its resources stand in for a module.
@@ -104,7 +103,6 @@ TEST(MainWindowWin32, RunsHiddenWithItsIconMenuAndColumnsAndEndsOnTheStopSignal)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(probe::ClassName(window), L"PRG_517_WNDCLASS");
     // Visible only until its first paint.
-    EXPECT_TRUE(running.FirstPaintDone());
     EXPECT_FALSE(::IsWindowVisible(window));
     EXPECT_TRUE(probe::TrayIconExists(window, kTrayIconId));
 
@@ -196,35 +194,99 @@ TEST(MainWindowWin32, TheIconComesBackWhenTheTaskBarIsCreatedAgain) {
     EXPECT_TRUE(probe::WaitFor([&] { return probe::TrayIconExists(window, kTrayIconId); }));
 }
 
-TEST(MainWindowWin32, RowsAreDrawnByTheProgramAndTheSelectedOneIsRemembered) {
+// A window of another application in this process: it keeps the commands posted to it.
+class TargetWindow {
+public:
+    explicit TargetWindow(const wchar_t* className) : className_(className) {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = ::DefWindowProcW;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = className;
+        ::RegisterClassW(&windowClass);
+        window_ = ::CreateWindowW(className, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                  windowClass.hInstance, nullptr);
+    }
+    ~TargetWindow() {
+        ::DestroyWindow(window_);
+        ::UnregisterClassW(className_, ::GetModuleHandleW(nullptr));
+    }
+    // The text of a command posted to this window, waited for; empty when none came.
+    std::wstring WaitForCommand(DWORD milliseconds = 5000) {
+        std::wstring command;
+        probe::WaitFor(
+            [&] {
+                MSG message;
+                while (::PeekMessageW(&message, window_, 0, 0, PM_REMOVE)) {
+                    if (message.message == 0x0401) {
+                        wchar_t name[256] = {};
+                        const UINT length =
+                            ::GlobalGetAtomNameW(static_cast<ATOM>(message.lParam), name, 256);
+                        command.assign(name, length);
+                        ::GlobalDeleteAtom(static_cast<ATOM>(message.lParam));
+                    }
+                }
+                return !command.empty();
+            },
+            milliseconds);
+        return command;
+    }
+
+private:
+    const wchar_t* className_;
+    HWND window_ = nullptr;
+};
+
+// A device-interface arrival as the system sends it to every registered window.
+void SendDeviceArrival(HWND window, const std::wstring& path) {
+    std::vector<BYTE> record(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) +
+                             (path.size() + 1) * sizeof(wchar_t));
+    auto* header = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(record.data());
+    header->dbcc_size = static_cast<DWORD>(record.size());
+    header->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    std::memcpy(header->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+    ::SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL,
+                   reinterpret_cast<LPARAM>(record.data()));
+}
+
+std::wstring RowText(HWND list, int row) {
+    wchar_t text[260] = {};
+    LVITEMW item{};
+    item.iSubItem = 0;
+    item.pszText = text;
+    item.cchTextMax = 260;
+    ::SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+TEST(MainWindowWin32, TheChosenRowIsDrawnHighlightedAndItsCandidateIsLaunchedOnOk) {
     RunningWindow running;
     const HWND window = running.Window();
     ASSERT_NE(window, nullptr);
-    HWND list = ::GetDlgItem(window, 1000);
-    for (int row = 0; row < 3; ++row) {
-        std::wstring name = L"Anwendung " + std::to_wstring(row);
-        LVITEMW item{};
-        item.mask = LVIF_TEXT | LVIF_PARAM;
-        item.iItem = row;
-        item.pszText = name.data();
-        item.lParam = row;
-        ASSERT_EQ(::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), row);
+    for (const std::u16string key : {u"FwTestTargetA", u"FwTestTargetB"}) {
+        const std::u16string path = u"SOFTWARE\\VARNEKIS\\Vazezoze\\" + key;
+        running.Registry().PutString(kCurrentUser, path, u"Name", key);
+        running.Registry().PutString(kCurrentUser, path, u"Prog", u"C:\\nowhere\\x.exe");
+        running.Registry().PutString(kCurrentUser, path, u"Devs", u"<1>200;");
     }
-    ::PostMessageW(window, WM_COMMAND, 32820, 0);  // "In den Vordergrund"
-    ASSERT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window) != FALSE; }));
+    TargetWindow targetA(L"FwTestTargetA");
+    TargetWindow targetB(L"FwTestTargetB");
+
+    // Two entries claim the device: the window shows both and waits for the user.
+    SendDeviceArrival(window, L"\\\\?\\USB#VID_7C4E&PID_00C8#9#{x}");
+    HWND list = ::GetDlgItem(window, 1000);
+    ASSERT_EQ(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window) != FALSE; }));
 
     LVITEMW state{};
     state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    ASSERT_TRUE(::SendMessageW(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state)));
-    ::UpdateWindow(list);
-    ::SendMessageW(window, WM_NULL, 0, 0);
-    EXPECT_EQ(running.Logic().listCtrl.GetSelectedRow(), 2);
+    ASSERT_TRUE(::SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state)));
+    ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 
     // The selected row is filled with the highlight colour (the list keeps its selection visible).
     RECT bounds{};
     bounds.left = LVIR_BOUNDS;
-    ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&bounds)));
-    // Near the end of the first column (200 pixels wide), past the row's text.
+    ASSERT_TRUE(::SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&bounds)));
+    // Near the end of the first column, past the row's text.
     POINT inside{bounds.left + 190, (bounds.top + bounds.bottom) / 2};
     ::ClientToScreen(list, &inside);
     EXPECT_TRUE(probe::WaitFor([&] {
@@ -232,12 +294,23 @@ TEST(MainWindowWin32, RowsAreDrawnByTheProgramAndTheSelectedOneIsRemembered) {
         const COLORREF pixel = ::GetPixel(screen, inside.x, inside.y);
         ::ReleaseDC(nullptr, screen);
         return pixel == ::GetSysColor(COLOR_HIGHLIGHT);
-    })) << "row 2 is not highlighted";
+    })) << "row 1 is not highlighted";
 
+    // The row drawn selected is the one that OK launches.
+    const std::wstring chosen = RowText(list, 1);
+    ::SendMessageW(window, WM_COMMAND, IDOK, 0);
+    TargetWindow& target = chosen == L"FwTestTargetA" ? targetA : targetB;
+    EXPECT_EQ(target.WaitForCommand(), L"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#9#{X}\")]");
+
+    // Without a selected row, OK asks the user to select one and launches nothing.
     state.state = 0;
-    ASSERT_TRUE(::SendMessageW(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state)));
-    ::SendMessageW(window, WM_NULL, 0, 0);
-    EXPECT_EQ(running.Logic().listCtrl.GetSelectedRow(), -1);
+    ASSERT_TRUE(::SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state)));
+    ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ::SendMessageW(window, WM_COMMAND, IDOK, 0);
+    ASSERT_FALSE(running.Messages().shown.empty());
+    EXPECT_EQ(running.Messages().shown.back().text, u"Bitte zuerst eine Anwendung ausw\u00e4hlen.");
+    EXPECT_TRUE(targetA.WaitForCommand(300).empty());
+    EXPECT_TRUE(targetB.WaitForCommand(300).empty());
 }
 
 }  // namespace

@@ -1,0 +1,349 @@
+// The whole road of an event in the real agent: a medium or a USB device arrives (the records
+// the system would send, sent to the agent's window from here), the agent matches its launcher
+// entries, starts or activates the sample target and hands it the command; the target gives the
+// atom back. The medium is drive M:, a folder of the test's own (mapped by the test runner under
+// Wine, by DefineDosDevice on Windows).
+#include <dbt.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/agent_process.h"
+#include "platform/win32/scoped_handle.h"
+#include "support/window_probe.h"
+
+using platform::win32::ScopedRegKey;
+
+namespace {
+
+constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
+constexpr wchar_t kBackupKey[] = L"Software\\FlinkwerkE2ELaunchBackup";
+constexpr wchar_t kLauncherKey[] = L"SOFTWARE\\VARNEKIS\\Vazezoze\\";
+constexpr wchar_t kMediumRoot[] = L"M:\\";
+constexpr DWORD kDriveM = 1u << 12;
+
+std::wstring SamplePath() {
+    return e2e::BuildFolder() + L"prg517u_sample.exe";
+}
+
+std::wstring LogPath(const std::wstring& key) {
+    return e2e::BuildFolder() + L"..\\e2e-" + key + L".log";
+}
+
+// The lines a sample target logged, as UTF-16.
+std::vector<std::wstring> LoggedCommands(const std::wstring& key) {
+    std::vector<std::wstring> lines;
+    std::ifstream file(LogPath(key), std::ios::binary);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const int length = ::MultiByteToWideChar(CP_UTF8, 0, line.data(),
+                                                 static_cast<int>(line.size()), nullptr, 0);
+        std::wstring text(length, L'\0');
+        ::MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), text.data(),
+                              length);
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+void PutText(HKEY key, const wchar_t* name, const std::wstring& value) {
+    ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+// A launcher entry in the user part, as an installer writes it.
+void PutEntry(const std::wstring& key, const std::wstring& name, const std::wstring& prog,
+              const std::wstring& files, const std::wstring& devs = L"") {
+    HKEY raw = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, (kLauncherKey + key).c_str(), 0, nullptr, 0,
+                                KEY_ALL_ACCESS, nullptr, &raw, nullptr),
+              ERROR_SUCCESS);
+    ScopedRegKey entry(raw);
+    PutText(entry.Get(), L"Name", name);
+    PutText(entry.Get(), L"Prog", prog);
+    PutText(entry.Get(), L"Files", files);
+    PutText(entry.Get(), L"Devs", devs);
+    const DWORD active = 1;
+    ::RegSetValueExW(entry.Get(), L"Activ", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&active),
+                     sizeof active);
+}
+
+// An entry whose program is the sample target, under its own window class.
+void PutSampleEntry(const std::wstring& key, const std::wstring& files,
+                    const std::wstring& devs = L"") {
+    ::DeleteFileW(LogPath(key).c_str());
+    PutEntry(key, L"Sample " + key,
+             L"\"" + SamplePath() + L"\" /class " + key + L" /log \"" + LogPath(key) + L"\"", files,
+             devs);
+}
+
+bool CopyTree(const wchar_t* from, const wchar_t* to) {
+    HKEY rawFrom = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, from, 0, KEY_READ, &rawFrom) != ERROR_SUCCESS) {
+        return false;
+    }
+    ScopedRegKey source(rawFrom);
+    HKEY rawTo = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, to, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &rawTo,
+                          nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    ScopedRegKey target(rawTo);
+    return ::RegCopyTreeW(source.Get(), nullptr, target.Get()) == ERROR_SUCCESS;
+}
+
+// Sends a record to the agent's window as the system broadcasts it: synchronously, so that the
+// agent has handled it (and made any launch) when this returns.
+bool SendRecord(HWND agent, UINT event, const void* record) {
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(agent, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(record),
+                                 SMTO_NORMAL, 60000, &result) != 0;
+}
+
+bool SendVolume(HWND agent, UINT event) {
+    DEV_BROADCAST_VOLUME volume{};
+    volume.dbcv_size = sizeof volume;
+    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+    volume.dbcv_unitmask = kDriveM;
+    volume.dbcv_flags = DBTF_MEDIA;
+    return SendRecord(agent, event, &volume);
+}
+
+bool SendInterface(HWND agent, UINT event, const std::wstring& path) {
+    std::vector<BYTE> record(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) +
+                             (path.size() + 1) * sizeof(wchar_t));
+    auto* header = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(record.data());
+    header->dbcc_size = static_cast<DWORD>(record.size());
+    header->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    std::memcpy(header->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+    return SendRecord(agent, event, record.data());
+}
+
+int RowCount(HWND agent) {
+    return static_cast<int>(::SendMessageW(::GetDlgItem(agent, 1000), LVM_GETITEMCOUNT, 0, 0));
+}
+
+std::wstring ScreenshotFolder() {
+    std::wstring folder = e2e::BuildFolder() + L"..\\screenshots\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+void Screenshot(HWND window, const wchar_t* name) {
+    RECT area{};
+    ASSERT_TRUE(::GetWindowRect(window, &area));
+    EXPECT_TRUE(probe::SaveScreenshot(area, ScreenshotFolder() + name)) << "screenshot";
+}
+
+class Launch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
+        saved_ = CopyTree(kProductKey, kBackupKey);
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
+        ASSERT_TRUE(MapMedium()) << "drive M: is not mapped to a folder of the test";
+        ClearMedium();
+    }
+    void TearDown() override {
+        agent_.reset();
+        for (HWND sample : samples_) {
+            ::PostMessageW(sample, WM_CLOSE, 0, 0);
+        }
+        ClearMedium();
+        if (mappedHere_) {
+            ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, L"M:", nullptr);
+        }
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
+        if (saved_) {
+            CopyTree(kBackupKey, kProductKey);
+            ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
+        }
+    }
+
+    // Under Wine the test runner links drive M: to a folder; elsewhere it is made here.
+    bool MapMedium() {
+        if (::GetFileAttributesW(kMediumRoot) != INVALID_FILE_ATTRIBUTES) {
+            return true;
+        }
+        const std::wstring folder = e2e::BuildFolder() + L"..\\e2e-medium";
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        mappedHere_ = ::DefineDosDeviceW(0, L"M:", folder.c_str()) != FALSE;
+        return ::GetFileAttributesW(kMediumRoot) != INVALID_FILE_ATTRIBUTES;
+    }
+    void ClearMedium() {
+        WIN32_FIND_DATAW found;
+        HANDLE find = ::FindFirstFileW(L"M:\\*", &found);
+        if (find == INVALID_HANDLE_VALUE) {
+            return;
+        }
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                ::DeleteFileW((std::wstring(kMediumRoot) + found.cFileName).c_str());
+            }
+        } while (::FindNextFileW(find, &found));
+        ::FindClose(find);
+    }
+    void PutMediumFile(const wchar_t* name) {
+        HANDLE file = ::CreateFileW((std::wstring(kMediumRoot) + name).c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        ::CloseHandle(file);
+    }
+
+    void StartAgent() {
+        agent_ = std::make_unique<e2e::AgentProcess>(L"manuell");
+        ASSERT_TRUE(agent_->Started());
+        ASSERT_TRUE(probe::WaitFor(
+            [&] {
+                window_ = probe::FindTopLevel(L"PRG_517_WNDCLASS", agent_->Id());
+                return window_ != nullptr && !::IsWindowVisible(window_);
+            },
+            30000))
+            << "the agent's window did not come up";
+        DWORD_PTR ignored = 0;
+        ASSERT_TRUE(::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored));
+        EXPECT_EQ(e2e::WaitForMessageBox(agent_->Id(), 0), nullptr);
+        // Media events within two seconds of the start are taken for the start's own.
+        ::Sleep(2100);
+    }
+
+    // Waits until the sample of that class has logged `count` commands; answers them.
+    std::vector<std::wstring> WaitForCommands(const std::wstring& key, std::size_t count) {
+        std::vector<std::wstring> commands;
+        probe::WaitFor([&] { return (commands = LoggedCommands(key)).size() >= count; }, 40000);
+        if (HWND sample = ::FindWindowW(key.c_str(), nullptr)) {
+            if (std::find(samples_.begin(), samples_.end(), sample) == samples_.end()) {
+                samples_.push_back(sample);
+            }
+        }
+        return commands;
+    }
+
+    std::unique_ptr<e2e::AgentProcess> agent_;
+    HWND window_ = nullptr;
+    std::vector<HWND> samples_;
+    bool saved_ = false;
+    bool mappedHere_ = false;
+};
+
+TEST_F(Launch, AClaimedMediumStartsTheTargetWhichGetsTheCommandAndGivesTheAtomBack) {
+    PutSampleEntry(L"FwSampleOne", L"<1>*.abc;");
+    PutMediumFile(L"data.abc");
+    PutMediumFile(L"other.txt");
+    StartAgent();
+
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    const std::vector<std::wstring> commands = WaitForCommands(L"FwSampleOne", 1);
+    ASSERT_EQ(commands, std::vector<std::wstring>{L"[open(\"M:\\data.abc\")]"});
+    // The target gave the atom back: the agent deleted it and hid its window.
+    EXPECT_TRUE(probe::WaitFor([] { return ::GlobalFindAtomW(L"[open(\"M:\\data.abc\")]") == 0; }));
+    EXPECT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window_); }));
+    HWND sample = ::FindWindowW(L"FwSampleOne", nullptr);
+    ASSERT_NE(sample, nullptr);
+    Screenshot(sample, L"sample-target-command.bmp");
+
+    // The repeat of the same insertion by another source, at once: dropped.
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(sample, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    EXPECT_EQ(LoggedCommands(L"FwSampleOne").size(), 1u);
+
+    // Later, the running target is activated and gets the next command at once.
+    ::Sleep(2100);
+    PutMediumFile(L"later.abc");
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    EXPECT_EQ(WaitForCommands(L"FwSampleOne", 2).back(), L"[open(\"M:\\later.abc\")]");
+    EXPECT_EQ(::FindWindowW(L"FwSampleOne", nullptr), sample);  // no second copy started
+    EXPECT_EQ(e2e::WaitForMessageBox(agent_->Id(), 0), nullptr);
+}
+
+TEST_F(Launch, TwoCandidatesWaitForTheUserAndTheRemovalOfTheMediumEmptiesTheList) {
+    PutSampleEntry(L"FwSampleA", L"<1>*.abc;");
+    PutSampleEntry(L"FwSampleB", L"<1>data.*<|>*.abc;");
+    PutMediumFile(L"data.abc");
+    StartAgent();
+
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    EXPECT_EQ(RowCount(window_), 2);
+    EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }));
+    ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    Screenshot(window_, L"chooser-two-candidates.bmp");
+    EXPECT_TRUE(LoggedCommands(L"FwSampleA").empty());
+    EXPECT_TRUE(LoggedCommands(L"FwSampleB").empty());
+
+    // OK starts the selected (first) row's application.
+    ::SendMessageTimeoutW(window_, WM_COMMAND, IDOK, 0, SMTO_NORMAL, 60000, &ignored);
+    const bool firstIsA = probe::WaitFor(
+                              [] {
+                                  return !LoggedCommands(L"FwSampleA").empty() ||
+                                         !LoggedCommands(L"FwSampleB").empty();
+                              },
+                              40000) &&
+                          !LoggedCommands(L"FwSampleA").empty();
+    const std::wstring started = firstIsA ? L"FwSampleA" : L"FwSampleB";
+    const std::wstring other = firstIsA ? L"FwSampleB" : L"FwSampleA";
+    EXPECT_EQ(WaitForCommands(started, 1), std::vector<std::wstring>{L"[open(\"M:\\data.abc\")]"});
+    EXPECT_TRUE(LoggedCommands(other).empty());
+
+    // The medium goes: the list empties and the window hides.
+    ::Sleep(2100);
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEREMOVECOMPLETE));
+    EXPECT_EQ(RowCount(window_), 0);
+    EXPECT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window_); }));
+}
+
+TEST_F(Launch, ADeviceWithTheEntrysKeyGetsTheUsbConnectCommand) {
+    PutSampleEntry(L"FwSampleUsb", L"", L"<0>298;<1>200;");
+    StartAgent();
+    // A device the driver does not know: its identity comes from the path, upper-cased.
+    const std::wstring path =
+        L"\\\\?\\usb#vid_7c4e&pid_00c8#6&2a#{70e6da79-30f8-4927-a422-29d2b9d98837}";
+    ASSERT_TRUE(SendInterface(window_, DBT_DEVICEARRIVAL, path));
+    EXPECT_EQ(WaitForCommands(L"FwSampleUsb", 1),
+              std::vector<std::wstring>{L"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#6&2A#"
+                                        L"{70E6DA79-30F8-4927-A422-29D2B9D98837}\")]"});
+    // Its removal takes its candidate away.
+    ASSERT_TRUE(SendInterface(window_, DBT_DEVICEREMOVECOMPLETE, path));
+    EXPECT_EQ(RowCount(window_), 0);
+}
+
+TEST_F(Launch, AMissingProgramIsReportedAndTheAgentKeepsRunning) {
+    PutEntry(L"FwMissing", L"Missing", L"C:\\nowhere\\missing-program.exe", L"<1>*.abc;");
+    PutMediumFile(L"data.abc");
+    StartAgent();
+
+    // The launch runs inside the handler and waits for the box: post, do not send.
+    DEV_BROADCAST_VOLUME volume{};
+    volume.dbcv_size = sizeof volume;
+    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+    volume.dbcv_unitmask = kDriveM;
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(window_, WM_DEVICECHANGE, DBT_DEVICEARRIVAL,
+                          reinterpret_cast<LPARAM>(&volume), SMTO_NORMAL, 500, &ignored);
+    HWND box = e2e::WaitForMessageBox(agent_->Id(), 20000);
+    ASSERT_NE(box, nullptr) << "no message box for the missing program";
+    bool namesTheProgram = false;
+    for (const std::wstring& text : e2e::StaticTexts(box)) {
+        namesTheProgram =
+            namesTheProgram || text.find(L"missing-program.exe") != std::wstring::npos;
+    }
+    EXPECT_TRUE(namesTheProgram);
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(probe::WaitFor([&] { return !::IsWindow(box); }));
+    EXPECT_TRUE(::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored));
+    EXPECT_FALSE(agent_->WaitForExit(0));
+}
+
+}  // namespace
