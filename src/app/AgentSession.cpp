@@ -1,7 +1,5 @@
 #include "app/AgentSession.h"
 
-#include "app/SteckwartApp.h"
-
 CAgentSession::CAgentSession(platform::IModules& modules, platform::IMessageBox& messages,
                              MainWindowRunner runMainWindow, ExitCleanup exitCleanup)
     : texts_(modules, messages),
@@ -9,9 +7,9 @@ CAgentSession::CAgentSession(platform::IModules& modules, platform::IMessageBox&
       runMainWindow_(std::move(runMainWindow)),
       exitCleanup_(std::move(exitCleanup)) {}
 
-void CAgentSession::Run(CSteckwartApp& app) {
-    if (languageModule_.LoadLanguageModule(app.Profile(), texts_) && runMainWindow_) {
-        runMainWindow_(app, texts_);
+void CAgentSession::Run(CAppProfile& profile, IStopSignal& stopSignal) {
+    if (languageModule_.LoadLanguageModule(profile, texts_) && runMainWindow_) {
+        runMainWindow_(stopSignal, texts_);
     }
     languageModule_.Free();
 }

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppProfile.h"
 #include "app/StopSignal.h"
 #include "combib/mcl/MclEvent.h"
 #include "platform/kernel_objects.h"
 #include "platform/process_info.h"
 #include "platform/registry.h"
+#include "profile/AppProfile.h"
 
 namespace steckwart {
 // Plain name, no namespace prefix: one agent per user logon.

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "app/AppProfile.h"
 #include "lang/LanguageCatalogue.h"
 #include "lang/NameDll.h"
+#include "profile/AppProfile.h"
 
 namespace {
 

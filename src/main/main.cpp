@@ -24,11 +24,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
     platform::Win32Modules modules;
     CAgentSession session(
         modules, messageBox,
-        [&](CSteckwartApp& app, ITextLoader& texts) {
+        [&](IStopSignal& stopSignal, ITextLoader& texts) {
             // Built once the language module is the resource source: template, menu, icon and
             // texts come from it.
             platform::Win32SteckwartDlg mainWindow(instance, modules, registry, texts, messageBox,
-                                                   app);
+                                                   stopSignal);
             mainWindow.RunModal();
         },
         [&] { platform::UnregisterMainWindowClass(instance); });

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppProfile.h"
 #include "lang/LanguageModule.h"
 #include "lang/ModuleTextLoader.h"
 #include "platform/fake/message_box_fake.h"
 #include "platform/fake/modules_fake.h"
 #include "platform/fake/registry_fake.h"
+#include "profile/AppProfile.h"
 #include "support/text.h"
 
 using namespace platform;

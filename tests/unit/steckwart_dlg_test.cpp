@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "lang/fake/text_loader_fake.h"
 #include "platform/fake/atoms_fake.h"
 #include "platform/fake/change_notify_fake.h"
 #include "platform/fake/list_view_fake.h"
 #include "platform/fake/menu_fake.h"
 #include "platform/fake/modules_fake.h"
 #include "platform/fake/registry_fake.h"
-#include "platform/fake/text_loader_fake.h"
 #include "platform/fake/timer_fake.h"
 #include "platform/fake/tray_fake.h"
 #include "platform/fake/volumes_fake.h"
