@@ -5,6 +5,7 @@
 #include "app/AgentSession.h"
 #include "app/AppMain.h"
 #include "platform/win32/codepage_win32.h"
+#include "platform/win32/dll_search.h"
 #include "platform/win32/kernel_objects_win32.h"
 #include "platform/win32/message_box_win32.h"
 #include "platform/win32/modules_win32.h"
@@ -14,6 +15,8 @@
 #include "platform/win32/win32.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
+    // Before anything is loaded: no DLL of ours may come from the current folder or the PATH.
+    platform::win32::RestrictDllSearch();
     static const platform::Win32AnsiCodePage ansiCodePage;
     platform::SetAnsiCodePage(&ansiCodePage);
 

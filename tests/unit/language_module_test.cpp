@@ -192,6 +192,16 @@ TEST_F(LanguageModuleTest, OnlyPlainFileNamesAreLoadedAndOnlyFromTheAgentsFolder
     EXPECT_TRUE(modules.LoadLog().empty());
 }
 
+TEST_F(LanguageModuleTest, WithoutItsOwnFolderTheAgentLoadsNoModuleByItsBareName) {
+    // A plain name alone would be searched for in the current folder and along the PATH.
+    FakeModules folderless{u""};
+    folderless.AddFile(u"prg517u_DEU.dll", GoodModule());
+    CLanguageModule module(folderless, messages);
+    EXPECT_FALSE(module.LoadLanguageModule(profile, texts));
+    EXPECT_EQ(Texts(messages), std::vector<std::u16string>{u"Could not find prg517u_DEU.dll"});
+    EXPECT_TRUE(folderless.LoadLog().empty());
+}
+
 TEST_F(LanguageModuleTest, LoadingAgainReleasesTheModuleLoadedBefore) {
     Install(u"prg517u_DEU.dll", GoodModule());
     Install(u"prg517u_ENU.dll", GoodModule());

@@ -1,7 +1,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -808,6 +810,57 @@ TEST(MclError, OrdinaryOutcomesEndWithExitCodeZeroAndNoBox) {
         EXPECT_EQ(RunThroughEntry(world, process, box), steckwart::kExitNormal);
         EXPECT_TRUE(box.shown.empty());
     }
+}
+
+// Whatever else goes wrong on the way, the run ends with an error box of its own and exit code
+// 1, never with an exception into the system's frames; the box does not wait for a module.
+TEST(UnexpectedError, AnyOtherExceptionEndsTheRunWithTheGenericBox) {
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        bool duringRun;  // thrown by the running agent rather than by the construction
+    };
+    const Case cases[] = {
+        {"no memory at construction", [] { throw std::bad_alloc(); }, false},
+        {"a library's exception while running", [] { throw std::runtime_error("x"); }, true},
+        {"not even an exception class", [] { throw 42; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionWorld world;
+        Process process(world, u"manuell");
+        FakeMessageBox box;
+        CAgentSession session(world.modules, world.messages,
+                              [&](IStopSignal&, ITextLoader&) { c.fault(); });
+        const int exitCode = RunApplication(
+            [&]() -> std::unique_ptr<CSteckwartApp> {
+                if (!c.duringRun) {
+                    c.fault();
+                }
+                return std::make_unique<CSteckwartApp>(world.registry, process.kernel, process.info,
+                                                       &session);
+            },
+            box);
+        EXPECT_EQ(exitCode, 1);
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_EQ(box.shown[0].text, steckwart::kUnexpectedErrorText);
+        EXPECT_EQ(box.shown[0].style & 0xF0u, mbstyle::kIconError);
+        EXPECT_EQ(process.kernel.OpenHandleCount(), 0u) << "the application was destroyed";
+        EXPECT_EQ(world.modules.LoadedCount(), 0u) << "the module went with it";
+    }
+}
+
+// A message box that cannot be shown (no memory for it) does not turn the defined end into a
+// crash either.
+TEST(UnexpectedError, ABoxThatFailsInTurnLeavesTheExitCode) {
+    struct ThrowingBox final : IMessageBox {
+        int Show(std::u16string_view, std::u16string_view, std::uint32_t) override {
+            throw std::bad_alloc();
+        }
+    };
+    ThrowingBox box;
+    EXPECT_EQ(
+        RunApplication([]() -> std::unique_ptr<CSteckwartApp> { throw std::bad_alloc(); }, box), 1);
 }
 
 // --- The event wrapper ---

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/win32/modules_win32.h"
+#include "platform/win32/row_canvas_win32.h"
 #include "ui/HandlerGuard.h"
 
 namespace platform {
