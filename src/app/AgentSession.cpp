@@ -1,7 +1,5 @@
 #include "app/AgentSession.h"
 
-#include "app/SteckwartApp.h"
-
 CAgentSession::CAgentSession(platform::IModules& modules, platform::IMessageBox& messages,
                              MainWindowRunner runMainWindow, ExitCleanup exitCleanup)
     : texts_(modules, messages),
@@ -9,11 +7,16 @@ CAgentSession::CAgentSession(platform::IModules& modules, platform::IMessageBox&
       runMainWindow_(std::move(runMainWindow)),
       exitCleanup_(std::move(exitCleanup)) {}
 
-void CAgentSession::Run(CSteckwartApp& app) {
-    if (languageModule_.LoadLanguageModule(app.Profile(), texts_) && runMainWindow_) {
-        runMainWindow_(app, texts_);
+void CAgentSession::Run(CAppProfile& profile, IStopSignal& stopSignal) {
+    // Freed also when the run ends by an exception, so that the resource source never points
+    // into a module on the way out.
+    struct FreeAtEnd {
+        CLanguageModule& module;
+        ~FreeAtEnd() { module.Free(); }
+    } freeAtEnd{languageModule_};
+    if (languageModule_.LoadLanguageModule(profile, texts_) && runMainWindow_) {
+        runMainWindow_(stopSignal, texts_);
     }
-    languageModule_.Free();
 }
 
 void CAgentSession::Exit() {

@@ -1,20 +1,22 @@
 #pragma once
 // The run of the agent once the start-up decision has taken it: load and check the language
 // module, run the main window until it closes, free the module. The language module stays the
-// source of every dialog, menu, icon and text for the whole run.
+// source of every dialog, menu, icon and text for the whole run. The session needs the user's
+// settings and the stop signal, not the application that owns them.
 #include <functional>
 
+#include "app/StopSignal.h"
 #include "lang/LanguageModule.h"
 #include "lang/ModuleTextLoader.h"
 #include "platform/message_box.h"
 #include "platform/modules.h"
-
-class CSteckwartApp;
+#include "profile/AppProfile.h"
 
 class CAgentSession {
 public:
-    // Runs the main window modally until it closes; the texts come from the loaded module.
-    using MainWindowRunner = std::function<void(CSteckwartApp& app, ITextLoader& texts)>;
+    // Runs the main window modally until it closes; the texts come from the loaded module, and
+    // the window's timer polls the stop signal.
+    using MainWindowRunner = std::function<void(IStopSignal& stopSignal, ITextLoader& texts)>;
     // The main window's clean-up at the program's exit: its class is unregistered if this
     // process registered it.
     using ExitCleanup = std::function<void()>;
@@ -22,9 +24,9 @@ public:
     CAgentSession(platform::IModules& modules, platform::IMessageBox& messages,
                   MainWindowRunner runMainWindow = {}, ExitCleanup exitCleanup = {});
 
-    // Loads the module the user's settings select; when it is accepted, runs the main window.
-    // The module is freed in every case, also when it was loaded but rejected.
-    void Run(CSteckwartApp& app);
+    // Loads the module that `profile` selects; when it is accepted, runs the main window. The
+    // module is freed in every case, also when it was loaded but rejected.
+    void Run(CAppProfile& profile, IStopSignal& stopSignal);
     // The program's exit, whatever the start-up decided.
     void Exit();
 

@@ -3,16 +3,35 @@
 #include "combib/mcl/MclError.h"
 #include "lang/NameDll.h"
 
+namespace {
+
+// The last word of a run that cannot go on. Showing it must not throw in turn: nothing outside
+// this function would catch it.
+void ShowFatal(platform::IMessageBox& messageBox, const std::u16string& text) noexcept {
+    try {
+        messageBox.Show(text, product::kTitle,
+                        platform::mbstyle::kOk | platform::mbstyle::kIconError);
+    } catch (...) {
+        // No memory even for the box: the exit code alone tells.
+    }
+}
+
+}  // namespace
+
 int RunApplication(const std::function<std::unique_ptr<CSteckwartApp>()>& makeApp,
-                   platform::IMessageBox& messageBox) {
+                   platform::IMessageBox& messageBox) noexcept {
     try {
         std::unique_ptr<CSteckwartApp> app = makeApp();
         app->InitInstance();
         return app->ExitInstance();
     } catch (const CMclError& error) {
         // Nothing of the program runs without its event; the user learns why before it ends.
-        messageBox.Show(error.Text(), product::kTitle,
-                        platform::mbstyle::kOk | platform::mbstyle::kIconError);
+        ShowFatal(messageBox, error.Text());
         return steckwart::kExitKernelObjectError;
+    } catch (...) {
+        // Anything else (no memory, a fault in a library) would otherwise unwind into the
+        // system's frames; the process ends the same defined way instead.
+        ShowFatal(messageBox, steckwart::kUnexpectedErrorText);
+        return steckwart::kExitUnexpectedError;
     }
 }

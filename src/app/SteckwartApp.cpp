@@ -2,22 +2,13 @@
 
 #include "app/AgentSession.h"
 
-#include <algorithm>
 #include <vector>
+
+#include "platform/ascii.h"
 
 using namespace platform;
 
 namespace {
-
-// The switches and the registry paths are plain ASCII words, so only ASCII letters change case;
-// any other character of a path stays as it is and names the same file.
-char16_t AsciiLower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
-
-char16_t AsciiUpper(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
-}
 
 // Parents of the keys that "unregserver" removes, below HKEY_CURRENT_USER.
 constexpr char16_t kProductKeyPath[] = u"SOFTWARE\\VARNEKIS\\Vazezoze\\";
@@ -30,8 +21,8 @@ CommandLineSwitches ParseCommandLine(std::u16string_view arguments) {
     if (arguments.empty()) {
         return switches;
     }
-    std::u16string lower(arguments);
-    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+    // The switches are plain ASCII words: only ASCII letters change case.
+    const std::u16string lower = AsciiLower(arguments);
     auto contains = [&](std::u16string_view word) {
         return lower.find(word) != std::u16string::npos;
     };
@@ -105,7 +96,7 @@ bool CSteckwartApp::InitInstance() {
 
 void CSteckwartApp::RunAgent() {
     if (session_) {
-        session_->Run(*this);
+        session_->Run(profile_, *this);
     }
 }
 
@@ -148,8 +139,9 @@ void CSteckwartApp::RegisterAutostart(bool on) {
             // No path, or one cut short: registering it would start some other file at logon.
             return;
         }
-        std::u16string path(buffer.data(), length);
-        std::transform(path.begin(), path.end(), path.begin(), AsciiUpper);
+        // Only ASCII letters change case: any other character of the path stays as it is and
+        // names the same file.
+        const std::u16string path = AsciiUpper(std::u16string_view(buffer.data(), length));
         // Quoted: the system reads an unquoted path with blanks as a shorter program followed by
         // arguments ("C:\PROGRAM.EXE" before "C:\PROGRAM FILES\..."), and the rest of the path
         // would reach this program as switches.
@@ -163,14 +155,7 @@ void CSteckwartApp::RegisterAutostart(bool on) {
         registry_.DeleteValue(key.Get(), steckwart::kRunValueName);  // missing is fine
         return;
     }
-    std::vector<std::uint8_t> data;
-    data.reserve((command.size() + 1) * 2);
-    for (char16_t c : command) {
-        data.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        data.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    data.push_back(0);
-    data.push_back(0);
+    const std::vector<std::uint8_t> data = TextToRegBytes(command);
     registry_.SetValue(key.Get(), steckwart::kRunValueName, regtype::kSz, data.data(),
                        static_cast<std::uint32_t>(data.size()));
 }

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppProfile.h"
 #include "app/StopSignal.h"
 #include "combib/mcl/MclEvent.h"
 #include "platform/kernel_objects.h"
 #include "platform/process_info.h"
 #include "platform/registry.h"
+#include "profile/AppProfile.h"
 
 namespace steckwart {
 // Plain name, no namespace prefix: one agent per user logon.
@@ -32,6 +32,10 @@ inline constexpr std::uint32_t kModulePathCapacity = 260;
 // Exit codes of the process.
 inline constexpr int kExitNormal = 0;             // every outcome of the start-up decision
 inline constexpr int kExitKernelObjectError = 1;  // a kernel object could not be obtained
+inline constexpr int kExitUnexpectedError = 1;    // any other failure that ended the run
+// What the user is told about such a failure; the language module may not be loaded yet.
+inline constexpr char16_t kUnexpectedErrorText[] =
+    u"The program met an unexpected error and has to end.";
 }  // namespace steckwart
 
 // The switches of one invocation. Each is a word found anywhere in the lower-cased arguments.

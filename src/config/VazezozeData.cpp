@@ -5,32 +5,15 @@
 
 #include "config/FlaggedList.h"
 #include "config/RegistryAccess.h"
+#include "platform/ascii.h"
 
 using namespace platform;
 
 namespace vazezoze {
-namespace {
-
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-    auto fold = [](char16_t c) {
-        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-    };
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 bool IsReservedSubkeyName(std::u16string_view name) {
     return name == u"Sprachen_DLLs" || name == u"Landessprache" || name == u"Settings" ||
-           EqualsIgnoringAsciiCase(name, u"KEYS") || name == u"2.0";
+           EqualIgnoringAsciiCase(name, u"KEYS") || name == u"2.0";
 }
 
 }  // namespace vazezoze

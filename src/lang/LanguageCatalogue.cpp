@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "app/AppProfile.h"
 #include "lang/NameDll.h"
+#include "platform/ascii.h"
+#include "profile/AppProfile.h"
 
 using namespace catalogue;
 
@@ -41,16 +42,6 @@ const std::array<BuiltInLanguage, 12> builtInLanguages = {{
 namespace {
 
 constexpr std::u16string_view kFallbackCode = u"_ENU";
-
-char16_t FoldAscii(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char16_t x, char16_t y) { return FoldAscii(x) == FoldAscii(y); });
-}
 
 std::u16string Decimal(std::int64_t number) {
     std::string digits = std::to_string(number);
@@ -152,7 +143,7 @@ bool LanguageCatalogue::ConvertLanguageFileName(std::u16string_view name,
     const std::u16string shortCode{u'_', name[underscore + 1]};
     std::u16string_view code = kFallbackCode;
     for (const LanguageCode& entry : languageCodeMap) {
-        if (EqualIgnoringCase(entry.shortCode, shortCode)) {
+        if (platform::EqualIgnoringAsciiCase(entry.shortCode, shortCode)) {
             code = entry.longCode;
             break;
         }

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "app/AppProfile.h"
 #include "lang/LanguageCatalogue.h"
 #include "lang/NameDll.h"
+#include "profile/AppProfile.h"
 
 namespace {
 
@@ -29,10 +29,11 @@ bool CLanguageModule::LoadLanguageModule(CAppProfile& profile, ITextLoader& text
     // The selection comes from the user's settings, so the module is taken from the agent's own
     // folder only: never from the current folder or the PATH, never from elsewhere by a path
     // inside the name.
+    // Without the agent's own folder a plain name would be looked for elsewhere.
     languageModule_.Reset();
-    if (IsPlainFileName(fileName)) {
-        languageModule_ = platform::ModuleRef(
-            modules_, modules_.LoadModule(modules_.ExecutableFolder() + fileName));
+    const std::u16string folder = modules_.ExecutableFolder();
+    if (IsPlainFileName(fileName) && !folder.empty()) {
+        languageModule_ = platform::ModuleRef(modules_, modules_.LoadModule(folder + fileName));
     }
     if (!languageModule_) {
         ShowError(u"Could not find " + fileName);

@@ -1,22 +1,9 @@
 #include "launch/EventRoad.h"
 
-#include <algorithm>
-
 #include "lang/LanguageResources.h"
 #include "lang/NameDll.h"
 #include "launch/Matcher.h"
-
-namespace {
-
-// Interface paths are compared without regard to letter case, as the system treats them.
-std::u16string UpperAscii(std::u16string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](char16_t c) {
-        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
-    });
-    return text;
-}
-
-}  // namespace
+#include "platform/ascii.h"
 
 CEventRoad::CEventRoad(EventRoadPorts ports, CVazezozeData& config, CVazezozeDataArray& candidates,
                        CSmartListCtrl& list, CDriveScanner& drives, CMatchObserver& observer)
@@ -65,10 +52,11 @@ void CEventRoad::HandleDeviceArrival(const std::u16string& interfacePath) {
 }
 
 void CEventRoad::RemoveDeviceCandidates(const std::u16string& interfacePath) {
-    const std::u16string removed = UpperAscii(interfacePath);
+    // Interface paths name the same device whatever their letter case.
+    const std::u16string removed = platform::AsciiUpper(interfacePath);
     for (int i = candidates_.GetCount() - 1; i >= 0; --i) {
         const CVazezozeDataItem& candidate = candidates_.GetAt(i);
-        if (!candidate.devs.empty() && UpperAscii(candidate.devs.front()) == removed) {
+        if (!candidate.devs.empty() && platform::AsciiUpper(candidate.devs.front()) == removed) {
             candidates_.DeleteAt(i);
         }
     }

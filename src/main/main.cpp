@@ -5,6 +5,7 @@
 #include "app/AgentSession.h"
 #include "app/AppMain.h"
 #include "platform/win32/codepage_win32.h"
+#include "platform/win32/dll_search.h"
 #include "platform/win32/kernel_objects_win32.h"
 #include "platform/win32/message_box_win32.h"
 #include "platform/win32/modules_win32.h"
@@ -14,6 +15,8 @@
 #include "platform/win32/win32.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
+    // Before anything is loaded: no DLL of ours may come from the current folder or the PATH.
+    platform::win32::RestrictDllSearch();
     static const platform::Win32AnsiCodePage ansiCodePage;
     platform::SetAnsiCodePage(&ansiCodePage);
 
@@ -24,11 +27,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
     platform::Win32Modules modules;
     CAgentSession session(
         modules, messageBox,
-        [&](CSteckwartApp& app, ITextLoader& texts) {
+        [&](IStopSignal& stopSignal, ITextLoader& texts) {
             // Built once the language module is the resource source: template, menu, icon and
             // texts come from it.
             platform::Win32SteckwartDlg mainWindow(instance, modules, registry, texts, messageBox,
-                                                   app);
+                                                   stopSignal);
             mainWindow.RunModal();
         },
         [&] { platform::UnregisterMainWindowClass(instance); });

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/AppProfile.h"
 #include "platform/fake/registry_fake.h"
+#include "profile/AppProfile.h"
 
 using namespace platform;
 
@@ -62,6 +62,24 @@ TEST_F(AppProfileTest, UnwritableProfileFailsWritesAndReadsDefaults) {
     EXPECT_FALSE(profile.WriteInt(u"Settings", u"Autorun", 0));
     EXPECT_FALSE(profile.WriteString(u"Settings", u"x", u"y"));
     EXPECT_EQ(profile.GetInt(u"Settings", u"Autorun", 1), 1u);
+}
+
+// A section an administrator left the user to read only: its values are read, writes fail, and
+// a section the user may not even read gives the defaults.
+TEST_F(AppProfileTest, ASectionTheUserMayOnlyReadIsReadAndNotWritten) {
+    const std::u16string locked = std::u16string(kRoot) + u"\\Landessprache";
+    registry.PutString(kCurrentUser, locked, u"DLL", u"prg517u_ENU.dll");
+    registry.PutDword(kCurrentUser, locked, u"Number", 7);
+    registry.DenyAccess(kCurrentUser, locked, regaccess::kSetValue);
+    EXPECT_EQ(profile.GetString(u"Landessprache", u"DLL"), u"prg517u_ENU.dll");
+    EXPECT_EQ(profile.GetInt(u"Landessprache", u"Number", 1), 7u);
+    EXPECT_FALSE(profile.WriteString(u"Landessprache", u"DLL", u"prg517u_DEU.dll"));
+    EXPECT_FALSE(profile.WriteInt(u"Landessprache", u"Number", 1));
+    EXPECT_EQ(registry.GetString(kCurrentUser, locked, u"DLL"), u"prg517u_ENU.dll");
+
+    registry.DenyAccess(kCurrentUser, locked, regaccess::kQueryValue);
+    EXPECT_EQ(profile.GetString(u"Landessprache", u"DLL", u"none"), u"none");
+    EXPECT_EQ(profile.GetInt(u"Landessprache", u"Number", 1), 1u);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/AppProfile.h"
 #include "lang/LanguageCatalogue.h"
 #include "platform/fake/registry_fake.h"
+#include "profile/AppProfile.h"
 #include "support/text.h"
 
 using namespace platform;

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppProfile.h"
 #include "lang/LanguageModule.h"
 #include "lang/ModuleTextLoader.h"
 #include "platform/fake/message_box_fake.h"
 #include "platform/fake/modules_fake.h"
 #include "platform/fake/registry_fake.h"
+#include "profile/AppProfile.h"
 #include "support/text.h"
 
 using namespace platform;
@@ -190,6 +190,16 @@ TEST_F(LanguageModuleTest, OnlyPlainFileNamesAreLoadedAndOnlyFromTheAgentsFolder
         EXPECT_EQ(languageModule.Handle(), kNoModule);
     }
     EXPECT_TRUE(modules.LoadLog().empty());
+}
+
+TEST_F(LanguageModuleTest, WithoutItsOwnFolderTheAgentLoadsNoModuleByItsBareName) {
+    // A plain name alone would be searched for in the current folder and along the PATH.
+    FakeModules folderless{u""};
+    folderless.AddFile(u"prg517u_DEU.dll", GoodModule());
+    CLanguageModule module(folderless, messages);
+    EXPECT_FALSE(module.LoadLanguageModule(profile, texts));
+    EXPECT_EQ(Texts(messages), std::vector<std::u16string>{u"Could not find prg517u_DEU.dll"});
+    EXPECT_TRUE(folderless.LoadLog().empty());
 }
 
 TEST_F(LanguageModuleTest, LoadingAgainReleasesTheModuleLoadedBefore) {

@@ -1,17 +1,21 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/AgentSession.h"
 #include "app/AppMain.h"
 #include "app/SteckwartApp.h"
 #include "combib/mcl/MclError.h"
 #include "platform/fake/kernel_objects_fake.h"
 #include "platform/fake/message_box_fake.h"
+#include "platform/fake/modules_fake.h"
 #include "platform/fake/process_info_fake.h"
 #include "platform/fake/registry_fake.h"
 #include "support/text.h"
@@ -367,6 +371,21 @@ TEST(Autostart, TheSettingReadsOneWhenMissingAndWritesZeroOrOne) {
     EXPECT_EQ(app.GetAutorunSetting(), 1u);
 }
 
+// An administrator who switched the automatic start off for a user and locked the section keeps
+// it off: the agent reads the switch with read rights alone.
+TEST(Autostart, ASwitchInASectionTheUserMayOnlyReadStillCounts) {
+    World world;
+    PutRunValue(world);
+    world.registry.PutDword(kCurrentUser, kSettings, u"Autorun", 0);
+    world.registry.DenyAccess(kCurrentUser, kSettings, regaccess::kSetValue);
+    EXPECT_EQ(Invoke(world, u""), StartupOutcome::kAutostartSwitchedOff);
+    Process process(world, u"");
+    CSteckwartApp& app = process.Construct(world);
+    EXPECT_EQ(app.GetAutorunSetting(), 0u);
+    EXPECT_FALSE(app.SetAutorunSetting(1)) << "the lock holds for writes";
+    EXPECT_EQ(world.registry.GetDword(kCurrentUser, kSettings, u"Autorun"), 0u);
+}
+
 // --- Removing the user's settings ---
 
 // Records which key each deletion names below which opened parent, and with which rights the
@@ -632,6 +651,75 @@ TEST(StopSignal, TheProcessClosesItsObjectsAtItsEnd) {
     EXPECT_FALSE(world.logon.Exists(mcl::kStopEventName));
 }
 
+// --- The run of the agent ---
+
+// A language module the agent accepts, in the agent's folder.
+void InstallGerman(FakeModules& modules) {
+    FakeModuleImage image;
+    image.versionExport = WritesVersion(u"517.02.xx/2.00");
+    image.strings = {{201, u"&Info über Steckwart..."}};
+    modules.AddFile(u"C:\\Program Files\\Flinkwerk\\prg517u_DEU.dll", std::move(image));
+}
+
+// Whole invocations through a session whose main window runs `whileRunning`; counts the window's
+// runs and the exit clean-ups.
+struct SessionWorld : World {
+    SessionWorld() { InstallGerman(modules); }
+
+    void Invoke(std::u16string arguments,
+                const std::function<void(IStopSignal&)>& whileRunning = {}) {
+        CAgentSession session(
+            modules, messages,
+            [&](IStopSignal& stop, ITextLoader&) {
+                ++windowRuns;
+                if (whileRunning) {
+                    whileRunning(stop);
+                }
+            },
+            [&] { ++classCleanUps; });
+        Process process(*this, std::move(arguments));
+        process.app =
+            std::make_unique<CSteckwartApp>(registry, process.kernel, process.info, &session);
+        process.app->InitInstance();
+        process.app->ExitInstance();
+    }
+
+    FakeModules modules;
+    FakeMessageBox messages;
+    int windowRuns = 0;
+    int classCleanUps = 0;
+};
+
+TEST(AgentRun, OnlyAStartThatRunsTheAgentLoadsAModuleAndEveryExitCleansUp) {
+    SessionWorld world;
+    PutRunValue(world);
+    world.registry.PutDword(kCurrentUser, kSettings, u"Autorun", 0);
+    for (const char16_t* arguments : {u"", u"kill", u"regserver", u"/unregserver"}) {
+        world.Invoke(arguments);
+    }
+    EXPECT_EQ(world.windowRuns, 0);
+    EXPECT_TRUE(world.modules.LoadLog().empty());
+    EXPECT_TRUE(world.messages.shown.empty());
+    EXPECT_EQ(world.classCleanUps, 4);
+
+    world.Invoke(u"manuell");
+    EXPECT_EQ(world.windowRuns, 1);
+    EXPECT_EQ(world.classCleanUps, 5);
+}
+
+TEST(AgentRun, TheMainWindowsPollSeesAKillOnceAndConsumesIt) {
+    SessionWorld world;
+    std::vector<bool> polls;
+    world.Invoke(u"manuell", [&](IStopSignal& stop) {
+        polls.push_back(stop.IsStopSignalled());
+        ::Invoke(world, u"kill");  // an uninstaller's "kill" while the agent runs
+        polls.push_back(stop.IsStopSignalled());
+        polls.push_back(stop.IsStopSignalled());
+    });
+    EXPECT_EQ(world.windowRuns, 1);
+    EXPECT_EQ(polls, (std::vector<bool>{false, true, false}));
+}
+
 // --- The fatal kernel-object error ---
 
 TEST(MclError, TextCarriesStatusInHexAndSignedDecimalWithSourceAndLine) {
@@ -722,6 +810,57 @@ TEST(MclError, OrdinaryOutcomesEndWithExitCodeZeroAndNoBox) {
         EXPECT_EQ(RunThroughEntry(world, process, box), steckwart::kExitNormal);
         EXPECT_TRUE(box.shown.empty());
     }
+}
+
+// Whatever else goes wrong on the way, the run ends with an error box of its own and exit code
+// 1, never with an exception into the system's frames; the box does not wait for a module.
+TEST(UnexpectedError, AnyOtherExceptionEndsTheRunWithTheGenericBox) {
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        bool duringRun;  // thrown by the running agent rather than by the construction
+    };
+    const Case cases[] = {
+        {"no memory at construction", [] { throw std::bad_alloc(); }, false},
+        {"a library's exception while running", [] { throw std::runtime_error("x"); }, true},
+        {"not even an exception class", [] { throw 42; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionWorld world;
+        Process process(world, u"manuell");
+        FakeMessageBox box;
+        CAgentSession session(world.modules, world.messages,
+                              [&](IStopSignal&, ITextLoader&) { c.fault(); });
+        const int exitCode = RunApplication(
+            [&]() -> std::unique_ptr<CSteckwartApp> {
+                if (!c.duringRun) {
+                    c.fault();
+                }
+                return std::make_unique<CSteckwartApp>(world.registry, process.kernel, process.info,
+                                                       &session);
+            },
+            box);
+        EXPECT_EQ(exitCode, 1);
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_EQ(box.shown[0].text, steckwart::kUnexpectedErrorText);
+        EXPECT_EQ(box.shown[0].style & 0xF0u, mbstyle::kIconError);
+        EXPECT_EQ(process.kernel.OpenHandleCount(), 0u) << "the application was destroyed";
+        EXPECT_EQ(world.modules.LoadedCount(), 0u) << "the module went with it";
+    }
+}
+
+// A message box that cannot be shown (no memory for it) does not turn the defined end into a
+// crash either.
+TEST(UnexpectedError, ABoxThatFailsInTurnLeavesTheExitCode) {
+    struct ThrowingBox final : IMessageBox {
+        int Show(std::u16string_view, std::u16string_view, std::uint32_t) override {
+            throw std::bad_alloc();
+        }
+    };
+    ThrowingBox box;
+    EXPECT_EQ(
+        RunApplication([]() -> std::unique_ptr<CSteckwartApp> { throw std::bad_alloc(); }, box), 1);
 }
 
 // --- The event wrapper ---

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lang/fake/text_loader_fake.h"
 #include <cstring>
 
 #include "launch/Launcher.h"
@@ -17,7 +18,6 @@
 #include "platform/fake/registry_fake.h"
 #include "platform/fake/row_canvas_fake.h"
 #include "platform/fake/target_windows_fake.h"
-#include "platform/fake/text_loader_fake.h"
 #include "platform/fake/timer_fake.h"
 #include "platform/fake/tray_fake.h"
 #include "platform/fake/volumes_fake.h"

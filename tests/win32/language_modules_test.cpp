@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppProfile.h"
 #include "lang/LanguageModule.h"
 #include "lang/LanguageResources.h"
 #include "lang/ModuleTextLoader.h"
@@ -20,6 +19,7 @@
 #include "platform/fake/registry_fake.h"
 #include "platform/win32/modules_win32.h"
 #include "platform/win32/win32.h"
+#include "profile/AppProfile.h"
 #include "support/text.h"
 
 #include <commctrl.h>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace platform {
 namespace {
 
@@ -12,11 +14,7 @@ constexpr std::uint32_t kDriverInfoSize = 12;
 constexpr std::uint32_t kDescriptorRequestSize = 8;
 
 bool SamePath(std::u16string_view a, std::u16string_view b) {
-    auto upper = [](char16_t c) {
-        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-    };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](char16_t x, char16_t y) { return upper(x) == upper(y); });
+    return EqualIgnoringAsciiCase(a, b);
 }
 
 void PutWord(std::vector<std::uint8_t>& bytes, std::uint16_t value) {

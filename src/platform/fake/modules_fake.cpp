@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
+
 namespace platform {
 
 namespace {
 
-char16_t FoldAscii(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
 bool SamePath(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char16_t x, char16_t y) { return FoldAscii(x) == FoldAscii(y); });
+    return EqualIgnoringAsciiCase(a, b);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ascii.h"
+
 namespace platform {
 
 Status FakeVolumes::CopyName(std::size_t index, char16_t* name, std::uint32_t nameChars) const {
@@ -96,7 +98,7 @@ const FakeDrive* FakeVolumes::Drive(std::u16string_view root) const {
     if (root.size() != 3 || root[1] != u':' || root[2] != u'\\') {
         return nullptr;
     }
-    char16_t letter = root[0] >= u'a' && root[0] <= u'z' ? root[0] - u'a' + u'A' : root[0];
+    const char16_t letter = AsciiUpper(root[0]);
     auto it = drives.find(letter);
     return it == drives.end() ? nullptr : &it->second;
 }

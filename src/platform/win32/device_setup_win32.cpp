@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/win32/dll_search.h"
 #include "platform/win32/win32.h"
 
 // After win32.h, which pins the system headers' settings.
@@ -73,7 +74,7 @@ Function Win32DeviceSetup::Address(std::string_view name) const {
 
 bool Win32DeviceSetup::OpenLibrary() {
     if (!library_) {
-        library_.Reset(::LoadLibraryW(L"setupapi.dll"));
+        library_.Reset(win32::LoadSystemLibrary(L"setupapi.dll"));
     }
     return library_.IsValid();
 }

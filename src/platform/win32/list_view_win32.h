@@ -1,6 +1,5 @@
 #pragma once
-// The list view port over a SysListView32 control, and the row drawing context over the device
-// context of an owner-draw request.
+// The list view port over a SysListView32 control.
 #include "platform/list_view.h"
 #include "platform/win32/win32.h"
 
@@ -33,22 +32,6 @@ public:
 
 private:
     HWND control_ = nullptr;
-};
-
-class Win32RowCanvas final : public IRowCanvas {
-public:
-    explicit Win32RowCanvas(HDC dc) : dc_(dc) {}
-
-    int TextWidth(std::u16string_view text) override;
-    Color SysColor(int index) override;
-    Color SetTextColor(Color color) override;
-    Color SetBkColor(Color color) override;
-    void FillSysColor(const Rect& rect, int index) override;
-    void DrawTextLine(std::u16string_view text, const Rect& rect, std::uint32_t format) override;
-    void DrawFocusRect(const Rect& rect) override;
-
-private:
-    HDC dc_;
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/win32/dll_search.h"
+
 namespace platform {
 namespace {
 
@@ -36,11 +38,7 @@ std::u16string Win32Modules::ExecutableFolder() const {
 }
 
 ModuleHandle Win32Modules::LoadModule(std::u16string_view fullPath) {
-    // With a full path the loader takes exactly that file; the altered search path makes it look
-    // for the module's own dependencies beside it rather than beside the program.
-    HMODULE module =
-        ::LoadLibraryExW(WString(fullPath).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    return reinterpret_cast<ModuleHandle>(module);
+    return reinterpret_cast<ModuleHandle>(win32::LoadModuleByFullPath(WString(fullPath)));
 }
 
 void Win32Modules::ReleaseModule(ModuleHandle module) {

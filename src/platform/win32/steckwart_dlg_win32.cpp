@@ -9,6 +9,7 @@
 
 #include "detect/DeviceBroadcast.h"
 #include "platform/win32/modules_win32.h"
+#include "platform/win32/row_canvas_win32.h"
 #include "ui/HandlerGuard.h"
 
 #ifndef WM_DPICHANGED

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/win32/dll_search.h"
 #include "platform/win32/scoped_handle.h"
 #include "platform/win32/win32.h"
 
@@ -26,7 +27,7 @@ Status LastError() {
 }  // namespace
 
 bool Win32Volumes::HasVolumePathNamesFunction() {
-    win32::ScopedModule kernel(::LoadLibraryW(kKernelLibrary));
+    win32::ScopedModule kernel(win32::LoadSystemLibrary(kKernelLibrary));
     return kernel && ::GetProcAddress(kernel.Get(), kVolumePathNamesFunction) != nullptr;
 }
 
@@ -52,7 +53,7 @@ Status Win32Volumes::CloseVolumeFind(VolumeFindHandle find) {
 
 Status Win32Volumes::VolumePathNames(std::u16string_view volumeName, char16_t* paths,
                                      std::uint32_t pathChars, std::uint32_t* returnedChars) {
-    win32::ScopedModule kernel(::LoadLibraryW(kKernelLibrary));
+    win32::ScopedModule kernel(win32::LoadSystemLibrary(kKernelLibrary));
     FARPROC address = kernel ? ::GetProcAddress(kernel.Get(), kVolumePathNamesFunction) : nullptr;
     if (address == nullptr) {
         return LastError();

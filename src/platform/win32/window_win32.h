@@ -1,9 +1,6 @@
 #pragma once
-// The window port over a dialog window, and the services that belong to that window: its tray
-// icon, its menus and its timers. The window handle is attached when the dialog is created.
-#include "platform/menu.h"
-#include "platform/timer.h"
-#include "platform/tray.h"
+// The window port over a dialog window. The window handle is attached when the dialog is
+// created; the tray, menu and timer adapters of the same window reach it through this object.
 #include "platform/win32/win32.h"
 #include "platform/window.h"
 
@@ -33,45 +30,6 @@ public:
 private:
     HMODULE resources_;
     HWND window_ = nullptr;
-};
-
-class Win32TrayIcons final : public ITrayIcons {
-public:
-    // The icon comes from the program's own module.
-    Win32TrayIcons(const Win32Window& window, HINSTANCE ownModule)
-        : window_(window), ownModule_(ownModule) {}
-
-    bool Add(const TrayIconData& icon) override;
-    bool Delete(std::uint32_t id) override;
-
-private:
-    const Win32Window& window_;
-    HINSTANCE ownModule_;
-};
-
-class Win32Menus final : public IMenus {
-public:
-    Win32Menus(const Win32Window& window, HMODULE resources)
-        : window_(window), resources_(resources) {}
-
-    std::unique_ptr<IMenu> LoadMenuResource(std::uint32_t id) override;
-    std::unique_ptr<IMenu> SystemMenu() override;
-
-private:
-    const Win32Window& window_;
-    HMODULE resources_;
-};
-
-class Win32Timers final : public ITimers {
-public:
-    explicit Win32Timers(const Win32Window& window) : window_(window) {}
-
-    std::uintptr_t Set(std::uintptr_t id, std::uint32_t milliseconds) override;
-    bool Kill(std::uintptr_t id) override;
-    void Sleep(std::uint32_t milliseconds) override;
-
-private:
-    const Win32Window& window_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/win32/atoms_win32.h"
 #include "platform/win32/list_view_win32.h"
 #include "platform/win32/scoped_handle.h"
+#include "platform/win32/tray_win32.h"
 #include "platform/win32/window_class_win32.h"
 #include "platform/win32/window_win32.h"
 

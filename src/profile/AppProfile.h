@@ -2,7 +2,7 @@
 // The application profile: per-user settings below HKEY_CURRENT_USER\Software\<company>\<profile>,
 // one subkey per section. Integers are REG_DWORD, texts REG_SZ. Reading a missing (or unreadable)
 // value gives the caller's default; reading or writing creates the section key when it is
-// missing; failed writes answer false.
+// missing; failed writes answer false. A section the user may read but not write is still read.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,7 +33,11 @@ public:
     platform::IRegistry& Registry() const { return registry_; }
 
 private:
+    std::u16string SectionPath(std::u16string_view section) const;
+    // The section with read and set-value rights, created when it is missing.
     platform::RegKey SectionKey(std::u16string_view section) const;
+    // SectionKey, or the section with read rights alone where writing it is not allowed.
+    platform::RegKey SectionKeyForRead(std::u16string_view section) const;
 
     platform::IRegistry& registry_;
     std::u16string rootPath_;

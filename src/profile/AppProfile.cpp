@@ -1,4 +1,4 @@
-#include "app/AppProfile.h"
+#include "profile/AppProfile.h"
 
 #include <vector>
 
@@ -9,14 +9,29 @@ CAppProfile::CAppProfile(IRegistry& registry, std::u16string_view companyKey,
     : registry_(registry),
       rootPath_(u"Software\\" + std::u16string(companyKey) + u"\\" + std::u16string(profileName)) {}
 
+std::u16string CAppProfile::SectionPath(std::u16string_view section) const {
+    return rootPath_ + u"\\" + std::u16string(section);
+}
+
 RegKey CAppProfile::SectionKey(std::u16string_view section) const {
-    return CreateRegKey(registry_, kCurrentUser, rootPath_ + u"\\" + std::u16string(section),
+    return CreateRegKey(registry_, kCurrentUser, SectionPath(section),
                         regaccess::kRead | regaccess::kSetValue);
+}
+
+RegKey CAppProfile::SectionKeyForRead(std::u16string_view section) const {
+    // Asking for write rights as well creates a missing section on the way. Where an
+    // administrator locked a section for the user, that is refused, and the section is read with
+    // read rights alone: a locked selection or switch must still count.
+    RegKey key = SectionKey(section);
+    if (!key) {
+        key = OpenRegKey(registry_, kCurrentUser, SectionPath(section), regaccess::kRead);
+    }
+    return key;
 }
 
 std::uint32_t CAppProfile::GetInt(std::u16string_view section, std::u16string_view name,
                                   std::uint32_t defaultValue) const {
-    RegKey key = SectionKey(section);
+    RegKey key = SectionKeyForRead(section);
     if (!key) {
         return defaultValue;
     }
@@ -44,7 +59,7 @@ bool CAppProfile::WriteInt(std::u16string_view section, std::u16string_view name
 
 std::u16string CAppProfile::GetString(std::u16string_view section, std::u16string_view name,
                                       std::u16string_view defaultValue) const {
-    RegKey key = SectionKey(section);
+    RegKey key = SectionKeyForRead(section);
     if (!key) {
         return std::u16string(defaultValue);
     }

@@ -1,0 +1,44 @@
+#include "platform/win32/tray_win32.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "platform/win32/scoped_handle.h"
+
+namespace platform {
+
+namespace {
+
+// The notification record as system version 5.0 defined it, which every later shell accepts.
+NOTIFYICONDATAW Version5Record(HWND window, std::uint32_t id) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = NOTIFYICONDATAW_V2_SIZE;
+    data.hWnd = window;
+    data.uID = id;
+    return data;
+}
+
+}  // namespace
+
+bool Win32TrayIcons::Add(const TrayIconData& icon) {
+    NOTIFYICONDATAW data = Version5Record(window_.Handle(), icon.id);
+    data.uFlags = icon.flags;
+    data.uCallbackMessage = icon.callbackMessage;
+    win32::ScopedIcon image(static_cast<HICON>(
+        ::LoadImageW(ownModule_, MAKEINTRESOURCEW(icon.iconResource), IMAGE_ICON,
+                     ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0)));
+    data.hIcon = image.Get();
+    const std::size_t length =
+        std::min({icon.tip.size(), kTrayTipCapacity, std::size(data.szTip) - 1});
+    std::copy_n(icon.tip.data(), length, reinterpret_cast<char16_t*>(data.szTip));
+    data.szTip[length] = L'\0';
+    return ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+}
+
+bool Win32TrayIcons::Delete(std::uint32_t id) {
+    NOTIFYICONDATAW data = Version5Record(window_.Handle(), id);
+    return ::Shell_NotifyIconW(NIM_DELETE, &data) != FALSE;
+}
+
+}  // namespace platform
