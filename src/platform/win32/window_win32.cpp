@@ -39,8 +39,7 @@ IconHandle Win32Window::LoadAppIcon(std::uint32_t id) {
 }
 
 void Win32Window::SetIcon(IconHandle icon, bool big) {
-    ::SendMessageW(window_, WM_SETICON, big ? ICON_BIG : ICON_SMALL,
-                   static_cast<LPARAM>(icon));
+    ::SendMessageW(window_, WM_SETICON, big ? ICON_BIG : ICON_SMALL, static_cast<LPARAM>(icon));
 }
 
 namespace {
