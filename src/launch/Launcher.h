@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "config/VazezozeDataItem.h"
+#include "lang/LanguageResources.h"
 #include "lang/TextLoader.h"
 #include "platform/atoms.h"
 #include "platform/clock.h"
@@ -48,11 +49,11 @@ inline constexpr std::int64_t kAtomLifetimeSeconds = 30;
 inline constexpr std::size_t kMaxOutstandingAtoms = 4;
 
 // Texts of the failed start.
-inline constexpr std::uint32_t kTextNoMemory = 10019;
-inline constexpr std::uint32_t kTextBadFormat = 10020;    // %s: the command line
-inline constexpr std::uint32_t kTextNoPath = 10021;       // %s
-inline constexpr std::uint32_t kTextNoFile = 10022;       // %s
-inline constexpr std::uint32_t kTextStartFailed = 10024;  // %s: any other failure
+inline constexpr std::uint32_t kTextNoMemory = IDS_START_NO_MEMORY;
+inline constexpr std::uint32_t kTextBadFormat = IDS_START_BAD_FORMAT;  // %s: the command line
+inline constexpr std::uint32_t kTextNoPath = IDS_START_NO_PATH;        // %s
+inline constexpr std::uint32_t kTextNoFile = IDS_START_NO_FILE;        // %s
+inline constexpr std::uint32_t kTextStartFailed = IDS_START_FAILED;    // %s: any other failure
 
 // The command for a candidate: "[usbconnect(\"" text TAB path "\")]" for a device candidate
 // (exactly one device path), "[open(\"" root + file "\")]" for a file candidate (exactly one file

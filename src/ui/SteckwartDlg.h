@@ -82,7 +82,7 @@ public:
 
     // Messages.
     static constexpr std::uint32_t kTrayCallbackMessage = platform::wm::kUser + 1;  // 0x0401
-    static constexpr std::uint32_t kTargetAckMessage = platform::wm::kUser + 2;     // 0x0402
+    static constexpr std::uint32_t kTargetAckMessage = launch::kAckMessage;  // 0x0402
     static constexpr std::uint32_t kShellMediaMessage = CEventIntake::kShellMediaMessage;
 
     static constexpr std::uintptr_t kPollTimerId = 99;

@@ -3,10 +3,13 @@
 // entries, starts or activates the sample target and hands it the command; the target gives the
 // atom back. The medium is drive M:, a folder of the test's own (mapped by the test runner under
 // Wine, by DefineDosDevice on Windows).
+#include "platform/win32/win32.h"
+
 #include <dbt.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -40,7 +43,7 @@ std::wstring LogPath(const std::wstring& key) {
 // The lines a sample target logged, as UTF-16.
 std::vector<std::wstring> LoggedCommands(const std::wstring& key) {
     std::vector<std::wstring> lines;
-    std::ifstream file(LogPath(key), std::ios::binary);
+    std::ifstream file(std::filesystem::path(LogPath(key)), std::ios::binary);
     std::string line;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r') {
@@ -252,17 +255,21 @@ TEST_F(Launch, AClaimedMediumStartsTheTargetWhichGetsTheCommandAndGivesTheAtomBa
     ASSERT_NE(sample, nullptr);
     Screenshot(sample, L"sample-target-command.bmp");
 
-    // The repeat of the same insertion by another source, at once: dropped.
-    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
-    DWORD_PTR ignored = 0;
-    ::SendMessageTimeoutW(sample, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
-    EXPECT_EQ(LoggedCommands(L"FwSampleOne").size(), 1u);
-
-    // Later, the running target is activated and gets the next command at once.
+    // Later, the running target is activated and gets the next command at once; the repeat of
+    // that insertion by another source, right after it, is dropped, so the third command is the
+    // one of the third insertion.
     ::Sleep(2100);
+    ::DeleteFileW(L"M:\\data.abc");
     PutMediumFile(L"later.abc");
     ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
-    EXPECT_EQ(WaitForCommands(L"FwSampleOne", 2).back(), L"[open(\"M:\\later.abc\")]");
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    ::Sleep(2100);
+    ::DeleteFileW(L"M:\\later.abc");
+    PutMediumFile(L"third.abc");
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    EXPECT_EQ(WaitForCommands(L"FwSampleOne", 3),
+              (std::vector<std::wstring>{L"[open(\"M:\\data.abc\")]", L"[open(\"M:\\later.abc\")]",
+                                         L"[open(\"M:\\third.abc\")]"}));
     EXPECT_EQ(::FindWindowW(L"FwSampleOne", nullptr), sample);  // no second copy started
     EXPECT_EQ(e2e::WaitForMessageBox(agent_->Id(), 0), nullptr);
 }

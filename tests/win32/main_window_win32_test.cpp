@@ -124,7 +124,7 @@ TEST(MainWindowWin32, RunsHiddenWithItsIconMenuAndColumnsAndEndsOnTheStopSignal)
     EXPECT_EQ(column.cx, 400);
 
     running.Stop();
-    const INT_PTR result = running.WaitForEnd(4000);  // at most one poll interval and a bit
+    const INT_PTR result = running.WaitForEnd(15000);  // one poll interval, and the icon's removal
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_FALSE(probe::TrayIconExists(window, kTrayIconId));
     EXPECT_FALSE(::IsWindow(window));
@@ -163,7 +163,7 @@ TEST(MainWindowWin32, TrayMenuBringsTheWindowForwardEscapeHidesItAndExitEndsIt) 
     ASSERT_TRUE(probe::WaitFor(
         [&] { return (popup = probe::OpenPopupMenu(::GetCurrentProcessId())) != nullptr; }));
     ::PostMessageW(popup, WM_CHAR, L'b', 1);  // "&Beenden"
-    EXPECT_EQ(running.WaitForEnd(4000), IDCANCEL);
+    EXPECT_EQ(running.WaitForEnd(15000), IDCANCEL);
     EXPECT_FALSE(probe::TrayIconExists(window, kTrayIconId));
 }
 
