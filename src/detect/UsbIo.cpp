@@ -71,16 +71,18 @@ usbio::Status CUsbIo::OpenDevicePath(std::u16string_view path) {
     if (IsOpen()) {
         return usbio::kAlreadyOpen;  // never lose the open handle
     }
-    platform::Status status = io_.OpenDevice(path, &device_);
+    platform::DeviceHandle device = platform::kNoDevice;
+    platform::Status status = io_.OpenDevice(path, &device);
     if (status != platform::kSuccess) {
-        device_ = platform::kNoDevice;
         return status == platform::kFileNotFound ? usbio::kDeviceNotFound : status;
     }
-    if (io_.CreateIoRequest(&request_) != platform::kSuccess) {
-        request_ = platform::kNoIoRequest;
+    device_ = platform::DeviceRef(io_, device);
+    platform::IoRequestHandle request = platform::kNoIoRequest;
+    if (io_.CreateIoRequest(&request) != platform::kSuccess) {
         CloseDevice();
         return usbio::kNoMemory;
     }
+    request_ = platform::IoRequestRef(io_, request);
     std::array<std::uint8_t, usbio::kDriverInfoSize> info{};
     status = QueryDriverInfo(info);
     if (status != usbio::kSuccess) {
@@ -103,14 +105,8 @@ usbio::Status CUsbIo::OpenDevicePath(std::u16string_view path) {
 }
 
 void CUsbIo::CloseDevice() {
-    if (device_ != platform::kNoDevice) {
-        io_.CloseDevice(device_);
-        device_ = platform::kNoDevice;
-    }
-    if (request_ != platform::kNoIoRequest) {
-        io_.CloseIoRequest(request_);
-        request_ = platform::kNoIoRequest;
-    }
+    device_.Reset();
+    request_.Reset();
     interfaceDetail_.clear();
 }
 
@@ -124,9 +120,20 @@ usbio::Status CUsbIo::ControlRequest(std::uint32_t code, const void* in, std::ui
     platform::Status status;
     {
         std::lock_guard<std::mutex> hold(lock_);
-        status = io_.IoControl(device_, request_, code, in, inSize, out, outSize, &returned);
+        status =
+            io_.IoControl(device_.Get(), request_.Get(), code, in, inSize, out, outSize, &returned);
         if (status == platform::kIoPending) {
-            status = io_.WaitIoControl(device_, request_, &returned);
+            status = io_.WaitIoControl(device_.Get(), request_.Get(), usbio::kRequestTimeoutMs,
+                                       &returned);
+        }
+        if (status == platform::kWaitTimeout) {
+            // Called off and waited for, so that the record and the caller's buffer are free
+            // again when this returns. Whatever arrived meanwhile does not count: the request
+            // failed, and the lookup finds no device text.
+            std::uint32_t ignored = 0;
+            io_.CancelIoControl(device_.Get(), request_.Get(), &ignored);
+            returned = 0;
+            status = usbio::kRequestTimedOut;
         }
     }
     if (bytesReturned) {

@@ -32,6 +32,12 @@ inline constexpr Status kMissingArgument = 0xE0001105;      // no list or no cla
 inline constexpr Status kSetupApiUnavailable = 0xE0001106;  // library or function missing
 inline constexpr Status kAlreadyOpen = 0xE0001107;          // open while a device is open
 inline constexpr Status kVersionMismatch = 0xE000101C;      // driver interface version unfit
+// A request that the driver did not complete in time; it was called off.
+inline constexpr Status kRequestTimedOut = platform::kTimeout;
+
+// How long a request may stay under way. The driver answers a descriptor request within
+// milliseconds; one that hangs would otherwise hold the user-interface thread for ever.
+inline constexpr std::uint32_t kRequestTimeoutMs = 5000;
 
 // Device I/O control codes of the driver: device type 0x8094, any access.
 inline constexpr std::uint32_t kGetDriverInfo = 0x8094206C;  // function 0x81B, buffered
@@ -64,7 +70,9 @@ public:
     // Closes the device and its request event and frees the interface detail.
     void CloseDevice();
 
-    // One control request, serialised with the object's lock and waited for.
+    // One control request, serialised with the object's lock and waited for at most
+    // kRequestTimeoutMs; a request still under way then is called off and answers
+    // kRequestTimedOut.
     usbio::Status ControlRequest(std::uint32_t code, const void* in, std::uint32_t inSize,
                                  void* out, std::uint32_t outSize,
                                  std::uint32_t* bytesReturned = nullptr);
@@ -78,7 +86,7 @@ public:
     // The driver information: 12 bytes, zero where the driver sent nothing.
     usbio::Status QueryDriverInfo(std::array<std::uint8_t, usbio::kDriverInfoSize>& info);
 
-    bool IsOpen() const { return device_ != platform::kNoDevice; }
+    bool IsOpen() const { return static_cast<bool>(device_); }
     // The device path of the interface detail, up to its first zero; empty without a detail.
     std::u16string DevicePath() const;
 
@@ -91,8 +99,9 @@ public:
 private:
     SetupApiTable& setupApi_;
     platform::IDeviceIo& io_;
-    platform::DeviceHandle device_ = platform::kNoDevice;
-    platform::IoRequestHandle request_ = platform::kNoIoRequest;
+    // Declared before the device so that the request record goes after it closes.
+    platform::IoRequestRef request_;
+    platform::DeviceRef device_;
     std::mutex lock_;
     bool capability4_ = false;
     bool capability5_ = false;

@@ -4,6 +4,7 @@
 // are the system's status codes, kIoPending included, so that the logic decides when to wait.
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "platform/status.h"
 
@@ -39,9 +40,53 @@ public:
     virtual Status IoControl(DeviceHandle device, IoRequestHandle request, std::uint32_t code,
                              const void* in, std::uint32_t inSize, void* out, std::uint32_t outSize,
                              std::uint32_t* bytesReturned) = 0;
-    // GetOverlappedResult, waiting for the request to complete.
+    // Waits at most `milliseconds` for the request to complete, then GetOverlappedResult.
+    // kWaitTimeout when it is still under way: the request then stays the driver's, and with it
+    // the record and the buffers, until it completes or CancelIoControl returns.
     virtual Status WaitIoControl(DeviceHandle device, IoRequestHandle request,
-                                 std::uint32_t* bytesReturned) = 0;
+                                 std::uint32_t milliseconds, std::uint32_t* bytesReturned) = 0;
+    // CancelIoEx for the request, then waits until the request has finished, so that its record
+    // and buffers are free again. Answers the request's outcome: kOperationAborted when the
+    // cancellation ended it, its own status when it completed first.
+    virtual Status CancelIoControl(DeviceHandle device, IoRequestHandle request,
+                                   std::uint32_t* bytesReturned) = 0;
 };
+
+// Owns a handle of the port and closes it: an open device or a request record.
+template <typename Handle, Handle kNone, void (IDeviceIo::*Close)(Handle)>
+class DeviceIoOwner {
+public:
+    DeviceIoOwner() = default;
+    DeviceIoOwner(IDeviceIo& io, Handle handle) : io_(&io), handle_(handle) {}
+    DeviceIoOwner(DeviceIoOwner&& other) noexcept
+        : io_(other.io_), handle_(std::exchange(other.handle_, kNone)) {}
+    DeviceIoOwner& operator=(DeviceIoOwner&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            io_ = other.io_;
+            handle_ = std::exchange(other.handle_, kNone);
+        }
+        return *this;
+    }
+    DeviceIoOwner(const DeviceIoOwner&) = delete;
+    DeviceIoOwner& operator=(const DeviceIoOwner&) = delete;
+    ~DeviceIoOwner() { Reset(); }
+
+    Handle Get() const { return handle_; }
+    explicit operator bool() const { return handle_ != kNone; }
+    void Reset() {
+        if (handle_ != kNone && io_) {
+            (io_->*Close)(handle_);
+        }
+        handle_ = kNone;
+    }
+
+private:
+    IDeviceIo* io_ = nullptr;
+    Handle handle_ = kNone;
+};
+
+using DeviceRef = DeviceIoOwner<DeviceHandle, kNoDevice, &IDeviceIo::CloseDevice>;
+using IoRequestRef = DeviceIoOwner<IoRequestHandle, kNoIoRequest, &IDeviceIo::CloseIoRequest>;
 
 }  // namespace platform

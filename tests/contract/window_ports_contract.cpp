@@ -162,3 +162,90 @@ TEST_P(WindowPortsContract, AnIconIsAddedOnceAndDeletedOnce) {
     EXPECT_TRUE(tray.Delete(100));
     EXPECT_FALSE(tray.Delete(100));
 }
+
+namespace {
+
+std::vector<std::uint32_t> Ids(IMenu& menu) {
+    std::vector<std::uint32_t> ids;
+    for (int position = 0; position < menu.ItemCount(); ++position) {
+        ids.push_back(menu.ItemId(position));
+    }
+    return ids;
+}
+
+}  // namespace
+
+TEST_P(WindowContract, AMenuResourceHoldsItsPopupWithCommandsAndASeparator) {
+    std::unique_ptr<IMenu> menu = rig->Menus().LoadMenuResource(kTrayMenuResource);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Ids(*menu), std::vector<std::uint32_t>{kNoMenuItem}) << "a popup has no command";
+    std::unique_ptr<IMenu> popup = menu->SubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Ids(*popup), (std::vector<std::uint32_t>{kOpenCommand, 0, kExitCommand}));
+    EXPECT_EQ(popup->ItemId(3), kNoMenuItem) << "past the end";
+    EXPECT_EQ(popup->ItemId(-1), kNoMenuItem);
+    EXPECT_EQ(popup->SubMenu(0), nullptr) << "a command is no popup";
+    EXPECT_EQ(menu->SubMenu(1), nullptr);
+    EXPECT_EQ(rig->Menus().LoadMenuResource(999), nullptr);
+}
+
+TEST_P(WindowContract, ItemsAreRemovedByPositionAndAppendedAtTheEnd) {
+    std::unique_ptr<IMenu> menu = rig->Menus().LoadMenuResource(kTrayMenuResource);
+    ASSERT_NE(menu, nullptr);
+    std::unique_ptr<IMenu> popup = menu->SubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->RemoveAt(1));
+    EXPECT_EQ(Ids(*popup), (std::vector<std::uint32_t>{kOpenCommand, kExitCommand}));
+    EXPECT_FALSE(popup->RemoveAt(2));
+    EXPECT_TRUE(popup->AppendSeparator());
+    EXPECT_TRUE(popup->AppendItem(40000, u"Über"));
+    EXPECT_EQ(Ids(*popup), (std::vector<std::uint32_t>{kOpenCommand, kExitCommand, 0, 40000}));
+
+    // Every load is a menu of its own: the changes above are not in it.
+    std::unique_ptr<IMenu> again = rig->Menus().LoadMenuResource(kTrayMenuResource);
+    ASSERT_NE(again, nullptr);
+    std::unique_ptr<IMenu> againPopup = again->SubMenu(0);
+    ASSERT_NE(againPopup, nullptr);
+    EXPECT_EQ(againPopup->ItemCount(), 3);
+}
+
+TEST_P(WindowContract, TheSystemMenuIsTheWindowsOwnAndKeepsItsChanges) {
+    std::unique_ptr<IMenu> system = rig->Menus().SystemMenu();
+    ASSERT_NE(system, nullptr);
+    while (system->ItemCount() > 0) {
+        ASSERT_TRUE(system->RemoveAt(0));
+    }
+    EXPECT_TRUE(system->AppendSeparator());
+    EXPECT_TRUE(system->AppendItem(0x0010, u"About"));
+    std::unique_ptr<IMenu> seenAgain = rig->Menus().SystemMenu();
+    ASSERT_NE(seenAgain, nullptr);
+    EXPECT_EQ(Ids(*seenAgain), (std::vector<std::uint32_t>{0, 0x0010}));
+}
+
+TEST_P(WindowContract, ShowAndHideChangeTheVisibility) {
+    IWindow& window = rig->Window();
+    window.Show(sw::kShow);
+    EXPECT_TRUE(window.IsVisible());
+    window.Show(sw::kHide);
+    EXPECT_FALSE(window.IsVisible());
+}
+
+TEST_P(WindowContract, PostedMessagesArriveInOrderWithTheirParameters) {
+    IWindow& window = rig->Window();
+    EXPECT_TRUE(window.Post(wm::kUser + 1, 0x1234, -5));
+    EXPECT_TRUE(window.Post(wm::kClose, 0, 0));
+    EXPECT_EQ(rig->TakePosted(),
+              (std::vector<WindowRig::Posted>{{wm::kUser + 1, 0x1234, -5}, {wm::kClose, 0, 0}}));
+    EXPECT_TRUE(rig->TakePosted().empty());
+}
+
+TEST_P(WindowContract, TimersAreSetByTheirIdentifierAndKilledOnce) {
+    ITimers& timers = rig->Timers();
+    EXPECT_EQ(timers.Set(99, 60000), 99u);
+    EXPECT_EQ(timers.Set(99, 30000), 99u) << "setting again replaces it";
+    EXPECT_EQ(timers.Set(7, 60000), 7u);
+    EXPECT_TRUE(timers.Kill(99));
+    EXPECT_FALSE(timers.Kill(99)) << "already killed";
+    EXPECT_FALSE(timers.Kill(1234)) << "never set";
+    EXPECT_TRUE(timers.Kill(7));
+}

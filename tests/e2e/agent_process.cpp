@@ -1,5 +1,7 @@
 #include "e2e/agent_process.h"
 
+#include "support/window_probe.h"
+
 namespace e2e {
 
 std::wstring BuildFolder() {
@@ -91,16 +93,49 @@ BOOL CALLBACK CollectStaticTexts(HWND child, LPARAM param) {
 
 }  // namespace
 
+HWND FindMessageBox(DWORD processId) {
+    FoundBox found{processId};
+    ::EnumWindows(FindBoxOfProcess, reinterpret_cast<LPARAM>(&found));
+    return found.window;
+}
+
 HWND WaitForMessageBox(DWORD processId, DWORD timeoutMilliseconds) {
     for (DWORD waited = 0; waited < timeoutMilliseconds; waited += 100) {
-        FoundBox found{processId};
-        ::EnumWindows(FindBoxOfProcess, reinterpret_cast<LPARAM>(&found));
-        if (found.window) {
-            return found.window;
+        if (HWND box = FindMessageBox(processId)) {
+            return box;
         }
         ::Sleep(100);
     }
     return nullptr;
+}
+
+std::wstring WaitUntilRunning(AgentProcess& agent, DWORD timeoutMilliseconds) {
+    HWND box = nullptr;
+    HWND window = nullptr;
+    bool ended = false;
+    for (DWORD waited = 0; waited < timeoutMilliseconds; waited += 100) {
+        box = FindMessageBox(agent.Id());
+        window = probe::FindTopLevel(L"PRG_517_WNDCLASS", agent.Id());
+        ended = agent.WaitForExit(0);
+        if (box || window || ended) {
+            break;
+        }
+        ::Sleep(100);
+    }
+    if (box) {
+        std::wstring text = L"a message box is open:";
+        for (const std::wstring& line : StaticTexts(box)) {
+            text += L" " + line;
+        }
+        return text;
+    }
+    if (ended) {
+        return L"the agent ended with exit code " + std::to_wstring(agent.ExitCode());
+    }
+    if (!window) {
+        return L"no main window came up";
+    }
+    return {};
 }
 
 std::vector<std::wstring> StaticTexts(HWND dialog) {

@@ -37,7 +37,14 @@ DWORD RunAgent(const std::wstring& arguments, DWORD timeoutMilliseconds = 30000)
 // The first visible message box (dialog class "#32770") of the process, waited for up to the
 // time-out; null when none appeared.
 HWND WaitForMessageBox(DWORD processId, DWORD timeoutMilliseconds);
+// The visible message box of the process at this moment; null when none is open.
+HWND FindMessageBox(DWORD processId);
 // The texts of the static controls of a dialog (a message box shows its text in one).
 std::vector<std::wstring> StaticTexts(HWND dialog);
+
+// Waits until the agent runs: its main window exists and no message box of it is open. Answers
+// an empty text when it does, otherwise what it does instead (a box and its text, its end, or
+// nothing within the time-out), for the failure message of the test.
+std::wstring WaitUntilRunning(AgentProcess& agent, DWORD timeoutMilliseconds = 30000);
 
 }  // namespace e2e

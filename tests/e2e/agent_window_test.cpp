@@ -127,6 +127,7 @@ protected:
             }
         }
         ASSERT_NE(window_, nullptr) << "the agent's window did not come up";
+        ASSERT_EQ(e2e::FindMessageBox(agent_->Id()), nullptr) << "the agent shows an error box";
         RecordProperty("WindowSeenBeforeFirstPaint", seenVisible ? 1 : 0);
         ASSERT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window_); }))
             << "the first paint did not hide the window";

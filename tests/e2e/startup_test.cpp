@@ -30,7 +30,11 @@ TEST(AgentStartup, EmptyCommandLineRunsTheAgentUntilItIsStopped) {
     // runs the agent; it keeps running until the stop signal ends it.
     e2e::AgentProcess agent(L"");
     ASSERT_TRUE(agent.Started());
-    EXPECT_FALSE(agent.WaitForExit(3000));
+    // Running means its window is up and it is not sitting in an error box, which would keep
+    // the process alive as well.
+    const std::wstring notRunning = e2e::WaitUntilRunning(agent);
+    ASSERT_TRUE(notRunning.empty()) << std::string(notRunning.begin(), notRunning.end());
+    EXPECT_EQ(e2e::FindMessageBox(agent.Id()), nullptr);
     EXPECT_EQ(e2e::RunAgent(L"kill"), 0u);
     ASSERT_TRUE(agent.WaitForExit(10000));
     EXPECT_EQ(agent.ExitCode(), 0u);

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -403,8 +404,45 @@ INSTANTIATE_TEST_SUITE_P(
                        w.io.FindDevice(kOtherPath)->completeLater = true;
                        Sensor(w).completeLater = true;
                    },
+                   kSensorPath, u"Sensor", 0x7C4E, 0x00C8},
+        LookupCase{"ADeviceThatNeverAnswersItsDescriptorIsGivenUp",
+                   [](UsbWorld& w) {
+                       SensorAndOther(w);
+                       Sensor(w).hangingCodes = {usbio::kGetDescriptor};
+                   },
+                   kSensorPath, u"", kUnset, kUnset},
+        LookupCase{"AnInterfaceWhoseDriverNeverAnswersIsSkipped",
+                   [](UsbWorld& w) {
+                       SensorAndOther(w);
+                       w.io.FindDevice(kOtherPath)->hangingCodes = {usbio::kGetDriverInfo};
+                   },
                    kSensorPath, u"Sensor", 0x7C4E, 0x00C8}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A request the driver never completes is waited for a bounded time, called off, and waited for
+// again until the system is done with it; it counts as failed. The object stays usable.
+TEST(UsbIo, ARequestThatNeverCompletesTimesOutAndIsCalledOff) {
+    UsbWorld world;
+    SimulatedUsbIoDevice& device = world.AddUsbDevice(kSensorPath, 0x7C4E, 0x00C8, u"Sensor");
+    CUsbIo usb(world.table, world.io);
+    ASSERT_EQ(usb.OpenDevicePath(kSensorPath), usbio::kSuccess);
+    device.hangingCodes = {usbio::kGetDescriptor};
+
+    std::array<std::uint8_t, usbio::kDeviceDescriptorSize> descriptor{};
+    std::uint32_t size = 0xDEAD;
+    EXPECT_EQ(usb.ReadDeviceDescriptor(descriptor, size), usbio::kRequestTimedOut);
+    EXPECT_EQ(size, 0u) << "nothing of a called-off request counts";
+    EXPECT_EQ(device.cancelled, 1);
+    ASSERT_FALSE(world.io.waitTimeouts.empty());
+    EXPECT_EQ(world.io.waitTimeouts.back(), usbio::kRequestTimeoutMs);
+
+    device.hangingCodes.clear();
+    EXPECT_EQ(usb.ReadDeviceDescriptor(descriptor, size), usbio::kSuccess)
+        << "the record is free for the next request";
+    EXPECT_EQ(size, usbio::kDeviceDescriptorSize);
+    usb.CloseDevice();
+    EXPECT_TRUE(world.AllClosed());
+}
 
 TEST(Lookup, IssuesTheDriverRequestsWithTheirCodesAndBuffers) {
     UsbWorld world;

@@ -161,8 +161,45 @@ TEST(DeviceIoWin32, ARequestUnderWayIsWaitedFor) {
 
     DeviceHandle client = kNoDevice;
     ASSERT_EQ(io.OpenDevice(pipe.path, &client), kSuccess);
-    EXPECT_EQ(io.WaitIoControl(server, request, &returned), kSuccess);
+    EXPECT_EQ(io.WaitIoControl(server, request, INFINITE, &returned), kSuccess);
     EXPECT_EQ(returned, 0u);
+    io.CloseDevice(client);
+    io.CloseIoRequest(request);
+}
+
+// A pipe server that nobody connects to never completes its listen request, as a hanging driver
+// never completes a descriptor request: the bounded wait gives up, and the cancellation ends the
+// request before the record is reused or freed.
+TEST(DeviceIoWin32, ARequestThatNeverCompletesTimesOutAndIsCalledOff) {
+    Pipe pipe = MakePipe(u"flinkwerk-silent");
+    ASSERT_TRUE(pipe.server);
+    Win32DeviceIo io;
+    IoRequestHandle request = kNoIoRequest;
+    ASSERT_EQ(io.CreateIoRequest(&request), kSuccess);
+    auto server = reinterpret_cast<DeviceHandle>(pipe.server.Get());
+    constexpr std::uint32_t kListen = 0x00110008;  // FSCTL_PIPE_LISTEN
+    std::uint32_t returned = 0xDEADBEEF;
+    ASSERT_EQ(io.IoControl(server, request, kListen, nullptr, 0, nullptr, 0, &returned),
+              kIoPending);
+
+    returned = 0xDEADBEEF;
+    EXPECT_EQ(io.WaitIoControl(server, request, 50, &returned), kWaitTimeout);
+    EXPECT_EQ(returned, 0u);
+    EXPECT_EQ(io.WaitIoControl(server, request, 0, &returned), kWaitTimeout)
+        << "still under way: a time-out changes nothing";
+
+    returned = 0xDEADBEEF;
+    EXPECT_EQ(io.CancelIoControl(server, request, &returned), kOperationAborted);
+    EXPECT_EQ(returned, 0u);
+
+    // The record serves the next request: a client arrives and the listen completes.
+    ASSERT_EQ(io.IoControl(server, request, kListen, nullptr, 0, nullptr, 0, &returned),
+              kIoPending);
+    DeviceHandle client = kNoDevice;
+    ASSERT_EQ(io.OpenDevice(pipe.path, &client), kSuccess);
+    EXPECT_EQ(io.WaitIoControl(server, request, INFINITE, &returned), kSuccess);
+    // Cancelling a request that is done already answers its outcome.
+    EXPECT_EQ(io.CancelIoControl(server, request, &returned), kSuccess);
     io.CloseDevice(client);
     io.CloseIoRequest(request);
 }

@@ -150,8 +150,12 @@ Status FakeDeviceIo::CreateIoRequest(IoRequestHandle* request) {
 }
 
 void FakeDeviceIo::CloseIoRequest(IoRequestHandle request) {
-    if (requests_.erase(request) == 0) {
+    auto it = requests_.find(request);
+    if (it == requests_.end() || (it->second.pending && it->second.pending->hanging)) {
         ++closeErrors;
+    }
+    if (it != requests_.end()) {
+        requests_.erase(it);
     }
 }
 
@@ -167,8 +171,10 @@ Status FakeDeviceIo::IoControl(DeviceHandle device, IoRequestHandle request, std
     const auto* input = static_cast<const std::uint8_t*>(in);
     auto* output = static_cast<std::uint8_t*>(out);
     SimulatedUsbIoDevice& simulated = *opened->second;
-    if (simulated.completeLater) {
-        Pending later{code, {}, output, outSize};
+    const bool hanging = std::find(simulated.hangingCodes.begin(), simulated.hangingCodes.end(),
+                                   code) != simulated.hangingCodes.end();
+    if (simulated.completeLater || hanging) {
+        Pending later{code, {}, output, outSize, hanging};
         if (input != nullptr) {
             later.input.assign(input, input + inSize);
         }
@@ -181,14 +187,18 @@ Status FakeDeviceIo::IoControl(DeviceHandle device, IoRequestHandle request, std
 }
 
 Status FakeDeviceIo::WaitIoControl(DeviceHandle device, IoRequestHandle request,
-                                   std::uint32_t* bytesReturned) {
+                                   std::uint32_t milliseconds, std::uint32_t* bytesReturned) {
     *bytesReturned = 0;
+    waitTimeouts.push_back(milliseconds);
     auto opened = open_.find(device);
     auto it = requests_.find(request);
     if (opened == open_.end() || it == requests_.end()) {
         return kInvalidHandle;
     }
     Request& state = it->second;
+    if (state.pending && state.pending->hanging) {
+        return kWaitTimeout;
+    }
     if (state.pending) {
         Pending& p = *state.pending;
         const std::uint8_t* input = p.input.empty() ? nullptr : p.input.data();
@@ -204,6 +214,25 @@ Status FakeDeviceIo::WaitIoControl(DeviceHandle device, IoRequestHandle request,
         return state.lastResult->first;
     }
     return kInvalidParameter;
+}
+
+Status FakeDeviceIo::CancelIoControl(DeviceHandle device, IoRequestHandle request,
+                                     std::uint32_t* bytesReturned) {
+    *bytesReturned = 0;
+    auto opened = open_.find(device);
+    auto it = requests_.find(request);
+    if (opened == open_.end() || it == requests_.end()) {
+        return kInvalidHandle;
+    }
+    Request& state = it->second;
+    if (state.pending && state.pending->hanging) {
+        state.pending.reset();
+        ++opened->second->cancelled;
+        state.lastResult = std::make_pair(kOperationAborted, 0u);
+        return kOperationAborted;
+    }
+    // A request that can complete does so before the cancellation reaches it.
+    return WaitIoControl(device, request, 0, bytesReturned);
 }
 
 SimulatedUsbIoDevice& FakeDeviceIo::AddDevice(std::u16string path) {

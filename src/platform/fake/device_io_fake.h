@@ -50,6 +50,10 @@ public:
 
     Status openFailure = kSuccess;  // OpenDevice fails with this
     bool completeLater = false;     // requests answer kIoPending and complete when waited for
+    // Requests with these control codes stay under way until they are called off, as with a
+    // driver that never completes them: every wait for them times out.
+    std::vector<std::uint32_t> hangingCodes;
+    int cancelled = 0;  // requests that CancelIoControl called off
 
     std::vector<UsbIoRequestRecord> requests;  // every request received, in order
 
@@ -67,8 +71,10 @@ public:
     Status IoControl(DeviceHandle device, IoRequestHandle request, std::uint32_t code,
                      const void* in, std::uint32_t inSize, void* out, std::uint32_t outSize,
                      std::uint32_t* bytesReturned) override;
-    Status WaitIoControl(DeviceHandle device, IoRequestHandle request,
+    Status WaitIoControl(DeviceHandle device, IoRequestHandle request, std::uint32_t milliseconds,
                          std::uint32_t* bytesReturned) override;
+    Status CancelIoControl(DeviceHandle device, IoRequestHandle request,
+                           std::uint32_t* bytesReturned) override;
 
     // --- Set-up and inspection ---
 
@@ -79,7 +85,10 @@ public:
     Status requestEventFailure = kSuccess;  // CreateIoRequest fails with this
     std::size_t OpenDeviceCount() const { return open_.size(); }
     std::size_t OpenRequestCount() const { return requests_.size(); }
-    int closeErrors = 0;  // closes of handles that were not open
+    // Closes of handles that were not open, and of request records that a request still uses
+    // (which the system would go on writing into).
+    int closeErrors = 0;
+    std::vector<std::uint32_t> waitTimeouts;  // the limit of every wait, in order
 
 private:
     struct Pending {
@@ -87,6 +96,7 @@ private:
         std::vector<std::uint8_t> input;
         std::uint8_t* out = nullptr;
         std::uint32_t outSize = 0;
+        bool hanging = false;
     };
     struct Request {
         std::optional<Pending> pending;

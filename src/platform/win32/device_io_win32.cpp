@@ -79,14 +79,45 @@ Status Win32DeviceIo::IoControl(DeviceHandle device, IoRequestHandle request, st
 }
 
 Status Win32DeviceIo::WaitIoControl(DeviceHandle device, IoRequestHandle request,
-                                    std::uint32_t* bytesReturned) {
+                                    std::uint32_t milliseconds, std::uint32_t* bytesReturned) {
     *bytesReturned = 0;
     auto it = requests_.find(request);
     if (it == requests_.end()) {
         return kInvalidHandle;
     }
+    OVERLAPPED& overlapped = it->second->overlapped;
+    // GetOverlappedResultEx, which takes a time-out, needs Windows 8. The record's state, not
+    // the event, says whether the request is done, so a wait that found the event set and
+    // consumed it (automatic reset) leaves nothing behind.
+    if (!HasOverlappedIoCompleted(&overlapped)) {
+        const DWORD waited = ::WaitForSingleObject(overlapped.hEvent, milliseconds);
+        if (waited == WAIT_TIMEOUT && !HasOverlappedIoCompleted(&overlapped)) {
+            return kWaitTimeout;
+        }
+        if (waited == WAIT_FAILED) {
+            return LastError();
+        }
+    }
     DWORD returned = 0;
-    BOOL ok = ::GetOverlappedResult(ToHandle(device), &it->second->overlapped, &returned, TRUE);
+    BOOL ok = ::GetOverlappedResult(ToHandle(device), &overlapped, &returned, FALSE);
+    Status status = ok ? kSuccess : LastError();
+    *bytesReturned = returned;
+    return status;
+}
+
+Status Win32DeviceIo::CancelIoControl(DeviceHandle device, IoRequestHandle request,
+                                      std::uint32_t* bytesReturned) {
+    *bytesReturned = 0;
+    auto it = requests_.find(request);
+    if (it == requests_.end()) {
+        return kInvalidHandle;
+    }
+    OVERLAPPED& overlapped = it->second->overlapped;
+    // Not found means it completed meanwhile; either way the request finishes now, and the wait
+    // below makes sure the system is done with the record before anybody reuses or frees it.
+    ::CancelIoEx(ToHandle(device), &overlapped);
+    DWORD returned = 0;
+    BOOL ok = ::GetOverlappedResult(ToHandle(device), &overlapped, &returned, TRUE);
     Status status = ok ? kSuccess : LastError();
     *bytesReturned = returned;
     return status;

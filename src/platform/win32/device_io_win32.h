@@ -20,8 +20,10 @@ public:
     Status IoControl(DeviceHandle device, IoRequestHandle request, std::uint32_t code,
                      const void* in, std::uint32_t inSize, void* out, std::uint32_t outSize,
                      std::uint32_t* bytesReturned) override;
-    Status WaitIoControl(DeviceHandle device, IoRequestHandle request,
+    Status WaitIoControl(DeviceHandle device, IoRequestHandle request, std::uint32_t milliseconds,
                          std::uint32_t* bytesReturned) override;
+    Status CancelIoControl(DeviceHandle device, IoRequestHandle request,
+                           std::uint32_t* bytesReturned) override;
 
 private:
     struct Request;

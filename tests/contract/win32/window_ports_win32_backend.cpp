@@ -1,7 +1,9 @@
 #include "contract/window_ports_contract.h"
 #include "platform/win32/atoms_win32.h"
 #include "platform/win32/list_view_win32.h"
+#include "platform/win32/menu_win32.h"
 #include "platform/win32/scoped_handle.h"
+#include "platform/win32/timer_win32.h"
 #include "platform/win32/tray_win32.h"
 #include "platform/win32/window_class_win32.h"
 #include "platform/win32/window_win32.h"
@@ -49,9 +51,40 @@ struct Win32WindowPortsRig final : WindowPortsRig {
     platform::Win32WindowClasses classes;
 };
 
+// A hidden top-level window with a system menu; the menu resource is this program's own
+// (window_ports_win32_backend.rc).
+struct Win32WindowRig final : WindowRig {
+    Win32WindowRig() {
+        handle.Reset(::CreateWindowExW(0, L"STATIC", L"Flinkwerk contract",
+                                       WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 100, nullptr,
+                                       nullptr, nullptr, nullptr));
+        window.Attach(handle.Get());
+    }
+    platform::IWindow& Window() override { return window; }
+    platform::IMenus& Menus() override { return menus; }
+    platform::ITimers& Timers() override { return timers; }
+    std::vector<Posted> TakePosted() override {
+        std::vector<Posted> taken;
+        MSG message{};
+        while (::PeekMessageW(&message, handle.Get(), 0, 0, PM_REMOVE)) {
+            if (message.message == WM_TIMER || message.message == WM_PAINT) {
+                continue;  // the system's own, not posted by the test
+            }
+            taken.push_back({message.message, message.wParam, message.lParam});
+        }
+        return taken;
+    }
+
+    ScopedWindow handle;
+    platform::Win32Window window{::GetModuleHandleW(nullptr)};
+    platform::Win32Menus menus{window, ::GetModuleHandleW(nullptr)};
+    platform::Win32Timers timers{window};
+};
+
 const WindowPortsBackend kWin32{"Win32", [] { return std::make_unique<Win32ListViewRig>(); },
                                 [] { return std::make_unique<platform::Win32GlobalAtoms>(); },
-                                [] { return std::make_unique<Win32WindowPortsRig>(); }};
+                                [] { return std::make_unique<Win32WindowPortsRig>(); },
+                                [] { return std::make_unique<Win32WindowRig>(); }};
 
 }  // namespace
 
@@ -61,3 +94,4 @@ INSTANTIATE_TEST_SUITE_P(Win32, GlobalAtomsContract, ::testing::Values(kWin32),
                          WindowPortsBackendName);
 INSTANTIATE_TEST_SUITE_P(Win32, WindowPortsContract, ::testing::Values(kWin32),
                          WindowPortsBackendName);
+INSTANTIATE_TEST_SUITE_P(Win32, WindowContract, ::testing::Values(kWin32), WindowPortsBackendName);
