@@ -16,6 +16,7 @@
 #include "platform/change_notify.h"
 #include "platform/list_view.h"
 #include "platform/menu.h"
+#include "platform/modal_dialogs.h"
 #include "platform/modules.h"
 #include "platform/registry.h"
 #include "platform/timer.h"
@@ -42,6 +43,7 @@ struct SteckwartPorts {
     platform::IWindowClasses& windowClasses;
     CMainWindowClass& windowClass;  // the process's registration state
     IStopSignal& stopSignal;
+    platform::IModalDialogs& dialogs;  // properties dialog and about box
 };
 
 class CSteckwartDlg {

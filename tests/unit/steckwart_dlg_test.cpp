@@ -4,6 +4,7 @@
 #include "platform/fake/change_notify_fake.h"
 #include "platform/fake/list_view_fake.h"
 #include "platform/fake/menu_fake.h"
+#include "platform/fake/modal_dialogs_fake.h"
 #include "platform/fake/modules_fake.h"
 #include "platform/fake/registry_fake.h"
 #include "platform/fake/text_loader_fake.h"
@@ -49,9 +50,9 @@ protected:
     }
 
     SteckwartPorts Ports() {
-        return SteckwartPorts{window, tray,          menus,       timers,    listView,
-                              atoms,  notifications, modules,     registry,  volumes,
-                              texts,  windowClasses, windowClass, stopSignal};
+        return SteckwartPorts{window, tray,          menus,       timers,     listView,
+                              atoms,  notifications, modules,     registry,   volumes,
+                              texts,  windowClasses, windowClass, stopSignal, dialogs};
     }
 
     // The dialog as start-up runs it: constructed, initialised, painted once.
@@ -81,6 +82,7 @@ protected:
         bool IsStopSignalled() override { return signals > 0 && signals--; }
         int signals = 0;
     } stopSignal;
+    platform::FakeModalDialogs dialogs;
     std::unique_ptr<CSteckwartDlg> dialog;
 };
 
@@ -404,6 +406,29 @@ TEST_F(SteckwartDlgTest, CommandsAndSystemCommandsAreDispatched) {
     // None of them changes the window or ends the agent.
     EXPECT_TRUE(window.posted.empty());
     EXPECT_FALSE(window.endResult.has_value());
+    EXPECT_EQ(dialogs.aboutRuns, 3) << "the menu command and both system commands";
+    EXPECT_EQ(dialogs.propertiesRuns, 1);
+}
+
+TEST_F(SteckwartDlgTest, ThePropertiesDialogGetsTheConfigurationAndOnlyOkReloadsIt) {
+    const std::u16string entry = u"SOFTWARE\\VARNEKIS\\Vazezoze\\ViewerWnd";
+    registry.PutString(platform::kCurrentUser, entry, u"Name", u"Viewer");
+    registry.PutString(platform::kCurrentUser, entry, u"Prog", u"C:\\viewer.exe");
+    CSteckwartDlg& dlg = Running();
+    // What a saved dialog leaves behind in the registry.
+    registry.PutDword(platform::kCurrentUser, entry, u"Activ", 0);
+    dlg.OnProperties();
+    EXPECT_EQ(dialogs.entriesSeen, std::vector<int>{1});
+    EXPECT_TRUE(dlg.config.entries.GetAt(0).active) << "Cancel: nothing to take over";
+    dialogs.answerOk = true;
+    dlg.OnProperties();
+    EXPECT_FALSE(dlg.config.entries.GetAt(0).active) << "OK: the saved state is loaded";
+}
+
+TEST_F(SteckwartDlgTest, ExitEndsAnOpenDialogFirst) {
+    CSteckwartDlg& dlg = Running();
+    dlg.OnExit();
+    EXPECT_EQ(dialogs.endRequests, 1);
 }
 
 TEST_F(SteckwartDlgTest, TheIconIsAddedAgainWhenTheTaskBarIsCreatedAgain) {
