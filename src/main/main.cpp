@@ -28,7 +28,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
             // Built once the language module is the resource source: template, menu, icon and
             // texts come from it.
             platform::Win32SteckwartDlg mainWindow(instance, modules, registry, texts, messageBox,
-                                                   app);
+                                                   app, app.Profile(), app);
             mainWindow.RunModal();
         },
         [&] { platform::UnregisterMainWindowClass(instance); });

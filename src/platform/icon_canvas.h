@@ -28,7 +28,7 @@ public:
     virtual ~IIconCanvas() = default;
 
     // An icon from the current resource module (shared, never destroyed); 0 when missing.
-    virtual IconHandle LoadIcon(std::uint32_t id) = 0;
+    virtual IconHandle LoadResourceIcon(std::uint32_t id) = 0;
     // A bitmap of the size, compatible with this context, selected into a memory context that is
     // compatible with it; null when the bitmap or the memory context cannot be made.
     virtual std::unique_ptr<IIconSurface> CreateSurface(int width, int height) = 0;

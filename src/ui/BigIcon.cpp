@@ -19,7 +19,7 @@ void CBigIcon::FitToIcon() {
 }
 
 void CBigIcon::DrawItem(platform::IIconCanvas& canvas, int width, int height) {
-    const platform::IconHandle icon = canvas.LoadIcon(kIconId);
+    const platform::IconHandle icon = canvas.LoadResourceIcon(kIconId);
     if (icon == 0) {
         return;
     }

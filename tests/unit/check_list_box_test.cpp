@@ -3,6 +3,7 @@
 #include "platform/fake/check_list_canvas_fake.h"
 #include "platform/fake/check_list_fake.h"
 #include "ui/CheckListBox.h"
+#include "ui/ModalDialogGate.h"
 
 using namespace platform;
 
@@ -139,4 +140,16 @@ TEST_F(CheckListBoxTest, AnEmptyListWithTheFocusShowsOnlyTheFocusRectangle) {
     EXPECT_TRUE(canvas.boxes.empty());
     EXPECT_TRUE(canvas.row.texts.empty());
     EXPECT_EQ(canvas.row.focusRects.size(), 1u);
+}
+
+TEST(ModalDialogGate, OneDialogAtATimeAndTheGateOpensAgainWhenItEnds) {
+    CModalDialogGate gate;
+    {
+        CModalDialogGate::Pass first = gate.Enter();
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(gate.Enter()) << "a second request while one is open";
+        EXPECT_TRUE(gate.IsOpen());
+    }
+    EXPECT_FALSE(gate.IsOpen());
+    EXPECT_TRUE(gate.Enter());
 }

@@ -59,7 +59,7 @@ void FakeIconSurface::DrawIcon(IconHandle icon, Point at) {
     }
 }
 
-IconHandle FakeIconCanvas::LoadIcon(std::uint32_t id) {
+IconHandle FakeIconCanvas::LoadResourceIcon(std::uint32_t id) {
     return icons_.count(id) ? kIconBase + id : 0;
 }
 

@@ -56,7 +56,7 @@ public:
 
     FakeIconCanvas(int width, int height, Pixel background) : screen(width, height, background) {}
 
-    IconHandle LoadIcon(std::uint32_t id) override;
+    IconHandle LoadResourceIcon(std::uint32_t id) override;
     std::unique_ptr<IIconSurface> CreateSurface(int width, int height) override;
     void CopyToSurface(const Rect& from, IIconSurface& surface, const Rect& to) override;
     void CopyFromSurface(IIconSurface& surface, const Rect& from, const Rect& to) override;

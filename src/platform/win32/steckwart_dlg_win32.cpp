@@ -13,7 +13,8 @@ namespace platform {
 
 Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, IModules& modules, IRegistry& registry,
                                      ITextLoader& texts, IMessageBox& messageBox,
-                                     IStopSignal& stopSignal)
+                                     IStopSignal& stopSignal, CAppProfile& profile,
+                                     IAutorunSetting& autorun)
     : ownModule_(ownModule),
       resources_(win32::ResourceInstance()),
       messageBox_(messageBox),
@@ -23,9 +24,11 @@ Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, IModules& modules, IRe
       menus_(window_, resources_),
       timers_(window_),
       windowClasses_(ownModule, resources_),
+      dialogs_(window_, resources_,
+               VazezozePropServices{registry, profile, autorun, texts, messageBox}),
       dialog_(SteckwartPorts{window_, tray_, menus_, timers_, listView_, atoms_, notifications_,
                              modules, registry, volumes_, texts, windowClasses_, MainWindowClass(),
-                             stopSignal}) {}
+                             stopSignal, dialogs_}) {}
 
 INT_PTR Win32SteckwartDlg::RunModal() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};

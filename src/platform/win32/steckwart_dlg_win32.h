@@ -2,6 +2,8 @@
 // The agent's main window on the system: builds the ports over the dialog window and runs the
 // dialog modally from template 102 of the resource module. Its dialog procedure decodes each
 // message into a call of the window's logic (CSteckwartDlg) and makes no decision of its own.
+#include "app/AppProfile.h"
+#include "app/AutorunSetting.h"
 #include "lang/TextLoader.h"
 #include "platform/message_box.h"
 #include "platform/modules.h"
@@ -9,6 +11,7 @@
 #include "platform/win32/atoms_win32.h"
 #include "platform/win32/change_notify_win32.h"
 #include "platform/win32/list_view_win32.h"
+#include "platform/win32/modal_dialogs_win32.h"
 #include "platform/win32/volumes_win32.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/window_class_win32.h"
@@ -23,7 +26,8 @@ public:
     // icon and strings come from the resource source of `modules`. Message boxes report handler
     // failures.
     Win32SteckwartDlg(HINSTANCE ownModule, IModules& modules, IRegistry& registry,
-                      ITextLoader& texts, IMessageBox& messageBox, IStopSignal& stopSignal);
+                      ITextLoader& texts, IMessageBox& messageBox, IStopSignal& stopSignal,
+                      CAppProfile& profile, IAutorunSetting& autorun);
     Win32SteckwartDlg(const Win32SteckwartDlg&) = delete;
     Win32SteckwartDlg& operator=(const Win32SteckwartDlg&) = delete;
 
@@ -52,6 +56,7 @@ private:
     Win32ChangeNotifications notifications_;
     Win32Volumes volumes_;
     Win32WindowClasses windowClasses_;
+    Win32ModalDialogs dialogs_;
     CSteckwartDlg dialog_;
 };
 
