@@ -154,7 +154,7 @@ protected:
         ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
         Install(L"PicView32", L"Picture Viewer", 1,
                 L"<1>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG;<0>SCAN????.RAW;", L"<1>298;<0>512;");
-        Install(L"NoteWnd", L"Note Taker", 0, L"<1>*.TXT;", L"");
+        Install(L"TextWnd", L"Note Taker", 0, L"<1>*.TXT;", L"");
     }
     void TearDown() override {
         agent_.reset();
@@ -221,8 +221,12 @@ protected:
         return dialog;
     }
 
+    // The dialog has closed and the handler that closed it has run to its end (a closing
+    // dialog hides before its OK handler stores the automatic start and the language).
     bool Gone(HWND dialog) {
-        return probe::WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); });
+        DWORD_PTR ignored = 0;
+        return probe::WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }) &&
+               ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored) != 0;
     }
 
     // The middle of the check box of a line, in the list's client coordinates.
@@ -285,7 +289,7 @@ TEST_F(AgentDialogs, PropertiesShowTheEntriesLanguagesAndAutostartAndOkStoresACl
     ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     ASSERT_TRUE(Gone(dialog));
     EXPECT_EQ(GetDword(Entry(L"PicView32"), L"Activ"), 0u);
-    EXPECT_EQ(GetDword(Entry(L"NoteWnd"), L"Activ"), 0u);
+    EXPECT_EQ(GetDword(Entry(L"TextWnd"), L"Activ"), 0u);
     EXPECT_EQ(GetString(std::wstring(kProfileKey) + L"\\Landessprache", L"DLL"),
               L"prg517u_DEU.dll");
     EXPECT_EQ(GetDword(std::wstring(kProfileKey) + L"\\Settings", L"Autorun"), 1u);
@@ -353,9 +357,24 @@ TEST_F(AgentDialogs, TheAboutBoxShowsTheBigIconVersionAndTexts) {
     EXPECT_FALSE(agent_->WaitForExit(0));
 }
 
+// Wine draws dialogs with its own fonts, which have no Japanese or Chinese glyphs; Windows links
+// its dialog font to a CJK font of its own. Under Wine the same link is made to the CJK font
+// that the test machine installs (Debian's fonts-wqy-microhei), so that the pictures show text.
+void LinkCjkFontUnderWine() {
+    if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) {
+        return;
+    }
+    static const wchar_t kLink[] =
+        L"wqy-microhei.ttc,WenQuanYi Micro Hei\0MSGOTHIC.TTC,MS UI Gothic\0SIMSUN.TTC,SimSun\0";
+    ::RegSetKeyValueW(HKEY_LOCAL_MACHINE,
+                      L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink",
+                      L"Tahoma", REG_MULTI_SZ, kLink, sizeof kLink);
+}
+
 // Pictures of both dialogs in four languages, for looking at: texts must neither be cut nor
 // overlap. They are written to build/windows/screenshots.
 TEST_F(AgentDialogs, ScreenshotsOfBothDialogsInFourLanguages) {
+    LinkCjkFontUnderWine();
     for (const wchar_t* code : {L"DEU", L"ENU", L"JPN", L"RUS"}) {
         SCOPED_TRACE(code);
         SelectLanguage(code);
