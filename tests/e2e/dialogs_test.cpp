@@ -324,10 +324,76 @@ TEST_F(AgentDialogs, CancelLeavesTheRegistryAsItWas) {
     EXPECT_NE(GetDword(std::wstring(kProfileKey) + L"\\Settings", L"Autorun"), 0u);
 }
 
-TEST_F(AgentDialogs, TheAgentStillHearsTheStopSignalWhileADialogIsOpen) {
+// Keys as the user types them, through the system's input queue to the window with the focus.
+void Type(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> input;
+    for (WORD key : keys) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        INPUT up = down;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        input.push_back(down);
+        input.push_back(up);
+    }
+    ::SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+}
+
+TEST_F(AgentDialogs, TheKeyboardReachesEveryControlAndEnterAndEscapeCloseTheDialog) {
     StartAgent();
     HWND dialog = OpenProperties();
     ASSERT_NE(dialog, nullptr);
+    HWND entries = ::GetDlgItem(dialog, 1001);
+    const DWORD thread = ::GetWindowThreadProcessId(dialog, nullptr);
+    ASSERT_TRUE(probe::WaitFor([&] { return probe::FocusOf(thread) == entries; }))
+        << "the entry list, first in the tab order, has the focus";
+
+    // Space toggles the line with the caret without selecting it; the arrows select.
+    Type({VK_SPACE});
+    ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(entries)[0] == 0; }));
+    EXPECT_EQ(::SendMessageW(entries, LB_GETCURSEL, 0, 0), LB_ERR);
+    Type({VK_DOWN, VK_DOWN});
+    ASSERT_TRUE(probe::WaitFor([&] { return ::SendMessageW(entries, LB_GETCURSEL, 0, 0) == 1; }));
+    Type({VK_SPACE});
+    ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(entries)[1] == 1; }));
+
+    // Tab goes on to the lists of the selected entry, whose boxes the space bar switches too.
+    Type({VK_TAB});
+    HWND files = ::GetDlgItem(dialog, 1002);
+    ASSERT_TRUE(probe::WaitFor([&] { return probe::FocusOf(thread) == files; }));
+    Type({VK_SPACE});
+    ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(files)[0] == 0; }));
+    Type({VK_TAB, VK_TAB, VK_TAB});  // the device list, the language, the automatic start
+    HWND autorun = ::GetDlgItem(dialog, 1008);
+    ASSERT_TRUE(probe::WaitFor([&] { return probe::FocusOf(thread) == autorun; }));
+    Type({VK_SPACE});
+    ASSERT_TRUE(probe::WaitFor(
+        [&] { return ::SendMessageW(autorun, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }));
+
+    Type({VK_ESCAPE});
+    ASSERT_TRUE(Gone(dialog)) << "Escape did not close the dialog";
+    EXPECT_EQ(GetDword(Entry(L"PicView32"), L"Activ"), 1u) << "Escape saved nothing";
+    EXPECT_EQ(GetString(Entry(L"TextWnd"), L"Files"), L"<1>*.TXT;");
+    EXPECT_NE(GetDword(std::wstring(kProfileKey) + L"\\Settings", L"Autorun"), 0u);
+
+    dialog = OpenProperties();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(
+        probe::WaitFor([&] { return probe::FocusOf(thread) == ::GetDlgItem(dialog, 1001); }));
+    Type({VK_SPACE, VK_RETURN});
+    ASSERT_TRUE(Gone(dialog)) << "Enter did not close the dialog";
+    EXPECT_EQ(GetDword(Entry(L"PicView32"), L"Activ"), 0u) << "Enter is OK";
+}
+
+TEST_F(AgentDialogs, TheAgentStillHearsItsEventsAndTheStopSignalWhileADialogIsOpen) {
+    StartAgent();
+    HWND dialog = OpenProperties();
+    ASSERT_NE(dialog, nullptr);
+    DWORD_PTR answer = 0;
+    EXPECT_NE(::SendMessageTimeoutW(window_, WM_DEVICECHANGE, 0x0007 /* DBT_DEVNODES_CHANGED */, 0,
+                                    SMTO_NORMAL, 10000, &answer),
+              0)
+        << "the main window answers a device notification";
     EXPECT_EQ(e2e::RunAgent(L"kill", 20000), 0u);
     EXPECT_TRUE(agent_->WaitForExit(15000)) << "the open dialog held the agent's end back";
 }
