@@ -7,15 +7,15 @@ CAgentSession::CAgentSession(platform::IModules& modules, platform::IMessageBox&
       runMainWindow_(std::move(runMainWindow)),
       exitCleanup_(std::move(exitCleanup)) {}
 
-void CAgentSession::Run(CAppProfile& profile, IStopSignal& stopSignal) {
+void CAgentSession::Run(const AgentContext& context) {
     // Freed also when the run ends by an exception, so that the resource source never points
     // into a module on the way out.
     struct FreeAtEnd {
         CLanguageModule& module;
         ~FreeAtEnd() { module.Free(); }
     } freeAtEnd{languageModule_};
-    if (languageModule_.LoadLanguageModule(profile, texts_) && runMainWindow_) {
-        runMainWindow_(stopSignal, texts_);
+    if (languageModule_.LoadLanguageModule(context.profile, texts_) && runMainWindow_) {
+        runMainWindow_(context, texts_);
     }
 }
 

@@ -5,6 +5,7 @@
 // settings and the stop signal, not the application that owns them.
 #include <functional>
 
+#include "app/AutorunSetting.h"
 #include "app/StopSignal.h"
 #include "lang/LanguageModule.h"
 #include "lang/ModuleTextLoader.h"
@@ -12,11 +13,19 @@
 #include "platform/modules.h"
 #include "profile/AppProfile.h"
 
+// What the running agent needs of the application that owns it: the user's settings, the
+// automatic-start switch (the properties dialog changes it) and the stop signal (the window's
+// timer polls it).
+struct AgentContext {
+    CAppProfile& profile;
+    IAutorunSetting& autorun;
+    IStopSignal& stopSignal;
+};
+
 class CAgentSession {
 public:
-    // Runs the main window modally until it closes; the texts come from the loaded module, and
-    // the window's timer polls the stop signal.
-    using MainWindowRunner = std::function<void(IStopSignal& stopSignal, ITextLoader& texts)>;
+    // Runs the main window modally until it closes; the texts come from the loaded module.
+    using MainWindowRunner = std::function<void(const AgentContext& context, ITextLoader& texts)>;
     // The main window's clean-up at the program's exit: its class is unregistered if this
     // process registered it.
     using ExitCleanup = std::function<void()>;
@@ -24,9 +33,9 @@ public:
     CAgentSession(platform::IModules& modules, platform::IMessageBox& messages,
                   MainWindowRunner runMainWindow = {}, ExitCleanup exitCleanup = {});
 
-    // Loads the module that `profile` selects; when it is accepted, runs the main window. The
-    // module is freed in every case, also when it was loaded but rejected.
-    void Run(CAppProfile& profile, IStopSignal& stopSignal);
+    // Loads the module that the context's profile selects; when it is accepted, runs the main
+    // window. The module is freed in every case, also when it was loaded but rejected.
+    void Run(const AgentContext& context);
     // The program's exit, whatever the start-up decided.
     void Exit();
 

@@ -96,7 +96,7 @@ bool CSteckwartApp::InitInstance() {
 
 void CSteckwartApp::RunAgent() {
     if (session_) {
-        session_->Run(profile_, *this);
+        session_->Run(AgentContext{profile_, *this, *this});
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/AutorunSetting.h"
 #include "app/StopSignal.h"
 #include "combib/mcl/MclEvent.h"
 #include "platform/kernel_objects.h"
@@ -60,7 +61,7 @@ enum class StartupOutcome {
 
 class CAgentSession;
 
-class CSteckwartApp : public IStopSignal {
+class CSteckwartApp : public IStopSignal, public IAutorunSetting {
 public:
     // Creates the unnamed event that the stop event replaces later (raises CMclError when the
     // system gives none), then the single-instance mutex.
@@ -82,9 +83,9 @@ public:
 
     // The per-user switch "Settings"/"Autorun": 0 means an automatic start does not run the
     // agent; missing counts as 1.
-    std::uint32_t GetAutorunSetting();
+    std::uint32_t GetAutorunSetting() override;
     // Writes the switch as 1 (`on` non-zero) or 0; false when the write failed.
-    bool SetAutorunSetting(int on);
+    bool SetAutorunSetting(int on) override;
 
     // Whether the automatic-start value holds any data. Neither its type nor its content count.
     bool IsAutostartRegistered();

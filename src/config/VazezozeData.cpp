@@ -65,8 +65,10 @@ void CVazezozeData::LoadRoot(RegHandle root) {
 }
 
 void CVazezozeData::Save() const {
+    // Created when missing: in a profile where only an installer wrote machine entries, the
+    // user's switches would otherwise be lost without a word.
     RegKey launcher =
-        OpenOrCreateKey(registry_, kLauncherKey, kCurrentUser, regaccess::kAllAccess, false);
+        OpenOrCreateKey(registry_, kLauncherKey, kCurrentUser, regaccess::kAllAccess, true);
     if (!launcher) {
         return;
     }

@@ -39,8 +39,8 @@ public:
     // one with the same key in its place. Subkeys without "Name" or "Prog" give no entry. Missing
     // values are completed in the registry where the agent may write. Never fails.
     void Load();
-    // Writes every entry into the user part (never deletes anything). Writes nothing when the
-    // user part has no launcher key. Never fails.
+    // Writes every entry into the user part (never deletes anything), creating its launcher key
+    // when it is missing. Never fails.
     void Save() const;
 
     CVazezozeDataArray entries;

@@ -27,11 +27,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
     platform::Win32Modules modules;
     CAgentSession session(
         modules, messageBox,
-        [&](IStopSignal& stopSignal, ITextLoader& texts) {
+        [&](const AgentContext& context, ITextLoader& texts) {
             // Built once the language module is the resource source: template, menu, icon and
             // texts come from it.
             platform::Win32SteckwartDlg mainWindow(instance, modules, registry, texts, messageBox,
-                                                   stopSignal);
+                                                   context);
             mainWindow.RunModal();
         },
         [&] { platform::UnregisterMainWindowClass(instance); });

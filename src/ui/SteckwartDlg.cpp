@@ -251,7 +251,7 @@ void CSteckwartDlg::OnDestroy() {
 }
 
 void CSteckwartDlg::OnAbout() {
-    // The about box attaches here.
+    ports_.dialogs.RunAbout();
 }
 
 void CSteckwartDlg::OnBringToFront() {
@@ -270,12 +270,17 @@ void CSteckwartDlg::OnSendToBack() {
 
 void CSteckwartDlg::OnExit() {
     exiting = true;
+    // An open dialog would hold the window's end back until the user closes it.
+    ports_.dialogs.EndOpenDialogs();
     RemoveTrayIcon();
     ports_.window.Post(platform::wm::kClose, 0, 0);
 }
 
 void CSteckwartDlg::OnProperties() {
-    // The properties dialog attaches here.
+    // The dialog saved its own copy: the window takes the saved state over.
+    if (ports_.dialogs.RunProperties(config)) {
+        config.Load();
+    }
 }
 
 void CSteckwartDlg::OnOK() {

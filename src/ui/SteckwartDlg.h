@@ -25,6 +25,7 @@
 #include "platform/list_view.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
+#include "platform/modal_dialogs.h"
 #include "platform/modules.h"
 #include "platform/registry.h"
 #include "platform/timer.h"
@@ -55,6 +56,7 @@ struct SteckwartPorts {
     CDeviceIdentityParser& devices;  // identities of arrived USB devices
     CLauncher& launcher;             // starts or activates targets and hands over commands
     platform::IMessageBox& messages;
+    platform::IModalDialogs& dialogs;  // properties dialog and about box
 };
 
 class CSteckwartDlg {

@@ -40,13 +40,13 @@ protected:
     void Run() {
         CAgentSession session(
             modules, messages,
-            [&](IStopSignal& stop, ITextLoader& texts) {
+            [&](const AgentContext& context, ITextLoader& texts) {
                 windowRuns.push_back(texts.LoadText(201));
                 resourceSourceWhileRunning = modules.ResourceModule();
-                stop.IsStopSignalled();
+                context.stopSignal.IsStopSignalled();
             },
             [&] { ++classCleanUps; });
-        session.Run(profile, stopSignal);
+        session.Run(AgentContext{profile, autorun, stopSignal});
         session.Exit();
     }
 
@@ -59,6 +59,10 @@ protected:
     FakeModules modules{std::u16string(kFolder)};
     FakeMessageBox messages;
     CountingStopSignal stopSignal;
+    struct FixedAutorun final : IAutorunSetting {
+        std::uint32_t GetAutorunSetting() override { return 1; }
+        bool SetAutorunSetting(int) override { return true; }
+    } autorun;
     std::vector<std::u16string> windowRuns;
     ModuleHandle resourceSourceWhileRunning = kNoModule;
     int classCleanUps = 0;
@@ -101,8 +105,8 @@ TEST_F(AgentSessionTest, ARejectedOrMissingModuleIsReportedRunsNoWindowAndIsFree
         }
         int runs = 0;
         CAgentSession session(freshModules, freshMessages,
-                              [&](IStopSignal&, ITextLoader&) { ++runs; });
-        session.Run(freshProfile, stopSignal);
+                              [&](const AgentContext&, ITextLoader&) { ++runs; });
+        session.Run(AgentContext{freshProfile, autorun, stopSignal});
         EXPECT_EQ(runs, 0);
         ASSERT_EQ(freshMessages.shown.size(), 1u);
         EXPECT_EQ(freshMessages.shown[0].text, c.message);

@@ -670,10 +670,10 @@ struct SessionWorld : World {
                 const std::function<void(IStopSignal&)>& whileRunning = {}) {
         CAgentSession session(
             modules, messages,
-            [&](IStopSignal& stop, ITextLoader&) {
+            [&](const AgentContext& context, ITextLoader&) {
                 ++windowRuns;
                 if (whileRunning) {
-                    whileRunning(stop);
+                    whileRunning(context.stopSignal);
                 }
             },
             [&] { ++classCleanUps; });
@@ -831,7 +831,7 @@ TEST(UnexpectedError, AnyOtherExceptionEndsTheRunWithTheGenericBox) {
         Process process(world, u"manuell");
         FakeMessageBox box;
         CAgentSession session(world.modules, world.messages,
-                              [&](IStopSignal&, ITextLoader&) { c.fault(); });
+                              [&](const AgentContext&, ITextLoader&) { c.fault(); });
         const int exitCode = RunApplication(
             [&]() -> std::unique_ptr<CSteckwartApp> {
                 if (!c.duringRun) {

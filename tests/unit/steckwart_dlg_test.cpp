@@ -13,6 +13,7 @@
 #include "platform/fake/list_view_fake.h"
 #include "platform/fake/menu_fake.h"
 #include "platform/fake/message_box_fake.h"
+#include "platform/fake/modal_dialogs_fake.h"
 #include "platform/fake/modules_fake.h"
 #include "platform/fake/process_start_fake.h"
 #include "platform/fake/registry_fake.h"
@@ -62,7 +63,7 @@ protected:
     SteckwartPorts Ports() {
         return SteckwartPorts{window,     tray,     menus,   timers,  listView,      notifications,
                               modules,    registry, volumes, texts,   windowClasses, windowClass,
-                              stopSignal, clock,    files,   devices, launcher,      messages};
+                              stopSignal, clock,    files,   devices, launcher,      messages, dialogs};
     }
 
     // A launcher entry in the user part of the registry.
@@ -127,6 +128,7 @@ protected:
     platform::FakeGlobalAtoms atoms;
     platform::FakeMessageBox messages;
     CLauncher launcher{LauncherPorts{targets, processes, atoms, timers, clock, messages, texts}};
+    platform::FakeModalDialogs dialogs;
     std::unique_ptr<CSteckwartDlg> dialog;
 };
 
@@ -479,6 +481,35 @@ TEST_F(SteckwartDlgTest, OtherMouseMessagesOnTheIconDoNothing) {
     EXPECT_EQ(window.foregroundRequests, 0);
     EXPECT_TRUE(window.posted.empty());
     EXPECT_TRUE(menus.tracked.empty());
+}
+
+TEST_F(SteckwartDlgTest, AboutAndPropertiesOpenTheirDialogsAndOnlyOkReloads) {
+    const std::u16string entry = u"SOFTWARE\\VARNEKIS\\Vazezoze\\ViewerWnd";
+    registry.PutString(platform::kCurrentUser, entry, u"Name", u"Viewer");
+    registry.PutString(platform::kCurrentUser, entry, u"Prog", u"C:\\viewer.exe");
+    CSteckwartDlg& dlg = Running();
+    Command(57664);
+    dlg.OnMessage(wm::kSysCommand, 0x0010, 0);
+    dlg.OnMessage(wm::kSysCommand, 0x0017, 0);
+    EXPECT_EQ(dialogs.aboutRuns, 3) << "the menu command and both system commands";
+
+    // What a saved dialog leaves behind in the registry.
+    registry.PutDword(platform::kCurrentUser, entry, u"Activ", 0);
+    Command(1007);
+    EXPECT_EQ(dialogs.propertiesRuns, 1);
+    EXPECT_EQ(dialogs.entriesSeen, std::vector<int>{1});
+    EXPECT_TRUE(dlg.Config().entries.GetAt(0).active) << "Cancel: nothing to take over";
+    dialogs.answerOk = true;
+    Command(1007);
+    EXPECT_FALSE(dlg.Config().entries.GetAt(0).active) << "OK: the saved state is loaded";
+    EXPECT_TRUE(window.posted.empty());
+    EXPECT_FALSE(window.endResult.has_value());
+}
+
+TEST_F(SteckwartDlgTest, ExitEndsAnOpenDialogFirst) {
+    Running();
+    Command(32870);
+    EXPECT_EQ(dialogs.endRequests, 1);
 }
 
 TEST_F(SteckwartDlgTest, TheIconIsAddedAgainWhenTheTaskBarIsCreatedAgain) {

@@ -228,14 +228,18 @@ TEST_F(VazezozeStore, ARootWithoutALauncherKeyItMayReadContributesNothing) {
     EXPECT_FALSE(empty.HasKey(kCurrentUser, kLauncherKey)) << "loading creates no launcher key";
 }
 
-TEST_F(VazezozeStore, SaveWithoutTheUserLauncherKeyWritesNothing) {
+// A profile where only an installer wrote machine entries: the user's switch must survive.
+TEST_F(VazezozeStore, SaveCreatesAMissingUserLauncherKeySoThatTheUsersSwitchLasts) {
     Install(kLocalMachine, u"M", u"n", u"p.exe");
+    ProtectMachinePart();
     config.Load();
+    ASSERT_EQ(config.entries.GetCount(), 1);
     config.entries.GetAt(0).active = false;
     config.Save();
-    EXPECT_FALSE(registry.HasKey(kCurrentUser, kLauncherKey));
+    EXPECT_TRUE(registry.HasKey(kCurrentUser, Path(u"M")));
     config.Load();
-    EXPECT_TRUE(config.entries.GetAt(0).active);
+    ASSERT_EQ(config.entries.GetCount(), 1);
+    EXPECT_FALSE(config.entries.GetAt(0).active);
 }
 
 TEST_F(VazezozeStore, SaveWritesEveryEntryAndDeletesNothing) {

@@ -38,7 +38,8 @@ public:
         result_ = std::async(std::launch::async, [this] {
             threadId_ = ::GetCurrentThreadId();
             HINSTANCE self = ::GetModuleHandleW(nullptr);
-            Win32SteckwartDlg dialog(self, modules_, registry_, texts_, messages_, stop_);
+            Win32SteckwartDlg dialog(self, modules_, registry_, texts_, messages_,
+                                     AgentContext{profile_, autorun_, stop_});
             dialogObject_ = &dialog;
             const INT_PTR result = dialog.RunModal();
             dialogObject_ = nullptr;
@@ -86,6 +87,11 @@ private:
     FakeMessageBox messages_;
     CModuleTextLoader texts_{modules_, messages_};
     FlagStopSignal stop_;
+    CAppProfile profile_{registry_, u"VARNEKIS", u"Vazezoze\\2.0"};
+    struct : IAutorunSetting {
+        std::uint32_t GetAutorunSetting() override { return 1; }
+        bool SetAutorunSetting(int) override { return true; }
+    } autorun_;
     std::atomic<DWORD> threadId_{0};
     std::atomic<Win32SteckwartDlg*> dialogObject_{nullptr};
     std::future<INT_PTR> result_;

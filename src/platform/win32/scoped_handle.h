@@ -90,6 +90,22 @@ struct MenuTraits {
 };
 using ScopedMenu = ScopedHandle<MenuTraits>;
 
+struct GdiObjectTraits {
+    using Handle = HGDIOBJ;
+    static Handle Invalid() { return nullptr; }
+    static bool IsValid(Handle h) { return h != nullptr; }
+    static void Close(Handle h) { ::DeleteObject(h); }
+};
+using ScopedGdiObject = ScopedHandle<GdiObjectTraits>;
+
+struct MemoryDcTraits {
+    using Handle = HDC;
+    static Handle Invalid() { return nullptr; }
+    static bool IsValid(Handle h) { return h != nullptr; }
+    static void Close(Handle h) { ::DeleteDC(h); }
+};
+using ScopedMemoryDc = ScopedHandle<MemoryDcTraits>;
+
 struct WindowTraits {
     using Handle = HWND;
     static Handle Invalid() { return nullptr; }

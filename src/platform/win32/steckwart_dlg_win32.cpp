@@ -20,7 +20,7 @@ namespace platform {
 
 Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, IModules& modules, IRegistry& registry,
                                      ITextLoader& texts, IMessageBox& messageBox,
-                                     IStopSignal& stopSignal)
+                                     const AgentContext& context)
     : ownModule_(ownModule),
       resources_(win32::ResourceInstance()),
       messageBox_(messageBox),
@@ -36,9 +36,12 @@ Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, IModules& modules, IRe
       devices_(usbLookup_, texts),
       launcher_(
           LauncherPorts{targetWindows_, processes_, atoms_, timers_, clock_, messageBox, texts}),
+      dialogs_(window_, resources_,
+               VazezozePropServices{registry, context.profile, context.autorun, texts, messageBox}),
       dialog_(SteckwartPorts{window_, tray_, menus_, timers_, listView_, notifications_, modules,
                              registry, volumes_, texts, windowClasses_, MainWindowClass(),
-                             stopSignal, clock_, files_, devices_, launcher_, messageBox}) {}
+                             context.stopSignal, clock_, files_, devices_, launcher_, messageBox,
+                             dialogs_}) {}
 
 INT_PTR Win32SteckwartDlg::RunModal() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};

@@ -5,6 +5,7 @@
 #include "detect/DeviceIdentity.h"
 #include "detect/SetupApiTable.h"
 #include "detect/UsbLookup.h"
+#include "app/AgentSession.h"
 #include "lang/TextLoader.h"
 #include "launch/Launcher.h"
 #include "platform/message_box.h"
@@ -22,6 +23,7 @@
 #include "platform/win32/tray_win32.h"
 #include "platform/win32/process_start_win32.h"
 #include "platform/win32/target_windows_win32.h"
+#include "platform/win32/modal_dialogs_win32.h"
 #include "platform/win32/volumes_win32.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/window_class_win32.h"
@@ -36,7 +38,7 @@ public:
     // icon and strings come from the resource source of `modules`. Message boxes report handler
     // failures and failed starts.
     Win32SteckwartDlg(HINSTANCE ownModule, IModules& modules, IRegistry& registry,
-                      ITextLoader& texts, IMessageBox& messageBox, IStopSignal& stopSignal);
+                      ITextLoader& texts, IMessageBox& messageBox, const AgentContext& context);
     Win32SteckwartDlg(const Win32SteckwartDlg&) = delete;
     Win32SteckwartDlg& operator=(const Win32SteckwartDlg&) = delete;
 
@@ -74,6 +76,7 @@ private:
     Win32TargetWindows targetWindows_;
     Win32ProcessStart processes_;
     CLauncher launcher_;
+    Win32ModalDialogs dialogs_;
     CSteckwartDlg dialog_;
 };
 

@@ -1,0 +1,13 @@
+#pragma once
+// The user's switch for the automatic start at logon, as the properties dialog reads and
+// writes it.
+#include <cstdint>
+
+class IAutorunSetting {
+public:
+    virtual ~IAutorunSetting() = default;
+    // 0: an automatic start at logon does not run the agent; missing counts as 1.
+    virtual std::uint32_t GetAutorunSetting() = 0;
+    // Stores 1 (`on` non-zero) or 0; false when the write failed.
+    virtual bool SetAutorunSetting(int on) = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The main window's two dialogs, run modally over it. Events keep reaching the main window while
+// one of them is open.
+class CVazezozeData;
+
+namespace platform {
+
+class IModalDialogs {
+public:
+    virtual ~IModalDialogs() = default;
+    // Runs the properties dialog on its own copy of the configuration; true when the user pressed
+    // OK (the copy was saved).
+    virtual bool RunProperties(const CVazezozeData& config) = 0;
+    virtual void RunAbout() = 0;
+    // Ends a dialog that is open as its Cancel would, so that the main window can end too.
+    virtual void EndOpenDialogs() = 0;
+};
+
+}  // namespace platform

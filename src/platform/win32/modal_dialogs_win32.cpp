@@ -1,0 +1,48 @@
+#include "platform/win32/modal_dialogs_win32.h"
+
+namespace platform {
+
+bool Win32ModalDialogs::RunProperties(const CVazezozeData& config) {
+    CModalDialogGate::Pass pass = gate_.Enter();
+    if (!pass) {
+        BringOpenForward();
+        return false;
+    }
+    Win32VazezozeProp dialog(config, services_);
+    openProperties_ = &dialog;
+    const INT_PTR result = dialog.RunModal(owner_.Handle(), resources_);
+    openProperties_ = nullptr;
+    return result == IDOK;
+}
+
+void Win32ModalDialogs::RunAbout() {
+    CModalDialogGate::Pass pass = gate_.Enter();
+    if (!pass) {
+        BringOpenForward();
+        return;
+    }
+    Win32AboutBox box(services_.texts, services_.messageBox);
+    openAbout_ = &box;
+    box.RunModal(owner_.Handle(), resources_);
+    openAbout_ = nullptr;
+}
+
+void Win32ModalDialogs::EndOpenDialogs() {
+    if (openProperties_ != nullptr) {
+        openProperties_->Cancel();
+    }
+    if (openAbout_ != nullptr) {
+        openAbout_->Cancel();
+    }
+}
+
+void Win32ModalDialogs::BringOpenForward() {
+    HWND open = openProperties_ != nullptr ? openProperties_->Handle()
+                : openAbout_ != nullptr    ? openAbout_->Handle()
+                                           : nullptr;
+    if (open != nullptr) {
+        ::SetForegroundWindow(open);
+    }
+}
+
+}  // namespace platform

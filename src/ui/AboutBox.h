@@ -1,0 +1,37 @@
+#pragma once
+// The about box: the program icon drawn large, a text from the language module, the part number
+// with the version, and the program's notice line. It closes through the system's default
+// handling of OK, Escape and the close box.
+#include <cstdint>
+#include <string_view>
+
+#include "lang/TextLoader.h"
+#include "platform/dialog.h"
+#include "ui/BigIcon.h"
+
+class CAboutBox {
+public:
+    static constexpr std::uint32_t kTemplateId = 101;
+    static constexpr int kBigIconId = 2016;
+    static constexpr int kTextId = 2069;
+    static constexpr int kVersionLineId = 2062;
+    static constexpr int kHiddenId = 2013;
+    static constexpr int kNoticeLineId = 2087;
+    static constexpr std::uint32_t kAboutText = 10032;
+    // The same in every language.
+    static constexpr std::u16string_view kVersionLine = u"517.02.xx / 2.00 N";
+    static constexpr std::u16string_view kNoticeLine =
+        u"Flinkwerk Agent \u2013 for removable media and USB devices";
+
+    CAboutBox(platform::IDialog& dialog, ITextLoader& texts)
+        : bigIcon(dialog, kBigIconId), dialog_(dialog), texts_(texts) {}
+
+    // After the system's dialog initialisation; true: the system sets the focus.
+    bool OnInitDialog();
+
+    CBigIcon bigIcon;
+
+private:
+    platform::IDialog& dialog_;
+    ITextLoader& texts_;
+};

@@ -1,0 +1,172 @@
+#include "ui/VazezozeProp.h"
+
+#include <algorithm>
+
+#include "lang/LanguageCatalogue.h"
+#include "lang/NameDll.h"
+
+namespace {
+
+constexpr char16_t kUnknown[] = u"???";
+
+// Module names are file names: letter case does not count, as on the file system.
+char16_t Fold(char16_t c) {
+    if ((c >= u'a' && c <= u'z') || (c >= 0x00E0 && c <= 0x00FE && c != 0x00F7)) {
+        return static_cast<char16_t>(c - 0x20);
+    }
+    return c;
+}
+
+bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char16_t x, char16_t y) { return Fold(x) == Fold(y); });
+}
+
+std::u16string Numbered(std::u16string_view name, std::uint32_t index) {
+    std::u16string text(name);
+    for (char c : std::to_string(index)) {
+        text.push_back(static_cast<char16_t>(c));
+    }
+    return text;
+}
+
+}  // namespace
+
+CVazezozeProp::CVazezozeProp(const CVazezozeData& config, VazezozePropPorts ports)
+    : entryList(ports.entryList),
+      fileList(ports.fileList),
+      deviceList(ports.deviceList),
+      ports_(ports),
+      config_(ports.registry) {
+    for (int i = 0; i < config.entries.GetCount(); ++i) {
+        config_.entries.AddCopy(config.entries.GetAt(i));
+    }
+    config_.mediaRoot = config.mediaRoot;
+}
+
+std::uint32_t CVazezozeProp::LanguageCount() const {
+    // A damaged count must not keep the dialog filling lines for hours.
+    return std::min(ports_.profile.GetInt(catalogue::kCatalogueSection, catalogue::kCount, 0),
+                    catalogue::kMaxConvertedEntries);
+}
+
+std::u16string CVazezozeProp::CatalogueValue(std::u16string_view name, std::uint32_t index) const {
+    return ports_.profile.GetString(catalogue::kCatalogueSection, Numbered(name, index), kUnknown);
+}
+
+bool CVazezozeProp::OnInitDialog() {
+    const std::u16string selected =
+        ports_.profile.GetString(catalogue::kSelectionSection, catalogue::kDll, kUnknown);
+    const std::uint32_t count = LanguageCount();
+    int selectedLine = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        ports_.languageCombo.AddLine(CatalogueValue(catalogue::kName, i));
+        if (EqualsIgnoringCase(CatalogueValue(catalogue::kDll, i), selected)) {
+            selectedLine = static_cast<int>(i);  // the last one that names it wins
+        }
+    }
+    ports_.languageCombo.SetSelection(selectedLine);
+
+    ports_.dialog.CheckButton(kAutorunId, ports_.autorun.GetAutorunSetting() != 0
+                                              ? platform::bst::kChecked
+                                              : platform::bst::kUnchecked);
+
+    for (int i = 0; i < config_.entries.GetCount(); ++i) {
+        const CVazezozeDataItem& entry = config_.entries.GetAt(i);
+        const int line = entryList.AddString(entry.name);
+        if (line >= 0) {
+            entryList.SetOn(line, entry.active);
+        }
+    }
+    entryList.SetCurSel(-1);
+    fileList.SetCurSel(-1);
+    deviceList.SetCurSel(-1);
+    return true;
+}
+
+CVazezozeDataItem* CVazezozeProp::SelectedEntry() {
+    const int line = entryList.GetCurSel();
+    if (line < 0 || line >= config_.entries.GetCount()) {
+        return nullptr;
+    }
+    return &config_.entries.GetAt(line);
+}
+
+void CVazezozeProp::OnEntrySelChange() {
+    fileList.ResetContent();
+    deviceList.ResetContent();
+    CVazezozeDataItem* entry = SelectedEntry();
+    if (entry == nullptr) {
+        return;
+    }
+    // The lines show the elements as stored, flag prefix included.
+    for (int i = 0; i < static_cast<int>(entry->files.size()); ++i) {
+        const int line = fileList.AddString(entry->files[i]);
+        if (line >= 0) {
+            fileList.SetOn(line, entry->IsFileOn(i));
+        }
+    }
+    for (int i = 0; i < static_cast<int>(entry->devs.size()); ++i) {
+        const int line = deviceList.AddString(entry->devs[i]);
+        if (line >= 0) {
+            deviceList.SetOn(line, entry->IsDevOn(i));
+        }
+    }
+}
+
+void CVazezozeProp::OnEntryCheckChange(int line) {
+    config_.entries.GetAt(line).active = entryList.IsOn(line);
+}
+
+void CVazezozeProp::OnFileCheckChange(int line) {
+    // The line's text keeps the prefix it was filled with; only the box shows the new state.
+    if (CVazezozeDataItem* entry = SelectedEntry()) {
+        entry->SetFileOn(line, fileList.IsOn(line));
+    }
+}
+
+void CVazezozeProp::OnDeviceCheckChange(int line) {
+    if (CVazezozeDataItem* entry = SelectedEntry()) {
+        entry->SetDevOn(line, deviceList.IsOn(line));
+    }
+}
+
+void CVazezozeProp::OnOK() {
+    config_.Save();
+    ports_.dialog.EndDialog(platform::dlgresult::kOk);
+    StoreAutorun();
+    StoreLanguage();
+}
+
+void CVazezozeProp::StoreAutorun() {
+    // A template may disable the box (a machine whose administrator decides); then it is left.
+    if (!ports_.dialog.IsItemEnabled(kAutorunId)) {
+        return;
+    }
+    const bool on = ports_.dialog.IsButtonChecked(kAutorunId) == platform::bst::kChecked;
+    if (!ports_.autorun.SetAutorunSetting(on ? 1 : 0)) {
+        ports_.messageBox.Show(
+            ports_.texts.LoadText(on ? kAutorunOnFailedText : kAutorunOffFailedText),
+            product::kTitle, platform::mbstyle::kOk | platform::mbstyle::kIconExclamation);
+    }
+}
+
+void CVazezozeProp::StoreLanguage() {
+    const int line = ports_.languageCombo.GetSelection();
+    // Without a line (an empty catalogue) there is nothing to select; placeholders must not
+    // become the language of the next start.
+    if (line < 0) {
+        return;
+    }
+    const auto index = static_cast<std::uint32_t>(line);
+    for (const char16_t* name :
+         {catalogue::kName, catalogue::kDll, catalogue::kHelp, catalogue::kGuid}) {
+        ports_.profile.WriteString(catalogue::kSelectionSection, name, CatalogueValue(name, index));
+    }
+}
+
+void CVazezozeProp::OnCancel() {
+    // The copy goes with the dialog: nothing to reload, nothing written.
+    ports_.dialog.EndDialog(platform::dlgresult::kCancel);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The properties dialog: the user switches launcher entries, their file specifications and
+// device keys on and off, picks the language of the user interface and the automatic start.
+//
+// The dialog works on its own copy of the configuration, so that a reload of the main window's
+// configuration (a medium or device arriving while the dialog is open) cannot take the user's
+// switches from under it. OK saves the copy; Cancel throws it away.
+#include <cstdint>
+#include <string>
+
+#include "profile/AppProfile.h"
+#include "app/AutorunSetting.h"
+#include "config/VazezozeData.h"
+#include "lang/TextLoader.h"
+#include "platform/check_list.h"
+#include "platform/combo_box.h"
+#include "platform/dialog.h"
+#include "platform/message_box.h"
+#include "platform/registry.h"
+#include "ui/CheckListBox.h"
+
+// What the dialog works through.
+struct VazezozePropPorts {
+    platform::IDialog& dialog;
+    platform::ICheckList& entryList;     // control 1001
+    platform::ICheckList& fileList;      // control 1002
+    platform::ICheckList& deviceList;    // control 1003
+    platform::IComboBox& languageCombo;  // control 1557
+    platform::IRegistry& registry;       // where OK saves the entries
+    CAppProfile& profile;                // language catalogue and selection
+    IAutorunSetting& autorun;
+    ITextLoader& texts;
+    platform::IMessageBox& messageBox;
+};
+
+class CVazezozeProp {
+public:
+    static constexpr std::uint32_t kTemplateId = 103;
+    static constexpr int kEntryListId = 1001;
+    static constexpr int kFileListId = 1002;
+    static constexpr int kDeviceListId = 1003;
+    static constexpr int kAutorunId = 1008;
+    static constexpr int kLanguageComboId = 1557;
+    static constexpr std::uint32_t kAutorunOnFailedText = 10000;
+    static constexpr std::uint32_t kAutorunOffFailedText = 10001;
+
+    // Takes a copy of `config`; the caller's configuration is never touched.
+    CVazezozeProp(const CVazezozeData& config, VazezozePropPorts ports);
+    CVazezozeProp(const CVazezozeProp&) = delete;
+    CVazezozeProp& operator=(const CVazezozeProp&) = delete;
+
+    // --- Handlers, called by the dialog procedure. ---
+
+    // After the system's dialog initialisation; true: the system sets the focus.
+    bool OnInitDialog();
+    void OnEntrySelChange();
+    // The check box of `line` changed in the list.
+    void OnEntryCheckChange(int line);
+    void OnFileCheckChange(int line);
+    void OnDeviceCheckChange(int line);
+    void OnOK();
+    void OnCancel();
+
+    // The dialog's copy of the configuration.
+    const CVazezozeData& Config() const { return config_; }
+
+    CCheckListBox entryList;
+    CCheckListBox fileList;
+    CCheckListBox deviceList;
+
+private:
+    // The number of catalogue entries, capped as the catalogue refresh caps it.
+    std::uint32_t LanguageCount() const;
+    std::u16string CatalogueValue(std::u16string_view name, std::uint32_t index) const;
+    void StoreAutorun();
+    void StoreLanguage();
+    // The entry of the selected line of the entry list; null without a selection.
+    CVazezozeDataItem* SelectedEntry();
+
+    VazezozePropPorts ports_;
+    CVazezozeData config_;
+};

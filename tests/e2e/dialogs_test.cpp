@@ -1,0 +1,475 @@
+// The properties dialog and the about box of the running agent, opened from outside through the
+// main window's commands, read through their controls and driven with real mouse clicks.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/agent_process.h"
+#include "platform/win32/scoped_handle.h"
+#include "support/window_probe.h"
+
+using platform::win32::ScopedRegKey;
+
+namespace {
+
+constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
+constexpr wchar_t kBackupKey[] = L"Software\\FlinkwerkE2EDialogsBackup";
+constexpr wchar_t kProfileKey[] = L"Software\\VARNEKIS\\Vazezoze\\2.0";
+constexpr UINT kTrayIconId = 100;
+
+bool CopyTree(const wchar_t* from, const wchar_t* to) {
+    HKEY rawFrom = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, from, 0, KEY_READ, &rawFrom) != ERROR_SUCCESS) {
+        return false;
+    }
+    ScopedRegKey source(rawFrom);
+    HKEY rawTo = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, to, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &rawTo,
+                          nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    ScopedRegKey target(rawTo);
+    return ::RegCopyTreeW(source.Get(), nullptr, target.Get()) == ERROR_SUCCESS;
+}
+
+void PutString(const std::wstring& key, const wchar_t* name, const std::wstring& text) {
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name, REG_SZ, text.c_str(),
+                      static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void PutDword(const std::wstring& key, const wchar_t* name, DWORD value) {
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name, REG_DWORD, &value, sizeof value);
+}
+
+std::optional<DWORD> GetDword(const std::wstring& key, const wchar_t* name) {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value,
+                       &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::wstring GetString(const std::wstring& key, const wchar_t* name) {
+    wchar_t text[512] = {};
+    DWORD size = sizeof text - sizeof(wchar_t);
+    if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, nullptr, text, &size) !=
+        ERROR_SUCCESS) {
+        return L"(missing)";
+    }
+    return text;
+}
+
+std::wstring Entry(const wchar_t* key) {
+    return std::wstring(kProductKey) + L"\\" + key;
+}
+
+std::wstring ItemText(HWND dialog, int id) {
+    wchar_t text[512] = {};
+    ::GetDlgItemTextW(dialog, id, text, 512);
+    return text;
+}
+
+std::vector<std::wstring> ListLines(HWND list) {
+    std::vector<std::wstring> lines;
+    const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[512] = {};
+        ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        lines.emplace_back(text);
+    }
+    return lines;
+}
+
+std::vector<LRESULT> ListChecks(HWND list) {
+    std::vector<LRESULT> checks;
+    const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        checks.push_back(::SendMessageW(list, LB_GETITEMDATA, i, 0));
+    }
+    return checks;
+}
+
+// A real click of the left button at a point of a window's client area: the pointer moves there
+// and the button goes down and up through the system's input queue.
+void ClickAt(HWND window, POINT point) {
+    ::ClientToScreen(window, &point);
+    ::SetCursorPos(point.x, point.y);
+    INPUT input[2] = {};
+    input[0].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].type = INPUT_MOUSE;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, input, sizeof(INPUT));
+}
+
+std::wstring ScreenshotFolder() {
+    std::wstring folder = e2e::BuildFolder() + L"..\\screenshots\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+// An icon of another program in the notification area, as a desktop has (see the main window's
+// tests: without it, removing the agent's icon at its end waits for a window manager).
+class NeighbourIcon {
+public:
+    NeighbourIcon() {
+        window_ = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    nullptr, nullptr);
+        NOTIFYICONDATAW data = Data();
+        data.uFlags = NIF_ICON | NIF_TIP;
+        data.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+        wcscpy(data.szTip, L"Neighbour");
+        ::Shell_NotifyIconW(NIM_ADD, &data);
+    }
+    ~NeighbourIcon() {
+        NOTIFYICONDATAW data = Data();
+        ::Shell_NotifyIconW(NIM_DELETE, &data);
+        ::DestroyWindow(window_);
+    }
+
+private:
+    NOTIFYICONDATAW Data() const {
+        NOTIFYICONDATAW data{};
+        data.cbSize = NOTIFYICONDATAW_V2_SIZE;
+        data.hWnd = window_;
+        data.uID = 1;
+        return data;
+    }
+    HWND window_ = nullptr;
+};
+
+// Two entries of the user's, one with files and devices; the user's settings are put back after
+// each test.
+class AgentDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
+        saved_ = CopyTree(kProductKey, kBackupKey);
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
+        Install(L"PicView32", L"Picture Viewer", 1,
+                L"<1>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG;<0>SCAN????.RAW;", L"<1>298;<0>512;");
+        Install(L"TextWnd", L"Note Taker", 0, L"<1>*.TXT;", L"");
+    }
+    void TearDown() override {
+        agent_.reset();
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
+        if (saved_) {
+            CopyTree(kBackupKey, kProductKey);
+            ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
+        }
+    }
+
+    void Install(const wchar_t* key, const wchar_t* name, DWORD activ, const wchar_t* files,
+                 const wchar_t* devs) {
+        PutString(Entry(key), L"Name", name);
+        PutString(Entry(key), L"Prog", L"C:\\windows\\notepad.exe");
+        PutDword(Entry(key), L"Activ", activ);
+        PutString(Entry(key), L"Files", files);
+        PutString(Entry(key), L"Devs", devs);
+    }
+
+    void SelectLanguage(const std::wstring& code) {
+        PutString(std::wstring(kProfileKey) + L"\\Landessprache", L"DLL",
+                  L"prg517u_" + code + L".dll");
+    }
+
+    // Starts the agent and waits until its window is initialised and hidden again.
+    void StartAgent() {
+        agent_ = std::make_unique<e2e::AgentProcess>(L"manuell");
+        ASSERT_TRUE(agent_->Started());
+        ASSERT_TRUE(probe::WaitFor(
+            [&] {
+                window_ = probe::FindTopLevel(L"PRG_517_WNDCLASS", agent_->Id());
+                return window_ != nullptr && probe::TrayIconExists(window_, kTrayIconId);
+            },
+            30000))
+            << "the agent's window did not come up";
+        ASSERT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window_); }));
+        DWORD_PTR ignored = 0;
+        ASSERT_TRUE(::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored));
+    }
+
+    // The visible dialog of the agent that holds control `id`, waited for.
+    HWND WaitForDialog(int id) {
+        HWND found = nullptr;
+        probe::WaitFor([&] {
+            for (HWND dialog : probe::TopLevelWindows(L"#32770", agent_->Id())) {
+                if (::IsWindowVisible(dialog) && ::GetDlgItem(dialog, id) != nullptr) {
+                    found = dialog;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+
+    HWND OpenProperties() {
+        ::PostMessageW(window_, WM_COMMAND, 1007, 0);
+        HWND dialog = WaitForDialog(1001);
+        if (dialog != nullptr) {
+            // Its first painting is done once a sent message comes back.
+            DWORD_PTR ignored = 0;
+            ::SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+        }
+        return dialog;
+    }
+
+    // The dialog has closed and the handler that closed it has run to its end (a closing
+    // dialog hides before its OK handler stores the automatic start and the language).
+    bool Gone(HWND dialog) {
+        DWORD_PTR ignored = 0;
+        return probe::WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }) &&
+               ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored) != 0;
+    }
+
+    // The middle of the check box of a line, in the list's client coordinates.
+    static POINT BoxOf(HWND list, int line) {
+        RECT item{};
+        ::SendMessageW(list, LB_GETITEMRECT, line, reinterpret_cast<LPARAM>(&item));
+        const int height = item.bottom - item.top;
+        // The box sits a margin from the left and is about as wide as the line is high.
+        return POINT{item.left + height / 2, item.top + height / 2};
+    }
+
+    void Screenshot(HWND window, const std::wstring& name) {
+        RECT area{};
+        ASSERT_TRUE(::GetWindowRect(window, &area));
+        EXPECT_TRUE(probe::SaveScreenshot(area, ScreenshotFolder() + name)) << name;
+    }
+
+    std::unique_ptr<e2e::AgentProcess> agent_;
+    HWND window_ = nullptr;
+
+private:
+    NeighbourIcon neighbour_;
+    bool saved_ = false;
+};
+
+TEST_F(AgentDialogs, PropertiesShowTheEntriesLanguagesAndAutostartAndOkStoresAClickedSwitch) {
+    StartAgent();
+    HWND dialog = OpenProperties();
+    ASSERT_NE(dialog, nullptr) << "the properties dialog did not open";
+    EXPECT_EQ(::GetWindow(dialog, GW_OWNER), window_) << "it runs over the main window";
+    HWND entries = ::GetDlgItem(dialog, 1001);
+    EXPECT_EQ(ListLines(entries), (std::vector<std::wstring>{L"Picture Viewer", L"Note Taker"}));
+    EXPECT_EQ(ListChecks(entries), (std::vector<LRESULT>{1, 0}));
+    EXPECT_EQ(::SendMessageW(entries, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(dialog, 1002), LB_GETCOUNT, 0, 0), 0);
+    HWND languages = ::GetDlgItem(dialog, 1557);
+    EXPECT_EQ(::SendMessageW(languages, CB_GETCOUNT, 0, 0), 12);
+    EXPECT_EQ(::SendMessageW(languages, CB_GETCURSEL, 0, 0), 0) << "German, the default";
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(dialog, 1008), BM_GETCHECK, 0, 0), BST_CHECKED);
+
+    // A click on the text of the first line selects it and shows its elements.
+    RECT first{};
+    ::SendMessageW(entries, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    ClickAt(entries, POINT{first.left + 80, (first.top + first.bottom) / 2});
+    ASSERT_TRUE(probe::WaitFor([&] { return ::SendMessageW(entries, LB_GETCURSEL, 0, 0) == 0; }))
+        << "the click did not select the line";
+    EXPECT_EQ(ListChecks(entries), (std::vector<LRESULT>{1, 0})) << "the text is not the box";
+    EXPECT_EQ(ListLines(::GetDlgItem(dialog, 1002)),
+              (std::vector<std::wstring>{L"<1>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG",
+                                         L"<0>SCAN????.RAW"}));
+    EXPECT_EQ(ListLines(::GetDlgItem(dialog, 1003)),
+              (std::vector<std::wstring>{L"<1>298", L"<0>512"}));
+
+    // A click on the box of the first line switches the entry off.
+    ClickAt(entries, BoxOf(entries, 0));
+    ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(entries)[0] == 0; }))
+        << "the click on the box did not switch the entry off";
+    Screenshot(dialog, L"properties_clicked.bmp");
+
+    ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(Gone(dialog));
+    EXPECT_EQ(GetDword(Entry(L"PicView32"), L"Activ"), 0u);
+    EXPECT_EQ(GetDword(Entry(L"TextWnd"), L"Activ"), 0u);
+    EXPECT_EQ(GetString(std::wstring(kProfileKey) + L"\\Landessprache", L"DLL"),
+              L"prg517u_DEU.dll");
+    EXPECT_EQ(GetDword(std::wstring(kProfileKey) + L"\\Settings", L"Autorun"), 1u);
+
+    // The main window took the saved state over: a new dialog shows it.
+    dialog = OpenProperties();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ListChecks(::GetDlgItem(dialog, 1001)), (std::vector<LRESULT>{0, 0}));
+    ::PostMessageW(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_TRUE(Gone(dialog));
+}
+
+TEST_F(AgentDialogs, CancelLeavesTheRegistryAsItWas) {
+    StartAgent();
+    const std::wstring files = GetString(Entry(L"PicView32"), L"Files");
+    const std::wstring selection =
+        GetString(std::wstring(kProfileKey) + L"\\Landessprache", L"DLL");
+    HWND dialog = OpenProperties();
+    ASSERT_NE(dialog, nullptr);
+    HWND entries = ::GetDlgItem(dialog, 1001);
+    ClickAt(entries, BoxOf(entries, 0));
+    ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(entries)[0] == 0; }));
+    ::SendMessageW(::GetDlgItem(dialog, 1557), CB_SETCURSEL, 3, 0);
+    ::SendMessageW(::GetDlgItem(dialog, 1008), BM_SETCHECK, BST_UNCHECKED, 0);
+    ::PostMessageW(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(Gone(dialog));
+    DWORD_PTR ignored = 0;
+    ASSERT_TRUE(::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored));
+    EXPECT_EQ(GetDword(Entry(L"PicView32"), L"Activ"), 1u);
+    EXPECT_EQ(GetString(Entry(L"PicView32"), L"Files"), files);
+    EXPECT_EQ(GetString(std::wstring(kProfileKey) + L"\\Landessprache", L"DLL"), selection);
+    EXPECT_NE(GetDword(std::wstring(kProfileKey) + L"\\Settings", L"Autorun"), 0u);
+}
+
+// Keys as the user types them, through the system's input queue to the window with the focus.
+void Type(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> input;
+    for (WORD key : keys) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        INPUT up = down;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        input.push_back(down);
+        input.push_back(up);
+    }
+    ::SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+}
+
+TEST_F(AgentDialogs, TheKeyboardReachesEveryControlAndEnterAndEscapeCloseTheDialog) {
+    StartAgent();
+    HWND dialog = OpenProperties();
+    ASSERT_NE(dialog, nullptr);
+    HWND entries = ::GetDlgItem(dialog, 1001);
+    const DWORD thread = ::GetWindowThreadProcessId(dialog, nullptr);
+    ASSERT_TRUE(probe::WaitFor([&] { return probe::FocusOf(thread) == entries; }))
+        << "the entry list, first in the tab order, has the focus";
+
+    // Space toggles the line with the caret without selecting it; the arrows select.
+    Type({VK_SPACE});
+    ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(entries)[0] == 0; }));
+    EXPECT_EQ(::SendMessageW(entries, LB_GETCURSEL, 0, 0), LB_ERR);
+    Type({VK_DOWN, VK_DOWN});
+    ASSERT_TRUE(probe::WaitFor([&] { return ::SendMessageW(entries, LB_GETCURSEL, 0, 0) == 1; }));
+    Type({VK_SPACE});
+    ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(entries)[1] == 1; }));
+
+    // Tab goes on to the lists of the selected entry, whose boxes the space bar switches too.
+    Type({VK_TAB});
+    HWND files = ::GetDlgItem(dialog, 1002);
+    ASSERT_TRUE(probe::WaitFor([&] { return probe::FocusOf(thread) == files; }));
+    Type({VK_SPACE});
+    ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(files)[0] == 0; }));
+    Type({VK_TAB, VK_TAB, VK_TAB});  // the device list, the language, the automatic start
+    HWND autorun = ::GetDlgItem(dialog, 1008);
+    ASSERT_TRUE(probe::WaitFor([&] { return probe::FocusOf(thread) == autorun; }));
+    Type({VK_SPACE});
+    ASSERT_TRUE(probe::WaitFor(
+        [&] { return ::SendMessageW(autorun, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }));
+
+    Type({VK_ESCAPE});
+    ASSERT_TRUE(Gone(dialog)) << "Escape did not close the dialog";
+    EXPECT_EQ(GetDword(Entry(L"PicView32"), L"Activ"), 1u) << "Escape saved nothing";
+    EXPECT_EQ(GetString(Entry(L"TextWnd"), L"Files"), L"<1>*.TXT;");
+    EXPECT_NE(GetDword(std::wstring(kProfileKey) + L"\\Settings", L"Autorun"), 0u);
+
+    dialog = OpenProperties();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(
+        probe::WaitFor([&] { return probe::FocusOf(thread) == ::GetDlgItem(dialog, 1001); }));
+    Type({VK_SPACE, VK_RETURN});
+    ASSERT_TRUE(Gone(dialog)) << "Enter did not close the dialog";
+    EXPECT_EQ(GetDword(Entry(L"PicView32"), L"Activ"), 0u) << "Enter is OK";
+}
+
+TEST_F(AgentDialogs, TheAgentStillHearsItsEventsAndTheStopSignalWhileADialogIsOpen) {
+    StartAgent();
+    HWND dialog = OpenProperties();
+    ASSERT_NE(dialog, nullptr);
+    DWORD_PTR answer = 0;
+    EXPECT_NE(::SendMessageTimeoutW(window_, WM_DEVICECHANGE, 0x0007 /* DBT_DEVNODES_CHANGED */, 0,
+                                    SMTO_NORMAL, 10000, &answer),
+              0)
+        << "the main window answers a device notification";
+    EXPECT_EQ(e2e::RunAgent(L"kill", 20000), 0u);
+    EXPECT_TRUE(agent_->WaitForExit(15000)) << "the open dialog held the agent's end back";
+}
+
+TEST_F(AgentDialogs, TheAboutBoxShowsTheBigIconVersionAndTexts) {
+    StartAgent();
+    for (UINT message : {WM_COMMAND, WM_SYSCOMMAND}) {
+        ::PostMessageW(window_, message, message == WM_COMMAND ? 57664 : 0x0010, 0);
+        HWND box = WaitForDialog(2016);
+        ASSERT_NE(box, nullptr) << "no about box for message " << message;
+        EXPECT_EQ(::GetWindow(box, GW_OWNER), window_);
+        RECT icon{};
+        ::GetClientRect(::GetDlgItem(box, 2016), &icon);
+        EXPECT_EQ(icon.right, 2 * ::GetSystemMetrics(SM_CXICON) + 8);
+        EXPECT_EQ(icon.bottom, 2 * ::GetSystemMetrics(SM_CYICON) + 8);
+        EXPECT_EQ(ItemText(box, 2062), L"517.02.xx / 2.00 N");
+        EXPECT_FALSE(ItemText(box, 2069).empty());
+        EXPECT_FALSE(ItemText(box, 2087).empty());
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(box, 2013)));
+        if (message == WM_COMMAND) {
+            probe::PressKey(::GetDlgItem(box, IDOK), VK_ESCAPE);
+        } else {
+            ::PostMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        }
+        ASSERT_TRUE(Gone(box)) << "the about box did not close";
+    }
+    EXPECT_FALSE(agent_->WaitForExit(0));
+}
+
+// Wine draws dialogs with its own fonts, which have no Japanese or Chinese glyphs; Windows links
+// its dialog font to a CJK font of its own. Under Wine the same link is made to the CJK font
+// that the test machine installs (Debian's fonts-wqy-microhei), so that the pictures show text.
+void LinkCjkFontUnderWine() {
+    if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) {
+        return;
+    }
+    static const wchar_t kLink[] =
+        L"wqy-microhei.ttc,WenQuanYi Micro Hei\0MSGOTHIC.TTC,MS UI Gothic\0SIMSUN.TTC,SimSun\0";
+    ::RegSetKeyValueW(HKEY_LOCAL_MACHINE,
+                      L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink",
+                      L"Tahoma", REG_MULTI_SZ, kLink, sizeof kLink);
+}
+
+// Pictures of both dialogs in four languages, for looking at: texts must neither be cut nor
+// overlap. They are written to build/windows/screenshots.
+TEST_F(AgentDialogs, ScreenshotsOfBothDialogsInFourLanguages) {
+    LinkCjkFontUnderWine();
+    for (const wchar_t* code : {L"DEU", L"ENU", L"JPN", L"RUS"}) {
+        SCOPED_TRACE(code);
+        SelectLanguage(code);
+        StartAgent();
+        HWND dialog = OpenProperties();
+        ASSERT_NE(dialog, nullptr);
+        HWND entries = ::GetDlgItem(dialog, 1001);
+        RECT first{};
+        ::SendMessageW(entries, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+        ClickAt(entries, POINT{first.left + 80, (first.top + first.bottom) / 2});
+        ASSERT_TRUE(
+            probe::WaitFor([&] { return ::SendMessageW(entries, LB_GETCURSEL, 0, 0) == 0; }));
+        ::Sleep(300);  // let the lists paint before the picture is taken
+        Screenshot(dialog, std::wstring(L"properties_") + code + L".bmp");
+        ::PostMessageW(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+        ASSERT_TRUE(Gone(dialog));
+
+        ::PostMessageW(window_, WM_COMMAND, 57664, 0);
+        HWND box = WaitForDialog(2016);
+        ASSERT_NE(box, nullptr);
+        ::Sleep(300);
+        Screenshot(box, std::wstring(L"about_") + code + L".bmp");
+        ::PostMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        ASSERT_TRUE(Gone(box));
+
+        EXPECT_EQ(e2e::RunAgent(L"kill", 20000), 0u);
+        ASSERT_TRUE(agent_->WaitForExit(15000));
+        agent_.reset();
+    }
+}
+
+}  // namespace

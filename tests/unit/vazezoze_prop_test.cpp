@@ -1,0 +1,373 @@
+#include <functional>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "lang/LanguageCatalogue.h"
+#include "platform/fake/check_list_fake.h"
+#include "platform/fake/combo_box_fake.h"
+#include "platform/fake/dialog_fake.h"
+#include "platform/fake/message_box_fake.h"
+#include "platform/fake/registry_fake.h"
+#include "lang/fake/text_loader_fake.h"
+#include "support/text.h"
+#include "ui/VazezozeProp.h"
+
+using namespace platform;
+using Lines = std::vector<std::pair<std::u16string, int>>;
+
+namespace {
+
+std::u16string EntryPath(std::u16string_view key) {
+    return std::u16string(vazezoze::kLauncherKey) + std::u16string(key);
+}
+
+// Counts what reaches the registry as a change, and passes everything on.
+class WatchedRegistry final : public IRegistry {
+public:
+    explicit WatchedRegistry(FakeRegistry& inner) : inner_(inner) {}
+    Status OpenKey(RegHandle parent, std::u16string_view subKey, std::uint32_t access,
+                   RegHandle* result) override {
+        return inner_.OpenKey(parent, subKey, access, result);
+    }
+    Status CreateKey(RegHandle parent, std::u16string_view subKey, std::uint32_t access,
+                     RegHandle* result) override {
+        return inner_.CreateKey(parent, subKey, access, result);
+    }
+    Status CloseKey(RegHandle key) override { return inner_.CloseKey(key); }
+    Status QueryValue(RegHandle key, std::u16string_view name, std::uint32_t* type,
+                      std::uint8_t* data, std::uint32_t* size) override {
+        return inner_.QueryValue(key, name, type, data, size);
+    }
+    Status SetValue(RegHandle key, std::u16string_view name, std::uint32_t type,
+                    const std::uint8_t* data, std::uint32_t size) override {
+        ++changes;
+        return inner_.SetValue(key, name, type, data, size);
+    }
+    Status DeleteValue(RegHandle key, std::u16string_view name) override {
+        ++changes;
+        return inner_.DeleteValue(key, name);
+    }
+    Status DeleteKey(RegHandle parent, std::u16string_view subKey) override {
+        ++changes;
+        return inner_.DeleteKey(parent, subKey);
+    }
+    Status EnumKey(RegHandle key, std::uint32_t index, char16_t* name,
+                   std::uint32_t* nameChars) override {
+        return inner_.EnumKey(key, index, name, nameChars);
+    }
+
+    int changes = 0;
+
+private:
+    FakeRegistry& inner_;
+};
+
+struct FakeAutorun final : IAutorunSetting {
+    std::uint32_t GetAutorunSetting() override { return value; }
+    bool SetAutorunSetting(int on) override {
+        writes.push_back(on);
+        if (onWrite) {
+            onWrite();
+        }
+        if (fail) {
+            return false;
+        }
+        value = on != 0 ? 1 : 0;
+        return true;
+    }
+    std::uint32_t value = 1;
+    bool fail = false;
+    std::vector<int> writes;
+    std::function<void()> onWrite;
+};
+
+}  // namespace
+
+class VazezozePropTest : public ::testing::Test {
+protected:
+    VazezozePropTest() {
+        texts.texts = {{10000, u"Autostart an: Fehler"}, {10001, u"Autostart aus: Fehler"}};
+        // Two entries, the second switched off, as installers write them.
+        Install(kLocalMachine, u"PicView32", u"Picture Viewer", 1,
+                u"<1>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG;<0>SCAN????.RAW;", u"<1>298;<0>512;");
+        Install(kCurrentUser, u"Notes", u"Note Taker", 0, u"<0>*.TXT;", u"");
+        Catalogue({{u"German", u"prg517u_DEU.dll"},
+                   {u"English", u"prg517u_ENU.dll"},
+                   {u"French", u"prg517u_FRA.dll"}});
+        Select(u"prg517u_DEU.dll");
+        mainConfig.Load();
+    }
+
+    void Install(RegHandle root, std::u16string_view key, std::u16string_view name,
+                 std::uint32_t activ, std::u16string_view files, std::u16string_view devs) {
+        const std::u16string path = EntryPath(key);
+        store.PutString(root, path, u"Name", name);
+        store.PutString(root, path, u"Prog", u"C:\\Tools\\app.exe");
+        store.PutDword(root, path, u"Activ", activ);
+        store.PutString(root, path, u"Files", files);
+        store.PutString(root, path, u"Devs", devs);
+    }
+
+    void Catalogue(const std::vector<std::pair<std::u16string, std::u16string>>& languages) {
+        profile.WriteInt(catalogue::kCatalogueSection, catalogue::kCount,
+                         static_cast<std::uint32_t>(languages.size()));
+        for (std::size_t i = 0; i < languages.size(); ++i) {
+            const std::u16string n(1, static_cast<char16_t>(u'0' + i));
+            profile.WriteString(catalogue::kCatalogueSection, u"Name" + n, languages[i].first);
+            profile.WriteString(catalogue::kCatalogueSection, u"DLL" + n, languages[i].second);
+            profile.WriteString(catalogue::kCatalogueSection, u"Hilfe" + n, u"help" + n + u".pdf");
+            profile.WriteString(catalogue::kCatalogueSection, u"Guid" + n, u"guid" + n);
+        }
+    }
+
+    void Select(std::u16string_view dll) {
+        profile.WriteString(catalogue::kSelectionSection, catalogue::kDll, dll);
+    }
+
+    std::u16string Selection(std::u16string_view name) {
+        return profile.GetString(catalogue::kSelectionSection, name, u"(none)");
+    }
+
+    VazezozePropPorts Ports() {
+        return VazezozePropPorts{dialog,   entries, files,   devices, combo,
+                                 registry, profile, autorun, texts,   messages};
+    }
+
+    // The dialog as the system runs it: constructed on the main window's configuration, then
+    // initialised.
+    CVazezozeProp& Opened() {
+        prop = std::make_unique<CVazezozeProp>(mainConfig, Ports());
+        EXPECT_TRUE(prop->OnInitDialog());
+        registry.changes = 0;
+        return *prop;
+    }
+
+    // What the user does with the mouse: select a line, or click its check box.
+    void SelectEntry(int line) {
+        entries.SetSelection(line);
+        prop->OnEntrySelChange();
+    }
+    void ClickBox(FakeCheckList& list, CCheckListBox& box, int line,
+                  void (CVazezozeProp::*handler)(int)) {
+        const int changed = box.OnLeftButtonDown(line, 3, CheckListMetrics{});
+        ASSERT_EQ(changed, line);
+        list.SetSelection(line);  // the list's own handling of the press
+        (prop.get()->*handler)(changed);
+    }
+
+    std::optional<std::uint32_t> StoredActiv(std::u16string_view key) {
+        return store.GetDword(kCurrentUser, EntryPath(key), u"Activ");
+    }
+
+    FakeRegistry store;
+    WatchedRegistry registry{store};
+    CAppProfile profile{registry, u"VARNEKIS", u"Vazezoze\\2.0"};
+    CVazezozeData mainConfig{registry};
+    FakeDialog dialog;
+    FakeCheckList entries, files, devices;
+    FakeComboBox combo;
+    FakeAutorun autorun;
+    FakeTextLoader texts;
+    FakeMessageBox messages;
+    std::unique_ptr<CVazezozeProp> prop;
+};
+
+TEST_F(VazezozePropTest, InitialisationListsTheEntriesWithTheirSwitchesAndSelectsNothing) {
+    Opened();
+    EXPECT_EQ(entries.Lines(), (Lines{{u"Picture Viewer", 1}, {u"Note Taker", 0}}));
+    EXPECT_EQ(entries.selection, -1);
+    EXPECT_EQ(files.Count(), 0);
+    EXPECT_EQ(devices.Count(), 0);
+    EXPECT_EQ(combo.lines, (std::vector<std::u16string>{u"German", u"English", u"French"}));
+    EXPECT_EQ(combo.selection, 0);
+    EXPECT_EQ(dialog.IsButtonChecked(1008), bst::kChecked);
+    EXPECT_FALSE(dialog.endResult);
+}
+
+TEST_F(VazezozePropTest, TheLanguageLineIsTheLastWhoseModuleMatchesInAnyLetterCase) {
+    struct Case {
+        std::u16string selected;
+        std::vector<std::pair<std::u16string, std::u16string>> catalogue;
+        int line;
+    };
+    const std::vector<Case> cases = {
+        {u"prg517u_enu.DLL",
+         {{u"G", u"prg517u_DEU.dll"}, {u"E", u"prg517u_ENU.dll"}, {u"F", u"x"}},
+         1},
+        {u"a.dll", {{u"A", u"A.DLL"}, {u"B", u"b.dll"}, {u"A2", u"a.Dll"}}, 2},
+        {u"none.dll", {{u"G", u"prg517u_DEU.dll"}, {u"E", u"prg517u_ENU.dll"}}, 0},
+        {u"\u00e9.dll", {{u"G", u"x"}, {u"E", u"\u00c9.DLL"}}, 1},
+    };
+    for (const Case& c : cases) {
+        Catalogue(c.catalogue);
+        Select(c.selected);
+        combo = FakeComboBox();
+        Opened();
+        EXPECT_EQ(combo.selection, c.line) << Narrow(c.selected);
+        EXPECT_EQ(combo.Count(), static_cast<int>(c.catalogue.size()));
+    }
+}
+
+TEST_F(VazezozePropTest, MissingCatalogueValuesShowAsPlaceholders) {
+    profile.WriteInt(catalogue::kCatalogueSection, catalogue::kCount, 4);
+    Opened();
+    EXPECT_EQ(combo.lines.back(), u"???");
+}
+
+TEST_F(VazezozePropTest, TheAutostartBoxFollowsTheSetting) {
+    for (const auto& [setting, state] : std::vector<std::pair<std::uint32_t, int>>{
+             {0, bst::kUnchecked}, {1, bst::kChecked}, {7, bst::kChecked}}) {
+        autorun.value = setting;
+        dialog.checks.clear();
+        Opened();
+        EXPECT_EQ(dialog.IsButtonChecked(1008), state) << setting;
+    }
+}
+
+TEST_F(VazezozePropTest, SelectingAnEntryShowsItsFilesAndDevicesWithPrefixesAndSwitches) {
+    Opened();
+    SelectEntry(0);
+    EXPECT_EQ(files.Lines(),
+              (Lines{{u"<1>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG", 1}, {u"<0>SCAN????.RAW", 0}}));
+    EXPECT_EQ(devices.Lines(), (Lines{{u"<1>298", 1}, {u"<0>512", 0}}));
+
+    SelectEntry(1);
+    EXPECT_EQ(files.Lines(), (Lines{{u"<0>*.TXT", 0}}));
+    EXPECT_EQ(devices.Count(), 0) << "the previous entry's lines are gone";
+
+    entries.SetSelection(-1);
+    prop->OnEntrySelChange();
+    EXPECT_EQ(files.Count(), 0);
+}
+
+TEST_F(VazezozePropTest, EachCheckBoxSwitchesItsOwnElementOfTheSelectedEntry) {
+    Opened();
+    ClickBox(entries, prop->entryList, 1, &CVazezozeProp::OnEntryCheckChange);
+    EXPECT_TRUE(prop->Config().entries.GetAt(1).active);
+    EXPECT_EQ(entries.selection, 1);
+    ClickBox(entries, prop->entryList, 0, &CVazezozeProp::OnEntryCheckChange);
+    EXPECT_FALSE(prop->Config().entries.GetAt(0).active);
+
+    SelectEntry(0);
+    ClickBox(files, prop->fileList, 0, &CVazezozeProp::OnFileCheckChange);
+    ClickBox(devices, prop->deviceList, 1, &CVazezozeProp::OnDeviceCheckChange);
+    const CVazezozeDataItem& entry = prop->Config().entries.GetAt(0);
+    EXPECT_EQ(entry.files[0], u"<0>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG");
+    EXPECT_EQ(entry.files[1], u"<0>SCAN????.RAW");
+    EXPECT_EQ(entry.devs, (std::vector<std::u16string>{u"<1>298", u"<1>512"}));
+    // The line keeps the text it was filled with; only its box shows the new state.
+    EXPECT_EQ(files.lines[0].text, u"<1>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG");
+    EXPECT_EQ(files.lines[0].check, 0);
+
+    SelectEntry(1);
+    SelectEntry(0);
+    EXPECT_EQ(files.lines[0].text, u"<0>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG");
+    EXPECT_EQ(registry.changes, 0) << "switches stay in memory until OK";
+    EXPECT_TRUE(mainConfig.entries.GetAt(0).active) << "the main window's entries are not touched";
+}
+
+TEST_F(VazezozePropTest, TheSpaceBarSwitchesTheCaretLineAlsoWithoutSelection) {
+    Opened();
+    bool handled = false;
+    const int line = prop->entryList.OnKeyDown(CCheckListBox::kVkSpace, handled);
+    ASSERT_TRUE(handled);
+    ASSERT_EQ(line, 0);
+    prop->OnEntryCheckChange(line);
+    EXPECT_FALSE(prop->Config().entries.GetAt(0).active);
+    EXPECT_EQ(entries.selection, -1);
+}
+
+TEST_F(VazezozePropTest, OkSavesClosesThenStoresAutostartAndLanguageInThisOrder) {
+    Opened();
+    ClickBox(entries, prop->entryList, 0, &CVazezozeProp::OnEntryCheckChange);
+    dialog.CheckButton(1008, bst::kUnchecked);
+    combo.SetSelection(2);
+    bool savedAndClosedFirst = false;
+    autorun.onWrite = [&] {
+        savedAndClosedFirst = dialog.endResult == dlgresult::kOk && StoredActiv(u"PicView32") == 0u;
+        EXPECT_EQ(Selection(u"DLL"), u"prg517u_DEU.dll") << "the language comes after";
+    };
+    prop->OnOK();
+    EXPECT_TRUE(savedAndClosedFirst);
+    EXPECT_EQ(autorun.writes, std::vector<int>{0});
+    EXPECT_EQ(StoredActiv(u"PicView32"), 0u);
+    EXPECT_EQ(StoredActiv(u"Notes"), 0u) << "every entry goes into the user part";
+    EXPECT_EQ(store.GetString(kCurrentUser, EntryPath(u"PicView32"), u"Files"),
+              u"<1>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG;<0>SCAN????.RAW;");
+    EXPECT_EQ((std::vector<std::u16string>{Selection(u"Name"), Selection(u"DLL"),
+                                           Selection(u"Hilfe"), Selection(u"Guid")}),
+              (std::vector<std::u16string>{u"French", u"prg517u_FRA.dll", u"help2.pdf", u"guid2"}));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(dialog.endCalls, 1);
+}
+
+TEST_F(VazezozePropTest, OkLeavesTheAutostartAloneWhenItsBoxIsDisabled) {
+    dialog.disabled.insert(1008);
+    Opened();
+    dialog.CheckButton(1008, bst::kUnchecked);
+    prop->OnOK();
+    EXPECT_TRUE(autorun.writes.empty());
+    EXPECT_EQ(Selection(u"DLL"), u"prg517u_DEU.dll");
+}
+
+TEST_F(VazezozePropTest, AFailedAutostartWriteIsReportedWithTheTextOfItsDirection) {
+    for (const auto& [state, text] : std::vector<std::pair<int, std::u16string>>{
+             {bst::kChecked, u"Autostart an: Fehler"},
+             {bst::kUnchecked, u"Autostart aus: Fehler"},
+             {bst::kIndeterminate, u"Autostart aus: Fehler"}}) {
+        messages.shown.clear();
+        autorun.fail = true;
+        Opened();
+        dialog.CheckButton(1008, state);
+        prop->OnOK();
+        ASSERT_EQ(messages.shown.size(), 1u) << state;
+        EXPECT_EQ(messages.shown[0].text, text);
+        EXPECT_EQ(messages.shown[0].style, mbstyle::kOk | mbstyle::kIconExclamation);
+        EXPECT_EQ(Selection(u"DLL"), u"prg517u_DEU.dll") << "the language is still written";
+    }
+}
+
+TEST_F(VazezozePropTest, CancelWritesNothingAndLeavesTheMainConfigurationAsItWas) {
+    Opened();
+    ClickBox(entries, prop->entryList, 0, &CVazezozeProp::OnEntryCheckChange);
+    SelectEntry(0);
+    ClickBox(files, prop->fileList, 0, &CVazezozeProp::OnFileCheckChange);
+    dialog.CheckButton(1008, bst::kUnchecked);
+    combo.SetSelection(1);
+    prop->OnCancel();
+    EXPECT_EQ(dialog.endResult, dlgresult::kCancel);
+    EXPECT_EQ(registry.changes, 0);
+    EXPECT_TRUE(autorun.writes.empty());
+    EXPECT_FALSE(StoredActiv(u"PicView32"));
+    EXPECT_TRUE(mainConfig.entries.GetAt(0).active);
+    EXPECT_EQ(mainConfig.entries.GetAt(0).files[0][1], u'1');
+}
+
+// A medium arriving while the dialog is open reloads the main window's configuration; the
+// switches made in the dialog before it must still be what OK saves.
+TEST_F(VazezozePropTest, AReloadOfTheMainConfigurationDoesNotLoseTheUsersSwitches) {
+    Opened();
+    ClickBox(entries, prop->entryList, 0, &CVazezozeProp::OnEntryCheckChange);
+    mainConfig.Load();
+    ClickBox(entries, prop->entryList, 1, &CVazezozeProp::OnEntryCheckChange);
+    prop->OnOK();
+    EXPECT_EQ(StoredActiv(u"PicView32"), 0u);
+    EXPECT_EQ(StoredActiv(u"Notes"), 1u);
+}
+
+TEST_F(VazezozePropTest, WithAnEmptyCatalogueOkWritesNoLanguage) {
+    profile.WriteInt(catalogue::kCatalogueSection, catalogue::kCount, 0);
+    Opened();
+    EXPECT_EQ(combo.selection, -1);
+    prop->OnOK();
+    EXPECT_EQ(Selection(u"DLL"), u"prg517u_DEU.dll");
+    EXPECT_EQ(Selection(u"Name"), u"(none)") << "no placeholder became the selection";
+}
+
+TEST_F(VazezozePropTest, ADamagedLanguageCountIsCapped) {
+    profile.WriteInt(catalogue::kCatalogueSection, catalogue::kCount, 0xFFFFFFFEu);
+    Opened();
+    EXPECT_EQ(static_cast<std::uint32_t>(combo.Count()), catalogue::kMaxConvertedEntries);
+    EXPECT_EQ(combo.selection, 0);
+}
