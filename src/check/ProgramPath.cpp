@@ -19,7 +19,8 @@ bool HasWildcard(std::u16string_view path) {
 }
 
 std::u16string WithExtension(std::u16string_view path) {
-    const std::size_t folder = path.find_last_of(u"\\/");
+    // Only a backslash ends a folder here: a "/" on the line is far more often a switch.
+    const std::size_t folder = path.rfind(u'\\');
     const std::size_t dot = path.rfind(u'.');
     std::u16string result(path);
     if (dot == std::u16string_view::npos || (folder != std::u16string_view::npos && dot < folder)) {

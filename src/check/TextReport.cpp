@@ -270,7 +270,8 @@ std::u16string LintText(const LintReport& report) {
         if (!finding.value.empty()) {
             where += u" " + finding.value;
             if (finding.element) {
-                where += u"[" + DecimalText(*finding.element) + u"]";
+                // Counted in the stored text, where dropped elements still stand.
+                where += u", stored element " + DecimalText(*finding.element);
             }
         }
         out.Line(0, u"");
