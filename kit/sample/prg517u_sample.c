@@ -10,8 +10,9 @@
 #define UNICODE
 #endif
 #define WIN32_LEAN_AND_MEAN
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include "prg517u_target.h"
 

@@ -34,7 +34,10 @@ TEST_P(ProcessStartContract, EachFailureHasItsError) {
     };
     const Case cases[] = {
         {rig->MissingFileCommand(), {kFileNotFound}},
-        {rig->MissingFolderCommand(), {kPathNotFound}},
+        // Wine answers a missing folder as a missing file.
+        {rig->MissingFolderCommand(), rig->IsWine()
+                                          ? std::vector<Status>{kPathNotFound, kFileNotFound}
+                                          : std::vector<Status>{kPathNotFound}},
         // Windows answers ERROR_BAD_EXE_FORMAT; a start through WinExec would show it as 11.
         {rig->NotAProgramCommand(), {kBadExeFormat, kBadFormat}},
     };

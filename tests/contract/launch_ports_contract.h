@@ -26,6 +26,8 @@ struct ProcessStartRig {
     virtual std::u16string MissingFolderCommand() = 0;
     // A file that exists but is no program.
     virtual std::u16string NotAProgramCommand() = 0;
+    // Where the system's behaviour differs from Windows, the fake follows Windows.
+    virtual bool IsWine() = 0;
 };
 
 // Top-level windows that the rig creates and watches.

@@ -1,7 +1,7 @@
 #pragma once
 // Window classes registered for the program's own module.
-#include "platform/window_class.h"
 #include "platform/win32/win32.h"
+#include "platform/window_class.h"
 
 namespace platform {
 

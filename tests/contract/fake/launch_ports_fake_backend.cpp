@@ -18,6 +18,7 @@ struct FakeProcessStartRig final : ProcessStartRig {
     std::u16string MissingFileCommand() override { return u"C:\\bin\\missing.exe"; }
     std::u16string MissingFolderCommand() override { return u"C:\\missing\\tool.exe"; }
     std::u16string NotAProgramCommand() override { return u"C:\\bin\\readme.txt"; }
+    bool IsWine() override { return false; }
 
     platform::FakeProcessStart start;
 };
