@@ -29,7 +29,12 @@ public:
 };
 
 std::u16string Quoted(std::u16string_view text) {
-    return u"\"" + std::u16string(text) + u"\"";
+    std::u16string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.push_back(u'"');
+    quoted.append(text);
+    quoted.push_back(u'"');
+    return quoted;
 }
 
 // One ";"-separated piece of a stored list text and what the load makes of it.

@@ -6,7 +6,12 @@ namespace check {
 namespace {
 
 std::u16string Quoted(std::u16string_view text) {
-    return u"\"" + std::u16string(text) + u"\"";
+    std::u16string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.push_back(u'"');
+    quoted.append(text);
+    quoted.push_back(u'"');
+    return quoted;
 }
 
 std::u16string OriginWords(Origin origin) {
@@ -219,8 +224,9 @@ std::u16string MatchText(const MatchReport& report) {
     } else {
         out.Line(0, u"Medium " + report.target);
     }
-    out.Line(1, DecimalText(static_cast<std::int64_t>(report.trace.entries.size())) +
-                    u" entries, in the order the agent loads them");
+    const std::size_t count = report.trace.entries.size();
+    out.Line(1, DecimalText(static_cast<std::int64_t>(count)) +
+                    (count == 1 ? u" entry" : u" entries, in the order the agent loads them"));
     std::u16string text = out.Take();
     TextOut body;
     Entries(body, report);

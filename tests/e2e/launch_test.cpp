@@ -3,6 +3,8 @@
 // entries, starts or activates the sample target and hands it the command; the target gives the
 // atom back. The medium is drive M:, a folder of the test's own (mapped by the test runner under
 // Wine, by DefineDosDevice on Windows).
+#include "platform/win32/win32.h"
+
 #include <dbt.h>
 
 #include <algorithm>
@@ -40,7 +42,7 @@ std::wstring LogPath(const std::wstring& key) {
 // The lines a sample target logged, as UTF-16.
 std::vector<std::wstring> LoggedCommands(const std::wstring& key) {
     std::vector<std::wstring> lines;
-    std::ifstream file(LogPath(key), std::ios::binary);
+    std::ifstream file(LogPath(key).c_str(), std::ios::binary);
     std::string line;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r') {
