@@ -158,9 +158,11 @@ private:
         for (const std::u16string& path : check.tried) {
             tried += (tried.empty() ? u"" : u", ") + Quoted(path);
         }
+        // An unquoted line with blanks is the usual cause: the system splits it at a blank.
+        const bool unquotedBlanks = check.tried.size() > 1;
         Add(LintCode::kProgramNotFound, part, subkey.key, vazezoze::kValueProg, {}, *subkey.prog,
-            u"the program is not there (looked for " + tried +
-                u"); quote a path that holds blanks");
+            u"the program is not there (looked for " + tried + u")" +
+                (unquotedBlanks ? u"; quote a path that holds blanks" : u""));
     }
 
     // The pieces of a stored list that the load keeps, each with its place in the text.

@@ -125,6 +125,11 @@ void DevElements(TextOut& out, const EntryTrace& entry, const DeviceTrace* devic
             line += u"on, not compared";
         } else {
             line += *element.namesDevice ? u"names this device" : u"does not name this device";
+            const std::size_t digit = body.find_first_not_of(u'0');
+            if (!*element.namesDevice && device != nullptr && device->key && digit != 0 &&
+                digit != std::u16string_view::npos && body.substr(digit) == *device->key) {
+                line += u" (keys are compared as text: the leading zero counts)";
+            }
         }
         out.Line(2, line);
     }

@@ -176,8 +176,9 @@ TEST_F(CheckRunTest, ADeviceTheDriverKnows) {
     ASSERT_EQ(json[u"candidates"].Items().size(), 1u);
     EXPECT_EQ(json[u"candidates"][0][u"command"].String(),
               u"[usbconnect(\"Sensor \u00e9\t" + kSensorPath + u"\")]");
-    EXPECT_NE(Run({u"--device", kSensorPath}).out.find(u"switched off (it would name this device)"),
-              std::u16string::npos);
+    const std::u16string text = Run({u"--device", kSensorPath}).out;
+    EXPECT_NE(text.find(u"switched off (it would name this device)"), std::u16string::npos);
+    EXPECT_NE(text.find(u"the leading zero counts"), std::u16string::npos);
 }
 
 TEST_F(CheckRunTest, ADeviceKnownOnlyByItsPathOrNotAtAll) {
