@@ -158,8 +158,19 @@ private:
         for (const std::u16string& path : check.tried) {
             tried += (tried.empty() ? u"" : u", ") + Quoted(path);
         }
-        // An unquoted line with blanks is the usual cause: the system splits it at a blank.
-        const bool unquotedBlanks = check.tried.size() > 1;
+        // A blank inside an unquoted path is the usual cause: the system splits the line there,
+        // and the part before the blank then has no extension ("C:\Program").
+        const std::u16string_view line = *subkey.prog;
+        const std::size_t start = line.find_first_not_of(u" \t");
+        const std::u16string_view first =
+            start == std::u16string_view::npos
+                ? std::u16string_view()
+                : line.substr(start, line.find_first_of(u" \t", start) - start);
+        const std::size_t folder = first.rfind(u'\\');
+        const bool unquotedBlanks =
+            check.tried.size() > 1 &&
+            first.find(u'.', folder == std::u16string_view::npos ? 0 : folder) ==
+                std::u16string_view::npos;
         Add(LintCode::kProgramNotFound, part, subkey.key, vazezoze::kValueProg, {}, *subkey.prog,
             u"the program is not there (looked for " + tried + u")" +
                 (unquotedBlanks ? u"; quote a path that holds blanks" : u""));

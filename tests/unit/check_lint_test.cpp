@@ -173,3 +173,27 @@ TEST(CheckProgramTest, TheProgramOfACommandLine) {
         EXPECT_EQ(check.program, c.program) << Narrow(c.prog);
     }
 }
+
+TEST(CheckLintTest, QuotingIsAdvisedOnlyForABlankInsideTheProgramsPath) {
+    struct Case {
+        std::u16string prog;
+        bool advised;
+    };
+    const Case cases[] = {
+        {u"C:\\Program Files\\App\\app.exe /tray", true},
+        {u"C:\\Tools\\gone.exe /tray", false},
+        {u"\"C:\\Program Files\\App\\app.exe\" /tray", false},
+    };
+    for (const Case& c : cases) {
+        FakeRegistry registry;
+        platform::FakeFileSearch files;
+        PutEntry(registry, kCurrentUser, u"U", u"");
+        registry.PutString(kCurrentUser, kLauncher + u"U", u"Prog", c.prog);
+        const std::vector<check::LintFinding> findings =
+            check::LintConfiguration(check::ReadRegistryParts(registry), registry, files);
+        ASSERT_EQ(findings.size(), 1u) << Narrow(c.prog);
+        EXPECT_EQ(findings[0].code, LintCode::kProgramNotFound);
+        EXPECT_EQ(findings[0].message.find(u"quote") != std::u16string::npos, c.advised)
+            << Narrow(c.prog);
+    }
+}

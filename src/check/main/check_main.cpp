@@ -54,7 +54,8 @@ int wmain(int argc, wchar_t** argv) {
         check::WriteOutput(out, output.out);
         check::WriteOutput(err, output.err);
         return output.exitCode;
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Whatever went wrong, the caller gets an answer and an exit code, never a crash box.
         check::WriteOutput(err, u"prg517u-check: internal error\n");
         return check::kExitUsage;
     }
