@@ -14,6 +14,7 @@ int CDeviceIdentityParser::ParseDeviceIdentity(std::u16string& path, DeviceIdent
     identity = DeviceIdentity{};
     identity.deviceText = lookup_.LookupUsbDevice(path, identity.vendor, identity.product);
     if (identity.vendor != 0) {
+        identity.fromDriver = true;
         return 0;
     }
 

@@ -14,6 +14,7 @@ struct DeviceIdentity {
     std::uint16_t vendor = 0;   // idVendor; 0 = none
     std::uint16_t product = 0;  // idProduct
     std::u16string deviceText;  // string descriptor 5; empty unless read through the driver
+    bool fromDriver = false;    // read from the device, not from the path's identifiers
 };
 
 class CDeviceIdentityParser {

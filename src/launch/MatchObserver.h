@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "config/VazezozeDataItem.h"
+#include "detect/DeviceIdentity.h"
+#include "platform/status.h"
 
 class CMatchObserver {
 public:
@@ -28,6 +30,10 @@ public:
     virtual void AlternativeSearched(const CVazezozeDataItem& /*entry*/, int /*element*/,
                                      std::u16string_view /*pattern*/,
                                      std::u16string_view /*companion*/) {}
+    // The search of an alternative found nothing at all: `error` is the search's own answer
+    // (no matching name, a folder that does not exist, a drive without a medium).
+    virtual void NothingFound(const CVazezozeDataItem& /*entry*/, int /*element*/,
+                              std::u16string_view /*pattern*/, platform::Status /*error*/) {}
     virtual void NameFound(const CVazezozeDataItem& /*entry*/, int /*element*/,
                            std::u16string_view /*name*/) {}
     // `detail` is the extension the name lacks, or the companion path that was not found.
@@ -37,6 +43,13 @@ public:
     // The alternatives after the one that matched are not searched.
     virtual void AlternativesAbandoned(const CVazezozeDataItem& /*entry*/, int /*element*/,
                                        std::u16string_view /*rest*/) {}
+    // The text after the last "<|>" is too short to be an alternative and is never searched.
+    virtual void AlternativeNeverSearched(const CVazezozeDataItem& /*entry*/, int /*element*/,
+                                          std::u16string_view /*rest*/) {}
+    // The identity of the device; `obtained` is false when neither the driver nor the path gave
+    // vendor and product.
+    virtual void DeviceIdentified(std::u16string_view /*path*/, const DeviceIdentity& /*identity*/,
+                                  bool /*obtained*/) {}
     // A devs element compared with the device key.
     virtual void DeviceKeyCompared(const CVazezozeDataItem& /*entry*/, int /*element*/,
                                    std::u16string_view /*key*/, bool /*equal*/) {}

@@ -64,9 +64,15 @@ public:
                 observer_.AlternativesAbandoned(entry_, element_, spec.substr(alternative.next));
                 return;
             }
+            if (alternative.next == std::u16string_view::npos) {
+                return;
+            }
             // A final alternative of a single character is never searched.
-            if (alternative.next == std::u16string_view::npos ||
-                alternative.next + 1 >= spec.size()) {
+            if (alternative.next + 1 >= spec.size()) {
+                if (alternative.next < spec.size()) {
+                    observer_.AlternativeNeverSearched(entry_, element_,
+                                                       spec.substr(alternative.next));
+                }
                 return;
             }
             position = alternative.next;
@@ -82,6 +88,7 @@ private:
         platform::Status error = platform::kSuccess;
         std::unique_ptr<platform::IFileEnumeration> found = files_.Find(pattern, &error);
         if (!found) {
+            observer_.NothingFound(entry_, element_, pattern, error);
             return false;
         }
         const std::u16string_view extension = MainPatternExtension(alternative.pattern);
@@ -171,10 +178,11 @@ void MatchDevice(const CVazezozeData& config, std::u16string& path, CVazezozeDat
                  CDeviceIdentityParser& identities, CMatchObserver& observer) {
     candidates.DeleteAll();
     DeviceIdentity identity;
+    const bool obtained = identities.ParseDeviceIdentity(path, identity) == 0;
+    observer.DeviceIdentified(path, identity, obtained);
     // A path without both hardware identifiers has no product number to derive a key from.
-    const std::optional<std::u16string> key = identities.ParseDeviceIdentity(path, identity) == 0
-                                                  ? DeviceKeyFor(identity.vendor, identity.product)
-                                                  : std::nullopt;
+    const std::optional<std::u16string> key =
+        obtained ? DeviceKeyFor(identity.vendor, identity.product) : std::nullopt;
     if (!key) {
         observer.NoDeviceKey(path);
         return;

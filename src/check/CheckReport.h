@@ -1,0 +1,56 @@
+#pragma once
+// What one run of the check tool found, ready to be written as text or as JSON.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/Lint.h"
+#include "check/MatchTrace.h"
+#include "check/RegistryParts.h"
+
+namespace check {
+
+enum class Mode { kMedium, kDevice, kLint };
+
+// What the agent does with the candidates of an event.
+enum class Decision {
+    kNone,          // nothing claims the event
+    kLaunchAtOnce,  // exactly one candidate: started or activated without asking
+    kChooser,       // several: the window lists them and the user picks one
+};
+
+struct CandidateReport {
+    std::u16string key;
+    std::u16string name;
+    std::u16string found;    // the file name, or the device interface path
+    std::u16string command;  // exactly the text the application would receive
+    bool handedOver = true;  // false: longer than an atom name can be, so never handed over
+};
+
+struct EntryOriginReport {
+    std::u16string key;
+    Origin origin = Origin::kMachine;
+};
+
+struct MatchReport {
+    Mode mode = Mode::kMedium;
+    std::u16string target;  // the root searched, or the interface path given
+    MatchTrace trace;
+    std::vector<Origin> origins;  // one per entry of the trace
+    // Subkeys of both parts that the load leaves out, with the reason.
+    std::vector<LintFinding> ignored;
+    std::vector<CandidateReport> candidates;
+    Decision decision = Decision::kNone;
+};
+
+struct LintReport {
+    std::vector<LintFinding> findings;
+    int subkeysChecked = 0;
+};
+
+// The part a finding or an origin names, in words.
+std::u16string_view PartName(Part part);
+std::u16string_view OriginName(Origin origin);
+std::u16string_view DecisionName(Decision decision);
+
+}  // namespace check

@@ -1,0 +1,128 @@
+#include "check/CheckRun.h"
+
+#include <algorithm>
+
+#include "check/CheckArguments.h"
+#include "check/CheckReport.h"
+#include "check/JsonReport.h"
+#include "check/ReadOnlyRegistry.h"
+#include "check/TextReport.h"
+#include "check/TraceRecorder.h"
+#include "config/VazezozeData.h"
+#include "launch/Launcher.h"
+#include "launch/Matcher.h"
+
+namespace check {
+namespace {
+
+std::u16string StatusText(platform::Status status) {
+    const std::string digits = std::to_string(status);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// The reason the configuration cannot be read, or empty when both parts could be.
+std::u16string Unreadable(const RegistryParts& parts) {
+    std::u16string reason;
+    for (const PartView* view : {&parts.machine, &parts.user}) {
+        if (view->state == PartView::State::kUnreadable) {
+            reason += (reason.empty() ? u"" : u"; ") + std::u16string(u"the ") +
+                      std::u16string(PartName(view->part)) +
+                      u" part's launcher key cannot be read (error " + StatusText(view->error) +
+                      u")";
+        }
+    }
+    return reason;
+}
+
+Decision DecisionFor(int candidates) {
+    return candidates == 0   ? Decision::kNone
+           : candidates == 1 ? Decision::kLaunchAtOnce
+                             : Decision::kChooser;
+}
+
+void AddCandidates(MatchReport& report, const CVazezozeDataArray& candidates,
+                   std::u16string_view mediaRoot) {
+    for (int i = 0; i < candidates.GetCount(); ++i) {
+        const CVazezozeDataItem& candidate = candidates.GetAt(i);
+        CandidateReport entry;
+        entry.key = candidate.key;
+        entry.name = candidate.name;
+        entry.found = candidate.devs.empty() ? candidate.files.front() : candidate.devs.front();
+        entry.command = launch::BuildCommand(candidate, mediaRoot);
+        entry.handedOver =
+            !entry.command.empty() && entry.command.size() <= launch::kLongestCommand;
+        report.candidates.push_back(std::move(entry));
+    }
+    report.decision = DecisionFor(candidates.GetCount());
+}
+
+MatchReport Match(const CheckOptions& options, platform::IRegistry& registry,
+                  const RegistryParts& parts, CheckPorts ports) {
+    CVazezozeData config(registry);
+    config.Load();
+    CTraceRecorder recorder(config);
+    CVazezozeDataArray candidates;
+    MatchReport report;
+    report.mode = options.mode;
+    report.target = options.target;
+    if (options.mode == Mode::kDevice) {
+        std::u16string path = options.target;
+        MatchDevice(config, path, candidates, ports.devices, recorder);
+        AddCandidates(report, candidates, u"");
+    } else {
+        MatchFiles(config, options.target, candidates, ports.files, recorder);
+        AddCandidates(report, candidates, config.mediaRoot);
+    }
+    report.trace = recorder.Trace();
+    for (const EntryTrace& entry : report.trace.entries) {
+        report.origins.push_back(OriginOf(parts, entry.key));
+    }
+    report.ignored = SubkeysLeftOut(parts);
+    return report;
+}
+
+}  // namespace
+
+CheckOutput RunCheck(const std::vector<std::u16string>& arguments, CheckPorts ports) {
+    CheckOutput output;
+    const bool json =
+        std::find(arguments.begin(), arguments.end(), std::u16string(u"--json")) != arguments.end();
+    auto parsed = ParseCheckArguments(arguments);
+    if (const std::u16string* error = std::get_if<std::u16string>(&parsed)) {
+        output.exitCode = kExitUsage;
+        output.err = *error + u"\n" + std::u16string(kUsage);
+        if (json) {
+            output.out = ErrorJson(*error, kExitUsage);
+        }
+        return output;
+    }
+    const CheckOptions& options = std::get<CheckOptions>(parsed);
+
+    // Every read of the run goes through this view, so the registry stays as it was.
+    ReadOnlyRegistry registry(ports.registry);
+    const RegistryParts parts = ReadRegistryParts(registry);
+    if (const std::u16string reason = Unreadable(parts); !reason.empty()) {
+        output.exitCode = kExitUsage;
+        output.err = u"the configuration cannot be read: " + reason + u"\n";
+        if (options.json) {
+            output.out = ErrorJson(output.err.substr(0, output.err.size() - 1), kExitUsage);
+        }
+        return output;
+    }
+
+    if (options.mode == Mode::kLint) {
+        LintReport report;
+        report.findings = LintConfiguration(parts, registry, ports.files);
+        report.subkeysChecked =
+            static_cast<int>(parts.machine.subkeys.size() + parts.user.subkeys.size());
+        output.exitCode = report.findings.empty() ? kExitClaimed : kExitNothing;
+        output.out = options.json ? LintJson(report, output.exitCode) : LintText(report);
+        return output;
+    }
+    const MatchReport report = Match(options, registry, parts, ports);
+    output.exitCode = report.candidates.empty() ? kExitNothing : kExitClaimed;
+    output.out = options.json ? MatchJson(report, output.exitCode) : MatchText(report);
+    return output;
+}
+
+}  // namespace check

@@ -1,0 +1,232 @@
+// The check tool's runs end to end over the fakes: the configuration loaded as the agent loads
+// it (and left unchanged), the dry run of a medium and of a device, the exit codes and the JSON
+// document a script reads.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "check/CheckRun.h"
+#include "config/VazezozeData.h"
+#include "detect/DeviceIdentity.h"
+#include "detect/UsbLookup.h"
+#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/file_search_fake.h"
+#include "platform/fake/registry_fake.h"
+#include "support/json_value.h"
+#include "support/text.h"
+#include "support/usb_world.h"
+
+using platform::kCurrentUser;
+using platform::kLocalMachine;
+using platform::RegHandle;
+
+namespace {
+
+const std::u16string kLauncher(vazezoze::kLauncherKey);
+
+class CheckRunTest : public ::testing::Test {
+protected:
+    void PutEntry(RegHandle root, const std::u16string& key, std::u16string name,
+                  std::u16string files, std::u16string devs = u"", std::uint32_t activ = 1) {
+        const std::u16string path = kLauncher + key;
+        registry.PutString(root, path, u"Name", name);
+        registry.PutString(root, path, u"Prog", u"C:\\Tools\\" + key + u".exe");
+        registry.PutDword(root, path, u"Activ", activ);
+        registry.PutString(root, path, u"Files", files);
+        registry.PutString(root, path, u"Devs", devs);
+    }
+
+    check::CheckOutput Run(std::vector<std::u16string> arguments) {
+        return check::RunCheck(arguments, {registry, files, devices});
+    }
+
+    // The JSON document of a run with --json.
+    JsonValue Json(std::vector<std::u16string> arguments, int expectedExit) {
+        arguments.push_back(u"--json");
+        const check::CheckOutput output = Run(arguments);
+        EXPECT_EQ(output.exitCode, expectedExit) << Narrow(output.err);
+        std::optional<JsonValue> json = JsonReader::Parse(output.out);
+        EXPECT_TRUE(json.has_value()) << Narrow(output.out);
+        return json.value_or(JsonValue{});
+    }
+
+    platform::FakeRegistry registry;
+    platform::FakeFileSearch files;
+    UsbWorld usb;
+    CUsbDeviceLookup lookup{usb.table, usb.io};
+    platform::FakeTextLoader texts;
+    CDeviceIdentityParser devices{lookup, texts};
+};
+
+std::vector<std::u16string> Strings(const JsonValue& array, const std::u16string& member) {
+    std::vector<std::u16string> out;
+    for (const JsonValue& item : array.Items()) {
+        out.push_back(item[member].String());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(CheckRunTest, AMediumTellsOriginsVerdictsTheCommandAndTheLaunch) {
+    PutEntry(kLocalMachine, u"PicView", u"Machine's viewer", u"<1>*.jpg;");
+    PutEntry(kCurrentUser, u"PicView", u"Picture Viewer", u"<1>*.JPG<&>x.thm;<1>*.jpg;");
+    PutEntry(kLocalMachine, u"Player", u"Player", u"<1>*.mp3;");
+    PutEntry(kCurrentUser, u"Off", u"Switched off", u"<1>*.jpg;", u"", 0);
+    registry.PutString(kLocalMachine, kLauncher + u"Nameless", u"Prog", u"C:\\x.exe");
+    files.AddFile(u"M:\\pic.jpg");
+
+    const JsonValue json = Json({u"M:"}, check::kExitClaimed);
+    EXPECT_EQ(json[u"mode"].String(), u"medium");
+    EXPECT_EQ(json[u"root"].String(), u"M:\\");
+    const JsonValue& entries = json[u"entries"];
+    EXPECT_EQ(Strings(entries, u"key"),
+              (std::vector<std::u16string>{u"PicView", u"Player", u"Off"}));
+    EXPECT_EQ(Strings(entries, u"origin"),
+              (std::vector<std::u16string>{u"user-over-machine", u"machine", u"user"}));
+    EXPECT_EQ(entries[0][u"name"].String(), u"Picture Viewer");
+    EXPECT_FALSE(entries[2][u"active"].Bool());
+
+    // "*.JPG" finds pic.jpg (the search ignores letter case) and the agent refuses it.
+    const JsonValue& first = entries[0][u"files"][0][u"alternatives"][0];
+    EXPECT_EQ(first[u"pattern"].String(), u"M:\\*.JPG");
+    EXPECT_EQ(first[u"companion"].String(), u"x.thm");
+    EXPECT_EQ(first[u"names"][0][u"name"].String(), u"pic.jpg");
+    EXPECT_EQ(first[u"names"][0][u"verdict"].String(), u"extension-case");
+    EXPECT_EQ(entries[0][u"files"][1][u"alternatives"][0][u"names"][0][u"verdict"].String(),
+              u"taken");
+    EXPECT_TRUE(entries[2][u"files"][0][u"alternatives"].Items().empty());
+
+    ASSERT_EQ(json[u"ignored"].Items().size(), 1u);
+    EXPECT_EQ(json[u"ignored"][0][u"code"].String(), u"missing-name");
+    EXPECT_EQ(json[u"ignored"][0][u"key"].String(), u"Nameless");
+
+    ASSERT_EQ(json[u"candidates"].Items().size(), 1u);
+    const JsonValue& candidate = json[u"candidates"][0];
+    EXPECT_EQ(candidate[u"key"].String(), u"PicView");
+    EXPECT_EQ(candidate[u"found"].String(), u"pic.jpg");
+    EXPECT_EQ(candidate[u"command"].String(), u"[open(\"M:\\pic.jpg\")]");
+    EXPECT_TRUE(candidate[u"handedOver"].Bool());
+    EXPECT_EQ(json[u"decision"].String(), u"launch");
+    EXPECT_EQ(json[u"exitCode"].Number(), 0);
+}
+
+TEST_F(CheckRunTest, DecisionAndExitCodeFollowTheNumberOfCandidates) {
+    PutEntry(kCurrentUser, u"A", u"A", u"<1>*.jpg;");
+    PutEntry(kCurrentUser, u"B", u"B", u"<1>pic.*<|>*.jpg;");
+    EXPECT_EQ(Json({u"M:\\"}, check::kExitNothing)[u"decision"].String(), u"none");
+    files.AddFile(u"M:\\pic.jpg");
+    EXPECT_EQ(Json({u"M:\\"}, check::kExitClaimed)[u"decision"].String(), u"chooser");
+}
+
+TEST_F(CheckRunTest, ACommandTooLongForAnAtomIsShownAsNotHandedOver) {
+    PutEntry(kCurrentUser, u"A", u"A", u"<1>*.abc;");
+    // "[open(\"M:\" + name + ".abc\")]" is 17 characters around the name's stem.
+    for (const std::size_t stem : {238u, 239u}) {
+        files = platform::FakeFileSearch();
+        files.AddFile(u"M:\\" + std::u16string(stem, u'n') + u".abc");
+        const JsonValue json = Json({u"M:\\"}, check::kExitClaimed);
+        const JsonValue& candidate = json[u"candidates"][0];
+        EXPECT_EQ(candidate[u"length"].Number(), static_cast<double>(stem + 17));
+        EXPECT_EQ(candidate[u"handedOver"].Bool(), stem + 17 <= 255);
+        EXPECT_EQ(Run({u"M:\\"}).out.find(u"not handed over") != std::u16string::npos,
+                  stem + 17 > 255);
+    }
+}
+
+TEST_F(CheckRunTest, TheRegistryIsLeftAsItWas) {
+    // An entry the agent's load would complete: no "Activ", no lists, "Files" as placeholder.
+    const std::u16string path = kLauncher + u"Partial";
+    registry.PutString(kCurrentUser, path, u"Name", u"Partial");
+    registry.PutString(kCurrentUser, path, u"Prog", u"C:\\p.exe");
+    registry.PutString(kCurrentUser, path, u"Files", u"-");
+    for (const auto& arguments : std::vector<std::vector<std::u16string>>{
+             {u"M:\\"}, {u"--lint"}, {u"--device", kSensorPath}}) {
+        const check::CheckOutput output = Run(arguments);
+        EXPECT_NE(output.exitCode, check::kExitUsage) << Narrow(output.err);
+        EXPECT_FALSE(registry.GetValue(kCurrentUser, path, u"Activ").has_value());
+        EXPECT_FALSE(registry.GetValue(kCurrentUser, path, u"Devs").has_value());
+        EXPECT_EQ(registry.GetString(kCurrentUser, path, u"Files"), u"-");
+        EXPECT_FALSE(registry.HasKey(kLocalMachine, kLauncher));
+        EXPECT_EQ(registry.OpenHandleCount(), 0u);
+    }
+    // The entry itself is loaded as the agent loads it: switched on.
+    const JsonValue json = Json({u"M:\\"}, check::kExitNothing);
+    EXPECT_TRUE(json[u"entries"][0][u"active"].Bool());
+}
+
+TEST_F(CheckRunTest, ADeviceTheDriverKnows) {
+    usb.AddUsbDevice(kSensorPath, 0x7C4E, 0x00C8, u"Sensor \u00e9");
+    PutEntry(kLocalMachine, u"Logger", u"Logger", u"", u"<0>200;<1>0200;<1>200;");
+    PutEntry(kLocalMachine, u"Other", u"Other", u"", u"<1>300;");
+    const JsonValue json = Json({u"--device", kSensorPath}, check::kExitClaimed);
+    const JsonValue& device = json[u"device"];
+    EXPECT_EQ(device[u"source"].String(), u"driver");
+    EXPECT_EQ(device[u"vendorHex"].String(), u"7C4E");
+    EXPECT_EQ(device[u"product"].Number(), 200);
+    EXPECT_EQ(device[u"text"].String(), u"Sensor \u00e9");
+    EXPECT_EQ(device[u"key"].String(), u"200");
+    EXPECT_EQ(device[u"matchedPath"].String(), kSensorPath);  // unchanged: the driver knew it
+    const JsonValue& devs = json[u"entries"][0][u"devs"];
+    EXPECT_TRUE(devs[0][u"namesDevice"].IsNull());  // switched off: not compared
+    EXPECT_FALSE(devs[1][u"namesDevice"].Bool());   // a leading zero never names it
+    EXPECT_TRUE(devs[2][u"namesDevice"].Bool());
+    EXPECT_FALSE(json[u"entries"][1][u"devs"][0][u"namesDevice"].Bool());
+    ASSERT_EQ(json[u"candidates"].Items().size(), 1u);
+    EXPECT_EQ(json[u"candidates"][0][u"command"].String(),
+              u"[usbconnect(\"Sensor \u00e9\t" + kSensorPath + u"\")]");
+    const std::u16string text = Run({u"--device", kSensorPath}).out;
+    EXPECT_NE(text.find(u"switched off (it would name this device)"), std::u16string::npos);
+    EXPECT_NE(text.find(u"the leading zero counts"), std::u16string::npos);
+}
+
+TEST_F(CheckRunTest, ADeviceKnownOnlyByItsPathOrNotAtAll) {
+    PutEntry(kLocalMachine, u"Logger", u"Logger", u"", u"<1>300;");
+    const JsonValue fromPath = Json({u"--device", kOtherPath}, check::kExitClaimed);
+    EXPECT_EQ(fromPath[u"device"][u"source"].String(), u"path");
+    EXPECT_EQ(fromPath[u"device"][u"key"].String(), u"300");
+    EXPECT_EQ(fromPath[u"device"][u"text"].String(), u"");
+    EXPECT_EQ(fromPath[u"device"][u"matchedPath"].String(),
+              u"\\\\?\\USB#VID_7C4E&PID_012C#6&1A2B3C4D&0&3#{70E6DA79-30F8-4927-A422-"
+              u"29D2B9D98837}");
+
+    const JsonValue otherVendor =
+        Json({u"--device", u"\\\\?\\usb#vid_1234&pid_012c#1#{x}"}, check::kExitNothing);
+    EXPECT_EQ(otherVendor[u"device"][u"source"].String(), u"path");
+    EXPECT_TRUE(otherVendor[u"device"][u"key"].IsNull());
+    EXPECT_TRUE(otherVendor[u"entries"][0][u"devs"][0][u"namesDevice"].IsNull());
+
+    const JsonValue noIdentity = Json({u"--device", u"garbage"}, check::kExitNothing);
+    EXPECT_EQ(noIdentity[u"device"][u"source"].String(), u"none");
+    EXPECT_EQ(noIdentity[u"decision"].String(), u"none");
+}
+
+TEST_F(CheckRunTest, BadUsageEndsWithTwoAndSaysWhy) {
+    const std::vector<std::vector<std::u16string>> cases = {
+        {},           {u"--json"}, {u"--device"},        {u"--device", u""},
+        {u"--bogus"}, {u""},       {u"M:\\", u"--lint"}, {u"M:\\", u"N:\\"},
+    };
+    for (const auto& arguments : cases) {
+        const check::CheckOutput output = Run(arguments);
+        EXPECT_EQ(output.exitCode, check::kExitUsage) << arguments.size();
+        EXPECT_NE(output.err.find(u"usage:"), std::u16string::npos);
+    }
+    const JsonValue json = Json({u"--bogus"}, check::kExitUsage);
+    EXPECT_EQ(json[u"error"].String(), u"unknown option --bogus");
+    EXPECT_EQ(json[u"exitCode"].Number(), 2);
+}
+
+TEST_F(CheckRunTest, AConfigurationThatCannotBeReadEndsWithTwo) {
+    PutEntry(kCurrentUser, u"A", u"A", u"<1>*.jpg;");
+    registry.DenyAccess(kCurrentUser, kLauncher, platform::regaccess::kEnumerateSubKeys);
+    const check::CheckOutput output = Run({u"--lint"});
+    EXPECT_EQ(output.exitCode, check::kExitUsage);
+    EXPECT_NE(output.err.find(u"user part"), std::u16string::npos) << Narrow(output.err);
+    EXPECT_EQ(Json({u"M:\\"}, check::kExitUsage)[u"exitCode"].Number(), 2);
+}
+
+TEST_F(CheckRunTest, NoConfigurationAtAllIsNoError) {
+    EXPECT_EQ(Json({u"M:\\"}, check::kExitNothing)[u"entries"].Items().size(), 0u);
+    EXPECT_EQ(Json({u"--lint"}, check::kExitClaimed)[u"findings"].Items().size(), 0u);
+}
