@@ -255,21 +255,26 @@ TEST_F(Launch, AClaimedMediumStartsTheTargetWhichGetsTheCommandAndGivesTheAtomBa
     ASSERT_NE(sample, nullptr);
     Screenshot(sample, L"sample-target-command.bmp");
 
-    // Later, the running target is activated and gets the next command at once; the repeat of
-    // that insertion by another source, right after it, is dropped, so the third command is the
-    // one of the third insertion.
+    // An insertion that claims nothing, and right after it another source's report of the
+    // same insertion: the second one is taken for a repeat and dropped, although a file that
+    // would be claimed has appeared meanwhile. (The first one must be quick to handle: under
+    // Wine without a window manager, a launch that shows and hides the window takes longer than
+    // the two seconds by itself.)
     ::Sleep(2100);
     ::DeleteFileW(L"M:\\data.abc");
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
     PutMediumFile(L"later.abc");
     ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
-    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    // Later, the running target is activated and gets the next command at once.
     ::Sleep(2100);
-    ::DeleteFileW(L"M:\\later.abc");
-    PutMediumFile(L"third.abc");
     ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
-    EXPECT_EQ(WaitForCommands(L"FwSampleOne", 3),
-              (std::vector<std::wstring>{L"[open(\"M:\\data.abc\")]", L"[open(\"M:\\later.abc\")]",
-                                         L"[open(\"M:\\third.abc\")]"}));
+    EXPECT_TRUE(
+        probe::WaitFor([] { return ::GlobalFindAtomW(L"[open(\"M:\\later.abc\")]") == 0; }));
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(sample, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    EXPECT_EQ(
+        WaitForCommands(L"FwSampleOne", 2),
+        (std::vector<std::wstring>{L"[open(\"M:\\data.abc\")]", L"[open(\"M:\\later.abc\")]"}));
     EXPECT_EQ(::FindWindowW(L"FwSampleOne", nullptr), sample);  // no second copy started
     EXPECT_EQ(e2e::WaitForMessageBox(agent_->Id(), 0), nullptr);
 }
