@@ -42,6 +42,31 @@ void ReportAdded(const CVazezozeDataArray& candidates, const std::u16string& key
     }
 }
 
+// Calls `match` for every switched-on element of one list of every switched-on entry, with a probe
+// for that entry: a copy of it with empty lists, which a match fills with what it found. An
+// entry that is switched off takes no part; every entry and element skipped is reported.
+template <typename Match>
+void ForEachSwitchedOnElement(const CVazezozeData& config, CMatchObserver& observer,
+                              std::vector<std::u16string> CVazezozeDataItem::*list,
+                              bool (CVazezozeDataItem::*isOn)(int) const, Match&& match) {
+    for (int e = 0; e < config.entries.GetCount(); ++e) {
+        const CVazezozeDataItem& entry = config.entries.GetAt(e);
+        if (!entry.active) {
+            observer.EntrySkipped(entry, CMatchObserver::SkipReason::kSwitchedOff);
+            continue;
+        }
+        CVazezozeDataItem probe;
+        probe.CopyFrom(entry, true);
+        for (int i = 0; i < static_cast<int>((entry.*list).size()); ++i) {
+            if (!(entry.*isOn)(i)) {
+                observer.ElementOff(entry, i);
+                continue;
+            }
+            match(entry, i, probe);
+        }
+    }
+}
+
 class FileElementMatch {
 public:
     FileElementMatch(const std::u16string& root, const CVazezozeDataItem& entry, int element,
@@ -154,24 +179,13 @@ void MatchFiles(CVazezozeData& config, const std::u16string& root, CVazezozeData
                 platform::IFileSearch& files, CMatchObserver& observer) {
     config.mediaRoot = root;
     candidates.DeleteAll();
-    for (int e = 0; e < config.entries.GetCount(); ++e) {
-        const CVazezozeDataItem& entry = config.entries.GetAt(e);
-        if (!entry.active) {
-            observer.EntrySkipped(entry, CMatchObserver::SkipReason::kSwitchedOff);
-            continue;
-        }
-        CVazezozeDataItem probe;
-        probe.CopyFrom(entry, true);
-        for (int i = 0; i < static_cast<int>(entry.files.size()); ++i) {
-            if (!entry.IsFileOn(i)) {
-                observer.ElementOff(entry, i);
-                continue;
-            }
+    ForEachSwitchedOnElement(
+        config, observer, &CVazezozeDataItem::files, &CVazezozeDataItem::IsFileOn,
+        [&](const CVazezozeDataItem& entry, int i, CVazezozeDataItem& probe) {
             const std::u16string_view spec =
                 std::u16string_view(entry.files[i]).substr(kFlagPrefixLength);
             FileElementMatch(root, entry, i, probe, candidates, files, observer).Run(spec);
-        }
-    }
+        });
 }
 
 void MatchDevice(const CVazezozeData& config, std::u16string& path, CVazezozeDataArray& candidates,
@@ -187,23 +201,13 @@ void MatchDevice(const CVazezozeData& config, std::u16string& path, CVazezozeDat
         observer.NoDeviceKey(path);
         return;
     }
-    for (int e = 0; e < config.entries.GetCount(); ++e) {
-        const CVazezozeDataItem& entry = config.entries.GetAt(e);
-        if (!entry.active) {
-            observer.EntrySkipped(entry, CMatchObserver::SkipReason::kSwitchedOff);
-            continue;
-        }
-        CVazezozeDataItem probe;
-        probe.CopyFrom(entry, true);
-        for (int i = 0; i < static_cast<int>(entry.devs.size()); ++i) {
-            if (!entry.IsDevOn(i)) {
-                observer.ElementOff(entry, i);
-                continue;
-            }
+    ForEachSwitchedOnElement(
+        config, observer, &CVazezozeDataItem::devs, &CVazezozeDataItem::IsDevOn,
+        [&](const CVazezozeDataItem& entry, int i, CVazezozeDataItem& probe) {
             const bool equal = std::u16string_view(entry.devs[i]).substr(kFlagPrefixLength) == *key;
             observer.DeviceKeyCompared(entry, i, *key, equal);
             if (!equal) {
-                continue;
+                return;
             }
             probe.devs = {path};
             probe.deviceText = identity.deviceText;
@@ -211,6 +215,5 @@ void MatchDevice(const CVazezozeData& config, std::u16string& path, CVazezozeDat
             candidates.AddCopy(probe);
             probe.devs.clear();
             ReportAdded(candidates, entry.key, before, observer);
-        }
-    }
+        });
 }
