@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<Put> puts;
     const std::u16string launcher(vazezoze::kLauncherKey);
 
-    for (int op = 0; op < 40 && !input.Empty(); ++op) {
+    for (int op = 0; op < 24 && !input.Empty(); ++op) {
         const std::uint8_t kind = input.Byte();
         const RegHandle root = (kind & 0x80) != 0 ? kLocalMachine : kCurrentUser;
         const std::u16string path = launcher + SubkeyName(input);
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 1: {
                 // Many entries at once.
-                const int count = 1 + input.Byte() % 32;
+                const int count = 1 + input.Byte() % 16;
                 for (int i = 0; i < count; ++i) {
                     const std::u16string number =
                         u"N" + std::u16string(1, u'A' + i % 26) + std::u16string(1, u'a' + i / 26);

@@ -4,8 +4,6 @@
 // claims 4294967295 entries. The agent must start without a message box, match a medium, show
 // its window and keep answering, and leave every value it found as it was (it only completes
 // missing values and replaces an unusable "Activ" by 1).
-#include <dbt.h>
-
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -19,6 +17,9 @@
 #include "e2e/agent_process.h"
 #include "platform/win32/scoped_handle.h"
 #include "support/window_probe.h"
+
+// After the Windows header, whose types it uses.
+#include <dbt.h>
 
 using platform::win32::ScopedRegKey;
 

@@ -3,8 +3,6 @@
 // entries, starts or activates the sample target and hands it the command; the target gives the
 // atom back. The medium is drive M:, a folder of the test's own (mapped by the test runner under
 // Wine, by DefineDosDevice on Windows).
-#include <dbt.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -18,6 +16,9 @@
 #include "e2e/agent_process.h"
 #include "platform/win32/scoped_handle.h"
 #include "support/window_probe.h"
+
+// After the Windows header, whose types it uses.
+#include <dbt.h>
 
 using platform::win32::ScopedRegKey;
 
@@ -40,7 +41,7 @@ std::wstring LogPath(const std::wstring& key) {
 // The lines a sample target logged, as UTF-16.
 std::vector<std::wstring> LoggedCommands(const std::wstring& key) {
     std::vector<std::wstring> lines;
-    std::ifstream file(LogPath(key), std::ios::binary);
+    std::ifstream file(LogPath(key).c_str(), std::ios::binary);
     std::string line;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r') {
