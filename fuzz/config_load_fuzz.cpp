@@ -28,6 +28,9 @@ std::u16string SubkeyName(fuzz::Input& input) {
         // Names around the length the enumeration keeps.
         return std::u16string(250 + kind % 8, static_cast<char16_t>(u'a' + kind % 3));
     }
+    if (kind == 0x1F) {
+        return {};  // the launcher key itself
+    }
     if (kind < 0x20) {
         constexpr std::u16string_view kSpecial[] = {u"2.0",           u"KEYS",     u"keys",
                                                     u"Settings",      u"settings", u"Landessprache",
