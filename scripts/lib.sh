@@ -21,6 +21,8 @@ FW_PACKAGES=(cmake make g++ googletest libgtest-dev libgmock-dev
              g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
              mingw-w64-x86-64-dev wine64 wine xvfb xauth
              fonts-wqy-microhei)  # Japanese and Chinese glyphs for the dialogs under Wine
+# The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
+FW_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # Starts a private Xvfb when there is no display; FW_XVFB_PID is set when one was started.
 fw_start_display() {

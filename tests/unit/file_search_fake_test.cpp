@@ -43,6 +43,20 @@ TEST(FakeFileSearch, MatchesNamesAsTheSystemDoes) {
     }
 }
 
+// A launcher entry may hold any pattern. Tried split by split, forty stars before a letter the
+// name lacks would not finish in a lifetime; the answer must come at once.
+TEST(FakeFileSearch, PatternsOfManyStarsAreDecidedWithoutTryingEverySplit) {
+    std::u16string stars;
+    for (int i = 0; i < 40; ++i) {
+        stars += u"*a";
+    }
+    const std::u16string name(80, u'a');
+    EXPECT_FALSE(FakeFileSearch::Matches(stars + u"b", name));
+    EXPECT_TRUE(FakeFileSearch::Matches(stars, name));
+    EXPECT_FALSE(FakeFileSearch::Matches(stars + u"*.x", name + u".y"));
+    EXPECT_TRUE(FakeFileSearch::Matches(stars + u"*.y", name + u".y"));
+}
+
 TEST(FakeFileSearch, ShortNamesDriveRootsAndRemovedMedia) {
     FakeFileSearch search;
     search.AddFile(u"M:\\x.abcd", u"X~1.ABC");

@@ -1,6 +1,8 @@
 #include "platform/fake/file_search_fake.h"
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -67,58 +69,85 @@ std::u16string Expression(std::u16string_view pattern) {
     return out;
 }
 
-bool MatchFrom(std::u16string_view expr, std::size_t e, std::u16string_view name, std::size_t n,
-               std::size_t lastDot) {
-    while (e < expr.size()) {
-        const char16_t token = expr[e];
-        if (token == u'*') {
-            for (std::size_t k = n; k <= name.size(); ++k) {
-                if (MatchFrom(expr, e + 1, name, k, lastDot)) {
-                    return true;
-                }
-            }
-            return false;
+// Matches a name against an expression, remembering every (expression position, name position)
+// pair it has decided: a pattern of many stars would otherwise try exponentially many splits of
+// a name that does not match.
+class NameMatcher {
+public:
+    NameMatcher(std::u16string_view expr, std::u16string_view name)
+        : expr_(expr),
+          name_(name),
+          lastDot_(name.rfind(u'.')),
+          decided_((expr.size() + 1) * (name.size() + 1), kUndecided) {}
+
+    bool From(std::size_t e, std::size_t n) {
+        std::int8_t& decided = decided_[e * (name_.size() + 1) + n];
+        if (decided == kUndecided) {
+            decided = Decide(e, n) ? 1 : 0;
         }
-        if (token == u'<') {
-            // Any characters, but not the last dot of the name.
-            for (std::size_t k = n; k <= name.size(); ++k) {
-                if (MatchFrom(expr, e + 1, name, k, lastDot)) {
-                    return true;
+        return decided == 1;
+    }
+
+private:
+    static constexpr std::int8_t kUndecided = -1;
+
+    bool Decide(std::size_t e, std::size_t n) {
+        while (e < expr_.size()) {
+            const char16_t token = expr_[e];
+            if (token == u'*') {
+                for (std::size_t k = n; k <= name_.size(); ++k) {
+                    if (From(e + 1, k)) {
+                        return true;
+                    }
                 }
-                if (k < name.size() && k == lastDot) {
-                    return false;
-                }
+                return false;
             }
-            return false;
-        }
-        if (token == u'>') {
-            if (n == name.size() || name[n] == u'.') {
-                while (e < expr.size() && expr[e] == u'>') {
-                    ++e;
+            if (token == u'<') {
+                // Any characters, but not the last dot of the name.
+                for (std::size_t k = n; k <= name_.size(); ++k) {
+                    if (From(e + 1, k)) {
+                        return true;
+                    }
+                    if (k < name_.size() && k == lastDot_) {
+                        return false;
+                    }
                 }
+                return false;
+            }
+            if (token == u'>') {
+                if (n == name_.size() || name_[n] == u'.') {
+                    while (e < expr_.size() && expr_[e] == u'>') {
+                        ++e;
+                    }
+                    continue;
+                }
+                ++e;
+                ++n;
                 continue;
             }
-            ++e;
-            ++n;
-            continue;
-        }
-        if (token == u'"') {
-            if (n < name.size() && name[n] == u'.') {
-                ++n;
-            } else if (n != name.size()) {
+            if (token == u'"') {
+                if (n < name_.size() && name_[n] == u'.') {
+                    ++n;
+                } else if (n != name_.size()) {
+                    return false;
+                }
+                ++e;
+                continue;
+            }
+            if (n == name_.size() || Upper(name_[n]) != token) {
                 return false;
             }
             ++e;
-            continue;
+            ++n;
         }
-        if (n == name.size() || Upper(name[n]) != token) {
-            return false;
-        }
-        ++e;
-        ++n;
+        return n == name_.size();
     }
-    return n == name.size();
-}
+
+    std::u16string_view expr_;
+    std::u16string_view name_;
+    std::size_t lastDot_;
+    std::vector<std::int8_t> decided_;
+};
 
 class FakeFileEnumeration final : public IFileEnumeration {
 public:
@@ -148,7 +177,7 @@ private:
 
 bool FakeFileSearch::Matches(std::u16string_view namePattern, std::u16string_view name) {
     const std::u16string expr = Expression(namePattern);
-    return MatchFrom(expr, 0, name, 0, name.rfind(u'.'));
+    return NameMatcher(expr, name).From(0, 0);
 }
 
 std::unique_ptr<IFileEnumeration> FakeFileSearch::Find(std::u16string_view pattern, Status* error) {

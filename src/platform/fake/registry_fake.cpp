@@ -35,6 +35,14 @@ std::vector<std::u16string_view> Split(std::u16string_view path) {
     return parts;
 }
 
+// Whether two names are the same key, without building upper-case copies: a launcher key may
+// hold thousands of subkeys.
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char16_t x, char16_t y) { return Fold(x) == Fold(y); });
+}
+
 }  // namespace
 
 struct FakeRegistry::Node {
@@ -46,9 +54,8 @@ struct FakeRegistry::Node {
     std::map<std::u16string, std::pair<std::u16string, RegValue>> values;  // by upper-case name
 
     std::shared_ptr<Node> Child(std::u16string_view childName) const {
-        std::u16string key = Upper(childName);
         for (const auto& child : children) {
-            if (Upper(child->name) == key) {
+            if (SameName(child->name, childName)) {
                 return child;
             }
         }
