@@ -209,7 +209,7 @@ TEST(Installer, SilentInstallPutsTheFilesRegistersTheAgentAndStartsIt) {
     EXPECT_NE(::FindResourceW(setup.Get(), MAKEINTRESOURCEW(1), RT_MANIFEST), nullptr);
 }
 
-TEST(Installer, UpgradeOverTheRunningAgentStopsItFirstAndKeepsTheUsersSettingsAndEntries) {
+TEST(Installer, UpgradeStopsTheRunningAgentFirstKeepsSettingsAndEntriesAndGivesUpOnOneThatStays) {
     const RunningAgent before = InstallAndWaitForAgent();
     ASSERT_TRUE(before.process);
     PutText(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Landessprache", L"DLL",
@@ -236,6 +236,16 @@ TEST(Installer, UpgradeOverTheRunningAgentStopsItFirstAndKeepsTheUsersSettingsAn
     EXPECT_EQ(ReadText(HKEY_CURRENT_USER, std::wstring(kLauncherKey) + L"FwUserPlayer", L"Name"),
               L"Player");
     EXPECT_TRUE(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u").has_value());
+
+    // An agent that does not go (here: its single-instance mutex stays, held by this test) makes
+    // the installer give up after its time limit, with its own exit code, before any file.
+    const ScopedKernelHandle hung(::CreateMutexW(
+        nullptr, FALSE, L"Steckwart_517_MUTEX_6EFBDED4_601F_11D1_A89A_0060977B4134"));
+    ASSERT_TRUE(hung);
+    ::DeleteFileW((ProgramFolder() + L"prg517u-check.exe").c_str());
+    EXPECT_EQ(RunSetup(), std::optional<DWORD>(3));
+    EXPECT_FALSE(Exists(ProgramFolder() + L"prg517u-check.exe")) << "a file was replaced";
+    EXPECT_TRUE(Exists(ProgramFolder() + L"prg517u.exe"));
 }
 
 TEST(Installer, SilentUninstallStopsTheAgentAndRemovesItButLeavesLauncherEntries) {
