@@ -19,7 +19,7 @@ fw_need_packages() {
 # The packages every build of the agent needs.
 FW_PACKAGES=(cmake make g++ googletest libgtest-dev libgmock-dev
              g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-             mingw-w64-x86-64-dev wine64 wine xvfb xauth
+             mingw-w64-x86-64-dev wine64 wine xvfb xauth nsis
              fonts-wqy-microhei)  # Japanese and Chinese glyphs for the dialogs under Wine
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
 FW_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
