@@ -59,6 +59,9 @@ const standin::Device kVanished{
 class UsbIoDriver : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        if (!standin::RunsUnderWine()) {
+            return;
+        }
         driver_ = std::make_unique<standin::Driver>(L"FwUsbIoStandinTest");
         failure_ = driver_->Install({kSensor, kOtherMaker, kNoText, kLongText, kOldVersion,
                                      kNewVersion, kNewestMinor, kHanging, kVanished});
@@ -69,6 +72,9 @@ protected:
     static void TearDownTestSuite() { driver_.reset(); }
 
     void SetUp() override {
+        if (!standin::RunsUnderWine()) {
+            GTEST_SKIP() << "the stand-in driver runs under Wine only";
+        }
         ASSERT_TRUE(failure_.empty())
             << "the stand-in driver is not running: " << Narrow(U16(failure_));
         ASSERT_TRUE(table_.LoadSetupApi());
@@ -261,6 +267,40 @@ TEST_F(UsbIoDriver, TheIdentityOfADeviceTheDriverKnowsKeepsItsPath) {
     EXPECT_EQ(path,
               u"\\\\?\\USB#VID_7C4E&PID_00CA#FW-ABSENT#{70E6DA79-30F8-4927-A422-29D2B9D98837}");
     EXPECT_EQ(DeviceKeyFor(identity.vendor, identity.product), u"202");
+}
+
+// The device goes between the list and the open: the list still names it, the open finds
+// nothing, and the lookup skips it.
+TEST(UsbIoDriverVanishing, ADeviceThatGoesAfterTheListWasTakenIsNotFound) {
+    if (!standin::RunsUnderWine()) {
+        GTEST_SKIP() << "the stand-in driver runs under Wine only";
+    }
+    const standin::Device leaving{L"fw-leaving", 0x7C4E, 207, L"leaving"};
+    standin::Driver driver(L"FwUsbIoStandinGone");
+    std::wstring failure = driver.Install({leaving});
+    if (failure.empty()) {
+        failure = driver.Start();
+    }
+    ASSERT_TRUE(failure.empty()) << "the stand-in driver is not running: " << Narrow(U16(failure));
+
+    Win32DeviceSetup setup;
+    Win32DeviceIo io;
+    SetupApiTable table(setup);
+    InterfaceList list(table, table.CreateInterfaceList(kUsbIoInterfaceClass));
+    ASSERT_TRUE(list);
+    CUsbIo usb(table, io);
+    ASSERT_EQ(usb.InterfacePathAt(list.Get(), 0, &kUsbIoInterfaceClass), usbio::kSuccess);
+    EXPECT_EQ(usb.DevicePath(), Lower(U16(leaving.Path())));
+
+    driver.Stop();
+    EXPECT_EQ(usb.OpenInterfaceAt(list.Get(), 0, &kUsbIoInterfaceClass), usbio::kDeviceNotFound);
+    EXPECT_FALSE(usb.IsOpen());
+    CUsbDeviceLookup lookup(table, io);
+    std::uint16_t vendor = 0xBEEF;
+    std::uint16_t product = 0xBEEF;
+    EXPECT_EQ(lookup.LookupUsbDevice(U16(leaving.Path()), vendor, product), u"");
+    EXPECT_EQ(vendor, 0xBEEF);
+    EXPECT_EQ(product, 0xBEEF);
 }
 
 }  // namespace

@@ -340,6 +340,21 @@ TEST_F(Launch, TwoCandidatesWaitForTheUserAndTheRemovalOfTheMediumEmptiesTheList
     EXPECT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window_); }));
 }
 
+TEST_F(Launch, ADeviceWithTheEntrysKeyGetsTheUsbConnectCommand) {
+    PutSampleEntry(L"FwSampleUsb", L"", L"<0>298;<1>200;");
+    StartAgent();
+    // A device the driver does not know: its identity comes from the path, upper-cased.
+    const std::wstring path =
+        L"\\\\?\\usb#vid_7c4e&pid_00c8#6&2a#{70e6da79-30f8-4927-a422-29d2b9d98837}";
+    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEARRIVAL, path));
+    EXPECT_EQ(WaitForCommands(L"FwSampleUsb", 1),
+              std::vector<std::wstring>{L"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#6&2A#"
+                                        L"{70E6DA79-30F8-4927-A422-29D2B9D98837}\")]"});
+    // Its removal takes its candidate away.
+    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEREMOVECOMPLETE, path));
+    EXPECT_EQ(RowCount(window_), 0);
+}
+
 TEST_F(Launch, AMissingProgramIsReportedAndTheAgentKeepsRunning) {
     PutEntry(L"FwMissing", L"Missing", L"C:\\nowhere\\missing-program.exe", L"<1>*.abc;");
     PutMediumFile(L"data.abc");
@@ -375,6 +390,9 @@ const standin::Device kCamera{L"fw-e2e-camera", 0x0908, 0x02BD, L"Camera of the 
 class LaunchUsb : public Launch {
 protected:
     static void SetUpTestSuite() {
+        if (!standin::RunsUnderWine()) {
+            return;
+        }
         driver_ = std::make_unique<standin::Driver>(L"FwUsbIoStandinE2e");
         failure_ = driver_->Install({kSensor, kCamera});
         if (failure_.empty()) {
@@ -384,6 +402,9 @@ protected:
     static void TearDownTestSuite() { driver_.reset(); }
 
     void SetUp() override {
+        if (!standin::RunsUnderWine()) {
+            GTEST_SKIP() << "the stand-in driver runs under Wine only";
+        }
         ASSERT_TRUE(failure_.empty()) << "the stand-in driver is not running: "
                                       << std::string(failure_.begin(), failure_.end());
         Launch::SetUp();
@@ -412,29 +433,24 @@ TEST_F(LaunchUsb, ADeviceTheDriverReadsGetsItsTextAndThePathAsTheSystemGaveIt) {
     EXPECT_EQ(RowCount(window_), 0);
 }
 
-TEST_F(LaunchUsb, TheOtherMakersDeviceIsClaimedByKey298) {
+TEST_F(LaunchUsb, TheOtherMakersDeviceIsClaimedByKey298AndAnUnknownDeviceByItsPath) {
     PutSampleEntry(L"FwSampleUsb298", L"", L"<1>200;<1>298;");
     StartAgent();
-    const std::wstring path = kCamera.Path();
-    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEARRIVAL, path));
-    EXPECT_EQ(
-        WaitForCommands(L"FwSampleUsb298", 1),
-        std::vector<std::wstring>{L"[usbconnect(\"" + *kCamera.text + L"\t" + path + L"\")]"});
-}
+    const std::wstring camera = kCamera.Path();
+    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEARRIVAL, camera));
+    const std::wstring cameraCommand = L"[usbconnect(\"" + *kCamera.text + L"\t" + camera + L"\")]";
+    EXPECT_EQ(WaitForCommands(L"FwSampleUsb298", 1), std::vector<std::wstring>{cameraCommand});
+    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEREMOVECOMPLETE, camera));
 
-TEST_F(LaunchUsb, ADeviceTheDriverDoesNotKnowIsReadFromItsPath) {
-    PutSampleEntry(L"FwSampleUsb", L"", L"<0>298;<1>200;");
-    StartAgent();
-    // Not one of the devices the driver plays: its identity comes from the path, upper-cased.
-    const std::wstring path =
-        L"\\\\?\\usb#vid_7c4e&pid_00c8#6&2a#{70e6da79-30f8-4927-a422-29d2b9d98837}";
-    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEARRIVAL, path));
-    EXPECT_EQ(WaitForCommands(L"FwSampleUsb", 1),
-              std::vector<std::wstring>{L"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#6&2A#"
-                                        L"{70E6DA79-30F8-4927-A422-29D2B9D98837}\")]"});
-    // Its removal takes its candidate away.
-    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEREMOVECOMPLETE, path));
-    EXPECT_EQ(RowCount(window_), 0);
+    // With the driver running, a device it does not play is still read from its path, which is
+    // upper-cased, and has no text.
+    const std::wstring unknown =
+        L"\\\\?\\usb#vid_7c4e&pid_00c8#fw-e2e-unknown#{70e6da79-30f8-4927-a422-29d2b9d98837}";
+    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEARRIVAL, unknown));
+    EXPECT_EQ(WaitForCommands(L"FwSampleUsb298", 2),
+              (std::vector<std::wstring>{cameraCommand,
+                                         L"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#FW-E2E-"
+                                         L"UNKNOWN#{70E6DA79-30F8-4927-A422-29D2B9D98837}\")]"}));
 }
 
 }  // namespace

@@ -152,6 +152,13 @@ inline std::wstring RunQuietly(const std::wstring& commandLine, DWORD timeoutMil
 
 }  // namespace detail
 
+// The stand-in is for Wine's driver host: Windows itself loads no unsigned kernel driver, and a
+// test there has no business installing one. Tests skip without Wine.
+inline bool RunsUnderWine() {
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 // The stand-in driver as one kernel service with its devices. Install and Start answer an empty
 // text on success and what went wrong otherwise; the destructor stops the driver and removes
 // the service and every registration it wrote.

@@ -14,9 +14,9 @@
  *     Fault    REG_DWORD  0 none; 1 descriptor requests never complete (until cancelled);
  *                         2 the device is absent (no device object and no link)
  *
- * The descriptor request uses direct output: the driver writes through the request's MDL. The
- * same function with buffered output (function 0x801, METHOD_BUFFERED) is answered as well, so
- * that the stand-in's own test can tell the two transports apart.
+ * The descriptor request uses direct output, as the real driver's does: the reply is written
+ * through the request's MDL, never into the system buffer, so a request that succeeds shows that
+ * the caller's buffer reached the driver.
  */
 #include <ntddk.h>
 
@@ -26,7 +26,6 @@
 
 #define IOCTL_GET_DRIVER_INFO 0x8094206C
 #define IOCTL_GET_DESCRIPTOR 0x80942006
-#define IOCTL_GET_DESCRIPTOR_BUFFERED 0x80942004
 
 #define FAULT_NONE 0
 #define FAULT_DESCRIPTOR_HANGS 1
@@ -160,16 +159,14 @@ static NTSTATUS DispatchControl(PDEVICE_OBJECT deviceObject, PIRP irp) {
         RtlCopyMemory(irp->AssociatedIrp.SystemBuffer, info, size);
         return Complete(irp, STATUS_SUCCESS, size);
     }
-    if (code != IOCTL_GET_DESCRIPTOR && code != IOCTL_GET_DESCRIPTOR_BUFFERED) {
+    if (code != IOCTL_GET_DESCRIPTOR) {
         return Complete(irp, STATUS_INVALID_DEVICE_REQUEST, 0);
     }
     if (inSize < 8) {
         return Complete(irp, STATUS_INVALID_PARAMETER, 0);
     }
     in = irp->AssociatedIrp.SystemBuffer;
-    if (code == IOCTL_GET_DESCRIPTOR_BUFFERED) {
-        out = irp->AssociatedIrp.SystemBuffer; /* the input has been read by then */
-    } else if (irp->MdlAddress) {
+    if (irp->MdlAddress) {
         out = MmGetSystemAddressForMdlSafe(irp->MdlAddress, NormalPagePriority);
     }
     if (!out || outSize == 0) {
@@ -187,11 +184,7 @@ static NTSTATUS DispatchControl(PDEVICE_OBJECT deviceObject, PIRP irp) {
         }
         return STATUS_PENDING;
     }
-    {
-        UCHAR request[8];
-        RtlCopyMemory(request, in, sizeof request); /* `out` may be the same buffer */
-        written = Descriptor(device, request[4], request[5], out, outSize);
-    }
+    written = Descriptor(device, in[4], in[5], out, outSize);
     if (written < 0) {
         return Complete(irp, STATUS_UNSUCCESSFUL, 0);
     }
