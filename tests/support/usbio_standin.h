@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <thread>
@@ -116,7 +117,8 @@ inline std::wstring ModuleFolder() {
 // Runs a program with its standard handles on a file, and waits for its end. The driver host
 // inherits the standard handles of whoever starts the driver; a pipe of the test runner held by
 // it would keep the runner waiting after the test ended.
-inline std::wstring RunQuietly(const std::wstring& commandLine, DWORD timeoutMilliseconds) {
+inline std::wstring RunQuietly(const std::wstring& commandLine, DWORD timeoutMilliseconds,
+                               std::wstring* output) {
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     const std::wstring logPath = std::wstring(temp) + L"fw-usbio-standin-sc.log";
@@ -146,6 +148,15 @@ inline std::wstring RunQuietly(const std::wstring& commandLine, DWORD timeoutMil
     if (::WaitForSingleObject(process.hProcess, timeoutMilliseconds) != WAIT_OBJECT_0) {
         ::TerminateProcess(process.hProcess, 1);
         return L"\"" + commandLine + L"\" did not end in time";
+    }
+    log.Reset();
+    ScopedKernelHandle read(::CreateFileW(logPath.c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    char buffer[2048] = {};
+    DWORD bytes = 0;
+    if (read && ::ReadFile(read.Get(), buffer, sizeof buffer - 1, &bytes, nullptr)) {
+        output->assign(buffer, buffer + bytes);  // the tool writes ASCII
     }
     return {};
 }
@@ -227,12 +238,15 @@ public:
     // Starts the driver and waits until each device that is not absent can be opened.
     std::wstring Start() {
         using namespace detail;
-        if (std::wstring failed = RunQuietly(L"sc.exe start " + service_, 60000); !failed.empty()) {
+        std::wstring output;
+        if (std::wstring failed = RunQuietly(L"sc.exe start " + service_, 60000, &output);
+            !failed.empty()) {
             return failed;
         }
         if (!WaitUntil([&] { return State() == SERVICE_RUNNING; }, 20000)) {
             return L"the driver did not start (service state " + std::to_wstring(State()) +
-                   L"); is the driver host available?";
+                   L"); is the driver host available?" +
+                   (output.empty() ? L"" : L" sc start said: " + output);
         }
         for (const Device& device : devices_) {
             if (device.fault == Fault::kAbsent) {
