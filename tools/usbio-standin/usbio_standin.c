@@ -71,8 +71,8 @@ static LONG ReadText(HANDLE key, PCWSTR name, WCHAR* text, ULONG capacity) {
         return -1;
     }
     RtlInitUnicodeString(&valueName, name);
-    if (NT_SUCCESS(ZwQueryValueKey(key, &valueName, KeyValuePartialInformation, info, size,
-                                   &length)) &&
+    if (NT_SUCCESS(
+            ZwQueryValueKey(key, &valueName, KeyValuePartialInformation, info, size, &length)) &&
         info->Type == REG_SZ) {
         const WCHAR* data = (const WCHAR*)info->Data;
         ULONG available = info->DataLength / sizeof(WCHAR);
