@@ -34,8 +34,8 @@ std::u16string Lower(std::u16string text) {
     return text;
 }
 
-// More than the agent's 256-byte reply buffer holds: 300 characters, no two neighbours alike
-// over a stretch, so that a cut in the wrong place shows.
+// More than the agent's 256-byte reply buffer holds: 300 characters, the alphabet over and over,
+// so that a cut in the wrong place shows.
 std::wstring LongText() {
     std::wstring text;
     for (int i = 0; i < 300; ++i) {
