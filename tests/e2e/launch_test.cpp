@@ -20,6 +20,7 @@
 
 #include "e2e/agent_process.h"
 #include "platform/win32/scoped_handle.h"
+#include "support/usbio_standin.h"
 #include "support/window_probe.h"
 
 using platform::win32::ScopedRegKey;
@@ -122,18 +123,46 @@ bool SendVolume(HWND agent, UINT event) {
     return SendRecord(agent, event, &volume);
 }
 
-bool SendInterface(HWND agent, UINT event, const std::wstring& path) {
-    std::vector<BYTE> record(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) +
-                             (path.size() + 1) * sizeof(wchar_t));
-    auto* header = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(record.data());
-    header->dbcc_size = static_cast<DWORD>(record.size());
-    header->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    std::memcpy(header->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-    return SendRecord(agent, event, record.data());
-}
-
 int RowCount(HWND agent) {
     return static_cast<int>(::SendMessageW(::GetDlgItem(agent, 1000), LVM_GETITEMCOUNT, 0, 0));
+}
+
+// The text of a cell of the agent's candidate list. The list view's text request carries
+// pointers, which do not cross processes: the record and the text live in the agent's memory.
+std::wstring CellText(HWND agent, int row, int column) {
+    HWND list = ::GetDlgItem(agent, 1000);
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(list, &processId);
+    platform::win32::ScopedKernelHandle process(
+        ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId));
+    if (!process) {
+        return L"<cannot open the agent's process>";
+    }
+    constexpr int kChars = 512;
+    BYTE* remote = static_cast<BYTE*>(::VirtualAllocEx(process.Get(), nullptr,
+                                                       sizeof(LVITEMW) + kChars * sizeof(wchar_t),
+                                                       MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (remote == nullptr) {
+        return L"<no memory in the agent's process>";
+    }
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iSubItem = column;
+    item.cchTextMax = kChars;
+    item.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
+    std::wstring text(kChars, L'\0');
+    DWORD_PTR ignored = 0;
+    if (::WriteProcessMemory(process.Get(), remote, &item, sizeof item, nullptr) &&
+        ::SendMessageTimeoutW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote),
+                              SMTO_NORMAL, 10000, &ignored) &&
+        ::ReadProcessMemory(process.Get(), item.pszText, text.data(), kChars * sizeof(wchar_t),
+                            nullptr)) {
+        text.resize(text.find(L'\0'));
+    } else {
+        text = L"<cannot read the cell>";
+    }
+    ::VirtualFreeEx(process.Get(), remote, 0, MEM_RELEASE);
+    return text;
 }
 
 std::wstring ScreenshotFolder() {
@@ -322,12 +351,12 @@ TEST_F(Launch, ADeviceWithTheEntrysKeyGetsTheUsbConnectCommand) {
     // A device the driver does not know: its identity comes from the path, upper-cased.
     const std::wstring path =
         L"\\\\?\\usb#vid_7c4e&pid_00c8#6&2a#{70e6da79-30f8-4927-a422-29d2b9d98837}";
-    ASSERT_TRUE(SendInterface(window_, DBT_DEVICEARRIVAL, path));
+    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEARRIVAL, path));
     EXPECT_EQ(WaitForCommands(L"FwSampleUsb", 1),
               std::vector<std::wstring>{L"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#6&2A#"
                                         L"{70E6DA79-30F8-4927-A422-29D2B9D98837}\")]"});
     // Its removal takes its candidate away.
-    ASSERT_TRUE(SendInterface(window_, DBT_DEVICEREMOVECOMPLETE, path));
+    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEREMOVECOMPLETE, path));
     EXPECT_EQ(RowCount(window_), 0);
 }
 
@@ -356,6 +385,77 @@ TEST_F(Launch, AMissingProgramIsReportedAndTheAgentKeepsRunning) {
     EXPECT_TRUE(probe::WaitFor([&] { return !::IsWindow(box); }));
     EXPECT_TRUE(::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored));
     EXPECT_FALSE(agent_->WaitForExit(0));
+}
+
+// USB devices played by the stand-in driver, which the suite installs and starts: the agent
+// finds them in the driver's class, opens them and reads them like real devices.
+const standin::Device kSensor{L"fw-e2e-sensor", 0x7C4E, 200, L"Stand-in sensor \u00e4\u65e5"};
+const standin::Device kCamera{L"fw-e2e-camera", 0x0908, 0x02BD, L"Camera of the other maker"};
+
+class LaunchUsb : public Launch {
+protected:
+    static void SetUpTestSuite() {
+        if (!standin::RunsUnderWine()) {
+            return;
+        }
+        driver_ = std::make_unique<standin::Driver>(L"FwUsbIoStandinE2e");
+        failure_ = driver_->Install({kSensor, kCamera});
+        if (failure_.empty()) {
+            failure_ = driver_->Start();
+        }
+    }
+    static void TearDownTestSuite() { driver_.reset(); }
+
+    void SetUp() override {
+        if (!standin::RunsUnderWine()) {
+            GTEST_SKIP() << "the stand-in driver runs under Wine only";
+        }
+        ASSERT_TRUE(failure_.empty()) << "the stand-in driver is not running: "
+                                      << std::string(failure_.begin(), failure_.end());
+        Launch::SetUp();
+    }
+
+    static std::unique_ptr<standin::Driver> driver_;
+    static std::wstring failure_;
+};
+
+std::unique_ptr<standin::Driver> LaunchUsb::driver_;
+std::wstring LaunchUsb::failure_;
+
+TEST_F(LaunchUsb, ADeviceTheDriverReadsGetsItsTextAndThePathAsTheSystemGaveIt) {
+    PutSampleEntry(L"FwSampleUsbText", L"", L"<0>298;<1>200;");
+    StartAgent();
+    // The registry's spelling, neither the list's lower case nor all upper case: the command
+    // carries it unchanged.
+    const std::wstring path = kSensor.Path();
+    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEARRIVAL, path));
+    EXPECT_EQ(
+        WaitForCommands(L"FwSampleUsbText", 1),
+        std::vector<std::wstring>{L"[usbconnect(\"" + *kSensor.text + L"\t" + path + L"\")]"});
+    ASSERT_EQ(RowCount(window_), 1);
+    EXPECT_EQ(CellText(window_, 0, 1), *kSensor.text);
+    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEREMOVECOMPLETE, path));
+    EXPECT_EQ(RowCount(window_), 0);
+}
+
+TEST_F(LaunchUsb, TheOtherMakersDeviceIsClaimedByKey298AndAnUnknownDeviceByItsPath) {
+    PutSampleEntry(L"FwSampleUsb298", L"", L"<1>200;<1>298;");
+    StartAgent();
+    const std::wstring camera = kCamera.Path();
+    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEARRIVAL, camera));
+    const std::wstring cameraCommand = L"[usbconnect(\"" + *kCamera.text + L"\t" + camera + L"\")]";
+    EXPECT_EQ(WaitForCommands(L"FwSampleUsb298", 1), std::vector<std::wstring>{cameraCommand});
+    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEREMOVECOMPLETE, camera));
+
+    // With the driver running, a device it does not play is still read from its path, which is
+    // upper-cased, and has no text.
+    const std::wstring unknown =
+        L"\\\\?\\usb#vid_7c4e&pid_00c8#fw-e2e-unknown#{70e6da79-30f8-4927-a422-29d2b9d98837}";
+    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEARRIVAL, unknown));
+    EXPECT_EQ(WaitForCommands(L"FwSampleUsb298", 2),
+              (std::vector<std::wstring>{cameraCommand,
+                                         L"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#FW-E2E-"
+                                         L"UNKNOWN#{70E6DA79-30F8-4927-A422-29D2B9D98837}\")]"}));
 }
 
 }  // namespace
