@@ -244,7 +244,7 @@ protected:
             << "the agent's window did not come up";
         DWORD_PTR ignored = 0;
         ASSERT_TRUE(::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored));
-        EXPECT_EQ(e2e::WaitForMessageBox(agent_->Id(), 0), nullptr);
+        EXPECT_EQ(e2e::FindMessageBox(agent_->Id()), nullptr);
         // Media events within two seconds of the start are taken for the start's own.
         ::Sleep(2100);
     }
@@ -305,7 +305,7 @@ TEST_F(Launch, AClaimedMediumStartsTheTargetWhichGetsTheCommandAndGivesTheAtomBa
         WaitForCommands(L"FwSampleOne", 2),
         (std::vector<std::wstring>{L"[open(\"M:\\data.abc\")]", L"[open(\"M:\\later.abc\")]"}));
     EXPECT_EQ(::FindWindowW(L"FwSampleOne", nullptr), sample);  // no second copy started
-    EXPECT_EQ(e2e::WaitForMessageBox(agent_->Id(), 0), nullptr);
+    EXPECT_EQ(e2e::FindMessageBox(agent_->Id()), nullptr);
 }
 
 TEST_F(Launch, TwoCandidatesWaitForTheUserAndTheRemovalOfTheMediumEmptiesTheList) {
