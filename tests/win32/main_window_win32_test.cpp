@@ -31,12 +31,29 @@ public:
     std::atomic<bool> set{false};
 };
 
+// Set on the window's thread once the main window has handled a WM_PAINT (its first paint hides
+// it). A window that is merely not shown yet is hidden too, so the test must tell them apart.
+std::atomic<bool> g_mainWindowPainted{false};
+
+// The window's thread takes a WM_PAINT out of its queue only while the window is visible, and its
+// dispatch then hides it.
+LRESULT CALLBACK WatchPaint(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && message->message == WM_PAINT &&
+        probe::ClassName(message->hwnd) == L"PRG_517_WNDCLASS") {
+        g_mainWindowPainted = true;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // Runs the main window modally on a thread of its own, as start-up runs it.
 class RunningWindow {
 public:
     RunningWindow() {
+        g_mainWindowPainted = false;
         result_ = std::async(std::launch::async, [this] {
             threadId_ = ::GetCurrentThreadId();
+            HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, WatchPaint, nullptr, threadId_);
             HINSTANCE self = ::GetModuleHandleW(nullptr);
             Win32SteckwartDlg dialog(self, modules_, registry_, texts_, messages_,
                                      AgentContext{profile_, autorun_, stop_});
@@ -45,13 +62,14 @@ public:
             dialogObject_ = nullptr;
             // As the program's exit does; other tests of this program register the class too.
             UnregisterMainWindowClass(self);
+            ::UnhookWindowsHookEx(hook);
             return result;
         });
         // Initialised once its icon is in place, running once its first paint hid it.
         probe::WaitFor([&] {
             HWND window = Window();
             return window != nullptr && probe::TrayIconExists(window, kTrayIconId) &&
-                   !::IsWindowVisible(window);
+                   g_mainWindowPainted && !::IsWindowVisible(window);
         });
     }
     ~RunningWindow() {
