@@ -49,7 +49,8 @@ void FillEntries(CVazezozeData& config, int entries, int alternatives) {
                 if (a > 0) {
                     spec += u"<|>";
                 }
-                spec += u"e" + Number(e) + u"x" + Number(element) + u"a" + Number(a) + u"*.zz";
+                spec.append(u"e").append(Number(e)).append(u"x").append(Number(element));
+                spec.append(u"a").append(Number(a)).append(u"*.zz");
             }
             item->files.push_back(spec);
         }
