@@ -8,43 +8,54 @@ namespace bench {
 
 namespace {
 
-// Seconds from the start of the process to its icon in the notification area; negative when
-// the icon did not come within 60 s.
-double TimeToIcon(std::unique_ptr<Child>& child, const wchar_t* program, const wchar_t* arguments,
-                  const wchar_t* className, HWND* window) {
+struct StartTimes {
+    double toIcon = -1;     // to the icon in the notification area
+    double toAnswer = -1;   // to the first sent message answered after that: the thread is free
+};
+
+// Seconds from the start of the process to its icon in the notification area, and to its thread
+// answering a sent message; negative when the icon did not come within 60 s.
+StartTimes TimeToIcon(std::unique_ptr<Child>& child, const wchar_t* program,
+                      const wchar_t* arguments, const wchar_t* className, HWND* window) {
+    StartTimes times;
     const double start = Now();
     child = std::make_unique<Child>(program, arguments);
     while (child->Started() && Now() - start < 60) {
         *window = FindWindowOf(className, child->Id());
         if (*window && TrayIconExists(*window, kTrayIconId)) {
-            return Now() - start;
+            times.toIcon = Now() - start;
+            DWORD_PTR ignored = 0;
+            if (::SendMessageTimeoutW(*window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored)) {
+                times.toAnswer = Now() - start;
+            }
+            return times;
         }
         if (!child->Running()) {
             break;
         }
         ::Sleep(1);
     }
-    return -1;
+    return times;
 }
 
-double AgentToIcon() {
+StartTimes AgentStart() {
     std::unique_ptr<Child> agent;
     HWND window = nullptr;
-    const double seconds = TimeToIcon(agent, kAgentProgram, L"manuell", kAgentClass, &window);
+    const StartTimes times = TimeToIcon(agent, kAgentProgram, L"manuell", kAgentClass, &window);
     SignalAgentStop();
     agent->WaitForExit(15000);
-    return seconds;
+    return times;
 }
 
-double BareToIcon() {
+StartTimes BareStart() {
     std::unique_ptr<Child> bare;
     HWND window = nullptr;
-    const double seconds = TimeToIcon(bare, kBareProgram, L"", kBareClass, &window);
+    const StartTimes times = TimeToIcon(bare, kBareProgram, L"", kBareClass, &window);
     if (window) {
         ::PostMessageW(window, WM_CLOSE, 0, 0);
     }
     bare->WaitForExit(15000);
-    return seconds;
+    return times;
 }
 
 // Seconds from the start of the process to its end.
@@ -64,25 +75,33 @@ void Add(std::vector<double>& values, double seconds) {
 
 std::vector<Figure> MeasureStart(int runs) {
     Figure toIcon{"P3 start to tray icon", "ms", {}, {}, ""};
+    Figure toAnswer{"P3 start to first answer", "ms", {}, {}, ""};
     Figure bareStart{"P3 process start to end (kill)", "ms", {}, {}, ""};
+    auto add = [&](const StartTimes& agent, const StartTimes& bare) {
+        Add(toIcon.subject, agent.toIcon);
+        Add(toIcon.floor, bare.toIcon);
+        Add(toAnswer.subject, agent.toAnswer);
+        Add(toAnswer.floor, bare.toAnswer);
+    };
     // Once each before measuring: the first start fills the language catalogue and Wine's caches.
-    AgentToIcon();
-    BareToIcon();
+    AgentStart();
+    BareStart();
     for (int run = 0; run < runs; ++run) {
         // Alternating who goes first spreads a drift of the machine's load over both.
         if (run % 2 == 0) {
-            Add(toIcon.subject, AgentToIcon());
-            Add(toIcon.floor, BareToIcon());
+            const StartTimes agent = AgentStart();
+            add(agent, BareStart());
         } else {
-            Add(toIcon.floor, BareToIcon());
-            Add(toIcon.subject, AgentToIcon());
+            const StartTimes bare = BareStart();
+            add(AgentStart(), bare);
         }
         Add(bareStart.subject, StartToEnd(kAgentProgram, L"kill"));
         Add(bareStart.floor, StartToEnd(kBareProgram, L"--exit"));
     }
     toIcon.note = "floor: hidden window, tray icon, 1500 ms timer (fw_bench_bare_tray.exe)";
+    toAnswer.note = "after the icon, until the thread answers a sent message (WM_NULL)";
     bareStart.note = "agent `kill` with no agent running, against the bare program's `--exit`";
-    return {toIcon, bareStart};
+    return {toIcon, toAnswer, bareStart};
 }
 
 }  // namespace bench
