@@ -23,27 +23,27 @@ NOTIFYICONDATAW IconData(HWND window) {
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE: {
-        NOTIFYICONDATAW data = IconData(window);
-        data.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
-        data.uCallbackMessage = kTrayCallback;
-        data.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
-        wcscpy(data.szTip, L"bare tray");
-        ::Shell_NotifyIconW(NIM_ADD, &data);
-        ::SetTimer(window, kTimerId, 1500, nullptr);
-        return 0;
-    }
-    case WM_TIMER:
-        return 0;
-    case WM_DESTROY: {
-        ::KillTimer(window, kTimerId);
-        NOTIFYICONDATAW data = IconData(window);
-        ::Shell_NotifyIconW(NIM_DELETE, &data);
-        ::PostQuitMessage(0);
-        return 0;
-    }
-    default:
-        return ::DefWindowProcW(window, message, wParam, lParam);
+        case WM_CREATE: {
+            NOTIFYICONDATAW data = IconData(window);
+            data.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
+            data.uCallbackMessage = kTrayCallback;
+            data.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+            wcscpy(data.szTip, L"bare tray");
+            ::Shell_NotifyIconW(NIM_ADD, &data);
+            ::SetTimer(window, kTimerId, 1500, nullptr);
+            return 0;
+        }
+        case WM_TIMER:
+            return 0;
+        case WM_DESTROY: {
+            ::KillTimer(window, kTimerId);
+            NOTIFYICONDATAW data = IconData(window);
+            ::Shell_NotifyIconW(NIM_DELETE, &data);
+            ::PostQuitMessage(0);
+            return 0;
+        }
+        default:
+            return ::DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -60,8 +60,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
     if (!::RegisterClassW(&windowClass)) {
         return 1;
     }
-    if (!::CreateWindowExW(0, kClassName, L"bare tray", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
-                           200, 100, nullptr, nullptr, instance, nullptr)) {
+    if (!::CreateWindowExW(0, kClassName, L"bare tray", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 200,
+                           100, nullptr, nullptr, instance, nullptr)) {
         return 1;
     }
     MSG message;

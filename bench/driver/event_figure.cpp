@@ -46,8 +46,10 @@ void WaitUntilIdle(HWND agent) {
 class EventRun {
 public:
     EventRun(TargetWindow& target, HWND agent, const std::wstring& drive)
-        : target_(target), agent_(agent), drive_(drive), expected_(L"[open(\"" + drive + L"\\" +
-                                                                   kClaimedFile + L"\")]") {}
+        : target_(target),
+          agent_(agent),
+          drive_(drive),
+          expected_(L"[open(\"" + drive + L"\\" + kClaimedFile + L"\")]") {}
 
     // Seconds from sending the record to the target's command; negative on failure.
     double Agent() {

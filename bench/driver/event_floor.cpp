@@ -45,8 +45,8 @@ void ReadEntries(HKEY part, std::vector<Entry>& entries) {
     wchar_t name[256];
     for (DWORD i = 0;; ++i) {
         DWORD length = 256;
-        if (::RegEnumKeyExW(launcher.Get(), i, name, &length, nullptr, nullptr, nullptr,
-                            nullptr) != ERROR_SUCCESS) {
+        if (::RegEnumKeyExW(launcher.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS) {
             break;
         }
         HKEY rawEntry = nullptr;
@@ -62,10 +62,10 @@ void ReadEntries(HKEY part, std::vector<Entry>& entries) {
         ReadText(entryKey.Get(), L"Devs");
         DWORD active = 0;
         DWORD size = sizeof active;
-        entry.active = ::RegQueryValueExW(entryKey.Get(), L"Activ", nullptr, nullptr,
-                                          reinterpret_cast<BYTE*>(&active),
-                                          &size) == ERROR_SUCCESS &&
-                       active != 0;
+        entry.active =
+            ::RegQueryValueExW(entryKey.Get(), L"Activ", nullptr, nullptr,
+                               reinterpret_cast<BYTE*>(&active), &size) == ERROR_SUCCESS &&
+            active != 0;
         entries.push_back(std::move(entry));
     }
 }

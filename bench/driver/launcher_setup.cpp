@@ -60,9 +60,8 @@ std::vector<std::wstring> NamesIn(const std::wstring& root) {
 }
 
 bool MakeFile(const std::wstring& path) {
-    platform::win32::ScopedKernelHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                                           nullptr));
+    platform::win32::ScopedKernelHandle file(::CreateFileW(
+        path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file.IsValid();
 }
 

@@ -11,7 +11,7 @@ inline constexpr wchar_t kClaimedFile[] = L"claimed.abc";
 
 class LauncherEntries {
 public:
-    LauncherEntries();  // moves the existing launcher key aside
+    LauncherEntries();   // moves the existing launcher key aside
     ~LauncherEntries();  // removes the entries written and restores the key
     LauncherEntries(const LauncherEntries&) = delete;
     LauncherEntries& operator=(const LauncherEntries&) = delete;

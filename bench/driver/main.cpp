@@ -86,13 +86,13 @@ int wmain(int argc, wchar_t** argv) {
         const std::vector<bench::EventSize> sizes =
             quick ? std::vector<bench::EventSize>{{10, 100}}
                   : std::vector<bench::EventSize>{{10, 100}, {100, 10000}, {1000, 10000}};
-        append(bench::MeasureEvent(sizes, quick ? 3 : 7));
+        append(bench::MeasureEvent(sizes, quick ? 2 : 7));
     }
     if (only.find(L"p2") != std::wstring::npos) {
-        append(quick ? bench::MeasureIdle(1, 3, 3) : bench::MeasureIdle(3, 60, 15));
+        append(quick ? bench::MeasureIdle(1, 2, 2) : bench::MeasureIdle(3, 60, 15));
     }
     if (only.find(L"p3") != std::wstring::npos) {
-        append(bench::MeasureStart(quick ? 3 : 10));
+        append(bench::MeasureStart(quick ? 2 : 10));
     }
     bench::PrintTable(figures);
     return 0;

@@ -9,8 +9,8 @@ namespace bench {
 namespace {
 
 struct StartTimes {
-    double toIcon = -1;     // to the icon in the notification area
-    double toAnswer = -1;   // to the first sent message answered after that: the thread is free
+    double toIcon = -1;    // to the icon in the notification area
+    double toAnswer = -1;  // to the first sent message answered after that: the thread is free
 };
 
 // Seconds from the start of the process to its icon in the notification area, and to its thread
