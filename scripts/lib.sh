@@ -20,7 +20,8 @@ fw_need_packages() {
 FW_PACKAGES=(cmake make g++ googletest libgtest-dev libgmock-dev
              g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
              mingw-w64-x86-64-dev wine64 wine xvfb xauth nsis
-             fonts-wqy-microhei)  # Japanese and Chinese glyphs for the dialogs under Wine
+             fonts-wqy-microhei  # Japanese and Chinese glyphs for the dialogs under Wine
+             libbenchmark-dev)   # Google Benchmark for bench/
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
 FW_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -22,23 +22,6 @@ RegHandle RootOrCurrentUser(RegHandle root) {
     return root == kNoKey ? kCurrentUser : root;
 }
 
-struct KeyForRead {
-    RegKey key;
-    bool writable = false;
-};
-
-// The key for one of the reads. Where it may not be written, the value is still read, through a
-// read-only handle, so that entries of a machine part protected against the user are seen.
-KeyForRead OpenForRead(IRegistry& registry, std::u16string_view path, RegHandle root) {
-    KeyForRead result;
-    result.key = OpenOrCreateKey(registry, path, root, kReadAndComplete, true);
-    result.writable = static_cast<bool>(result.key);
-    if (!result.key) {
-        result.key = OpenOrCreateKey(registry, path, root, regaccess::kRead, false);
-    }
-    return result;
-}
-
 Status SetText(IRegistry& registry, RegHandle key, std::u16string_view name,
                std::u16string_view text) {
     std::vector<std::uint8_t> data = TextToRegBytes(text);
@@ -123,10 +106,34 @@ bool WriteDwordValue(IRegistry& registry, std::u16string_view path, RegHandle ro
     return key && SetDword(registry, key.Get(), valueName, value) == kSuccess;
 }
 
+KeyForReads OpenKeyForReads(IRegistry& registry, std::u16string_view path, RegHandle root) {
+    KeyForReads result;
+    result.key = OpenOrCreateKey(registry, path, root, kReadAndComplete, true);
+    result.writable = static_cast<bool>(result.key);
+    if (!result.key) {
+        // Where it may not be written, the values are still read, so that entries of a machine
+        // part protected against the user are seen.
+        result.key = OpenOrCreateKey(registry, path, root, regaccess::kRead, false);
+    }
+    return result;
+}
+
 bool ReadDwordValueOrDefault(IRegistry& registry, std::u16string_view valueName, RegHandle root,
                              std::u16string_view path, std::uint32_t& value) {
-    KeyForRead key = OpenForRead(registry, path, root);
-    if (!key.key) {
+    return ReadDwordValueOrDefault(registry, OpenKeyForReads(registry, path, root), valueName,
+                                   value);
+}
+
+bool ReadStringValueOrDefault(IRegistry& registry, std::u16string_view valueName, RegHandle root,
+                              std::u16string_view path, std::u16string& text,
+                              std::u16string_view placeholder, std::u16string_view defaultText) {
+    return ReadStringValueOrDefault(registry, OpenKeyForReads(registry, path, root), valueName,
+                                    text, placeholder, defaultText);
+}
+
+bool ReadDwordValueOrDefault(IRegistry& registry, const KeyForReads& key,
+                             std::u16string_view valueName, std::uint32_t& value) {
+    if (!key) {
         return false;
     }
     std::uint8_t data[4] = {};
@@ -147,11 +154,10 @@ bool ReadDwordValueOrDefault(IRegistry& registry, std::u16string_view valueName,
     return key.writable && SetDword(registry, key.key.Get(), valueName, 1) == kSuccess;
 }
 
-bool ReadStringValueOrDefault(IRegistry& registry, std::u16string_view valueName, RegHandle root,
-                              std::u16string_view path, std::u16string& text,
+bool ReadStringValueOrDefault(IRegistry& registry, const KeyForReads& key,
+                              std::u16string_view valueName, std::u16string& text,
                               std::u16string_view placeholder, std::u16string_view defaultText) {
-    KeyForRead key = OpenForRead(registry, path, root);
-    if (!key.key) {
+    if (!key) {
         return false;
     }
     std::u16string read;

@@ -28,6 +28,18 @@ bool WriteStringValue(platform::IRegistry& registry, std::u16string_view path,
 bool WriteDwordValue(platform::IRegistry& registry, std::u16string_view path,
                      platform::RegHandle root, std::u16string_view valueName, std::uint32_t value);
 
+// A key opened once for the reads of several of its values: with write access where it may be
+// written (the reads then complete what is missing), read-only where it may not (a machine part
+// protected against the user). Created when it is missing and may be created. Empty when it
+// opens neither way.
+struct KeyForReads {
+    platform::RegKey key;
+    bool writable = false;
+    explicit operator bool() const { return static_cast<bool>(key); }
+};
+KeyForReads OpenKeyForReads(platform::IRegistry& registry, std::u16string_view path,
+                            platform::RegHandle root);
+
 // Reads up to four bytes of the value, whatever its type, as a little-endian number (a shorter
 // value gives its bytes, zero-extended). A missing value, one longer than four bytes and the
 // all-ones number are replaced by 1, written back as REG_DWORD and delivered. False when the key
@@ -45,6 +57,13 @@ bool ReadStringValueOrDefault(platform::IRegistry& registry, std::u16string_view
                               platform::RegHandle root, std::u16string_view path,
                               std::u16string& text, std::u16string_view placeholder,
                               std::u16string_view defaultText);
+
+// The same two reads through a key opened once: an entry's five values need one open, not five.
+bool ReadDwordValueOrDefault(platform::IRegistry& registry, const KeyForReads& key,
+                             std::u16string_view valueName, std::uint32_t& value);
+bool ReadStringValueOrDefault(platform::IRegistry& registry, const KeyForReads& key,
+                              std::u16string_view valueName, std::u16string& text,
+                              std::u16string_view placeholder, std::u16string_view defaultText);
 
 // Appends the names of the subkeys of `key`, in enumeration order, that are not in `names` yet
 // (exact comparison). Names of more than 254 characters are skipped. False when the enumeration

@@ -45,11 +45,14 @@ void CVazezozeData::LoadRoot(RegHandle root) {
         const std::u16string path = std::u16string(kLauncherKey) + subkey;
         std::uint32_t activ = 0;
         std::u16string name, prog, files, devs;
-        ReadDwordValueOrDefault(registry_, kValueActiv, root, path, activ);
-        ReadStringValueOrDefault(registry_, kValueName, root, path, name, kPlaceholder, u"");
-        ReadStringValueOrDefault(registry_, kValueProg, root, path, prog, kPlaceholder, u"");
-        ReadStringValueOrDefault(registry_, kValueFiles, root, path, files, kPlaceholder, u"");
-        ReadStringValueOrDefault(registry_, kValueDevs, root, path, devs, kPlaceholder, u"");
+        // One open for the five values: the configuration is reloaded on every event, and each
+        // open is a round trip to the system.
+        const KeyForReads key = OpenKeyForReads(registry_, path, root);
+        ReadDwordValueOrDefault(registry_, key, kValueActiv, activ);
+        ReadStringValueOrDefault(registry_, key, kValueName, name, kPlaceholder, u"");
+        ReadStringValueOrDefault(registry_, key, kValueProg, prog, kPlaceholder, u"");
+        ReadStringValueOrDefault(registry_, key, kValueFiles, files, kPlaceholder, u"");
+        ReadStringValueOrDefault(registry_, key, kValueDevs, devs, kPlaceholder, u"");
         if (name.empty() || prog.empty()) {
             continue;
         }

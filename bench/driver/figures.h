@@ -1,0 +1,33 @@
+#pragma once
+// The three figures of the agent, each measured against its floor side by side in one run.
+#include <vector>
+
+#include "table.h"
+
+namespace bench {
+
+struct EventSize {
+    int entries;
+    int files;
+};
+
+// Event to command: from sending the volume record to the target's receiving the command, with
+// `entries` launcher entries and a root of `files` files; against FloorEvent.
+std::vector<Figure> MeasureEvent(const std::vector<EventSize>& sizes, int runs);
+
+// Idle footprint `idleSeconds` after start, and wake-ups over `wakeSeconds` after that; against
+// the bare tray program started at the same moment.
+std::vector<Figure> MeasureIdle(int runs, int idleSeconds, int wakeSeconds);
+
+// Start: from process start to the icon in the notification area; and a bare process start
+// ("kill" with nothing to stop against the bare program's immediate end).
+std::vector<Figure> MeasureStart(int runs);
+
+// The agent's class, icon, and programs of the build folder.
+inline constexpr wchar_t kAgentProgram[] = L"prg517u.exe";
+inline constexpr wchar_t kAgentClass[] = L"PRG_517_WNDCLASS";
+inline constexpr wchar_t kBareProgram[] = L"fw_bench_bare_tray.exe";
+inline constexpr wchar_t kBareClass[] = L"FW_BENCH_BARE_TRAY";
+inline constexpr unsigned kTrayIconId = 100;
+
+}  // namespace bench

@@ -1,0 +1,33 @@
+#pragma once
+// The world of the event figure: launcher entries in the user part of the registry and a medium
+// with a given number of files. The user's own launcher key is kept aside and put back.
+#include <string>
+
+namespace bench {
+
+// The window class of the claiming entry (the target's), and the file it claims.
+inline constexpr wchar_t kTargetClass[] = L"FwBenchTarget";
+inline constexpr wchar_t kClaimedFile[] = L"claimed.abc";
+
+class LauncherEntries {
+public:
+    LauncherEntries();   // moves the existing launcher key aside
+    ~LauncherEntries();  // removes the entries written and restores the key
+    LauncherEntries(const LauncherEntries&) = delete;
+    LauncherEntries& operator=(const LauncherEntries&) = delete;
+
+    // Replaces every entry by `count` entries, each with three file elements of two alternatives
+    // that find nothing; the last one (of the target's class) claims the claimed file in its last
+    // alternative, so that every alternative of every entry is searched.
+    bool Write(int count);
+
+private:
+    bool saved_ = false;
+};
+
+// Maps the drive letter ("M:") to a folder of the build unless it is there already (under Wine
+// the runner links it), and fills its root with exactly `files` files, one of them the claimed
+// one. False when the medium cannot be made.
+bool PrepareMedium(const std::wstring& drive, int files);
+
+}  // namespace bench
