@@ -9,31 +9,15 @@
 
 #include "e2e/agent_process.h"
 #include "platform/win32/scoped_handle.h"
+#include "support/neighbour_icon.h"
+#include "support/product_settings.h"
 #include "support/window_probe.h"
 
-using platform::win32::ScopedRegKey;
 
 namespace {
 
-constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
-constexpr wchar_t kBackupKey[] = L"Software\\FlinkwerkE2EAgentWindowBackup";
 constexpr UINT kTrayIconId = 100;
 constexpr UINT kTrayCallback = WM_USER + 1;
-
-bool CopyTree(const wchar_t* from, const wchar_t* to) {
-    HKEY rawFrom = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, from, 0, KEY_READ, &rawFrom) != ERROR_SUCCESS) {
-        return false;
-    }
-    ScopedRegKey source(rawFrom);
-    HKEY rawTo = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, to, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &rawTo,
-                          nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    ScopedRegKey target(rawTo);
-    return ::RegCopyTreeW(source.Get(), nullptr, target.Get()) == ERROR_SUCCESS;
-}
 
 std::wstring ScreenshotFolder() {
     // build/windows/bin -> build/windows/screenshots
@@ -48,57 +32,16 @@ void Screenshot(HWND window, const wchar_t* name) {
     EXPECT_TRUE(probe::SaveScreenshot(area, ScreenshotFolder() + name)) << "screenshot";
 }
 
-// An icon of another program in the notification area, as a desktop has. Without one, Wine's
-// notification area hides its own window when the agent's icon, the last one, goes; on an X
-// server without a window manager that hiding waits two seconds for the window manager, and the
-// agent's request to remove its icon waits with it.
-class NeighbourIcon {
-public:
-    NeighbourIcon() {
-        window_ = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    nullptr, nullptr);
-        NOTIFYICONDATAW data = Data();
-        data.uFlags = NIF_ICON | NIF_TIP;
-        data.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
-        wcscpy(data.szTip, L"Neighbour");
-        added_ = ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
-    }
-    ~NeighbourIcon() {
-        NOTIFYICONDATAW data = Data();
-        ::Shell_NotifyIconW(NIM_DELETE, &data);
-        ::DestroyWindow(window_);
-    }
-    bool Added() const { return added_; }
-
-private:
-    NOTIFYICONDATAW Data() const {
-        NOTIFYICONDATAW data{};
-        data.cbSize = NOTIFYICONDATAW_V2_SIZE;
-        data.hWnd = window_;
-        data.uID = 1;
-        return data;
-    }
-    HWND window_ = nullptr;
-    bool added_ = false;
-};
-
 // Each test starts as a new user would: no settings of the product, so the German module is the
 // selection. The user's settings are put back afterwards.
 class AgentWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(neighbour_.Added());
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
-        saved_ = CopyTree(kProductKey, kBackupKey);
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
-    }
+    // Declared first, so that it goes last: the user's settings come back after everything else.
+    e2e::ProductSettingsAside settings_{L"Software\\FlinkwerkE2EAgentWindowBackup"};
+
+    void SetUp() override { ASSERT_TRUE(neighbour_.Added()); }
     void TearDown() override {
         agent_.reset();  // a process still running is ended
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
-        if (saved_) {
-            CopyTree(kBackupKey, kProductKey);
-            ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
-        }
     }
 
     // Starts the agent with "manuell" and waits until it runs: its window initialised (the icon
@@ -154,8 +97,7 @@ protected:
     DWORD threadId_ = 0;
 
 private:
-    NeighbourIcon neighbour_;
-    bool saved_ = false;
+    probe::NeighbourIcon neighbour_;
 };
 
 TEST_F(AgentWindow, RunsHiddenWithItsIconAndASecondStartLeavesItAlone) {

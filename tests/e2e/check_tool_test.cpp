@@ -13,6 +13,7 @@
 #include "e2e/agent_process.h"
 #include "platform/win32/scoped_handle.h"
 #include "support/json_value.h"
+#include "support/product_settings.h"
 #include "support/text.h"
 
 using platform::win32::ScopedKernelHandle;
@@ -20,8 +21,6 @@ using platform::win32::ScopedRegKey;
 
 namespace {
 
-constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
-constexpr wchar_t kBackupKey[] = L"Software\\FlinkwerkE2ECheckBackup";
 constexpr wchar_t kLauncherKey[] = L"SOFTWARE\\VARNEKIS\\Vazezoze\\";
 // The machine part is not backed up: the test writes only keys of its own there.
 constexpr wchar_t kMachineKey[] = L"FwCheckE2EViewer";
@@ -123,21 +122,6 @@ bool HasValue(HKEY root, const std::wstring& key, const wchar_t* name) {
                           nullptr) == ERROR_SUCCESS;
 }
 
-bool CopyTree(const wchar_t* from, const wchar_t* to) {
-    HKEY rawFrom = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, from, 0, KEY_READ, &rawFrom) != ERROR_SUCCESS) {
-        return false;
-    }
-    ScopedRegKey source(rawFrom);
-    HKEY rawTo = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, to, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &rawTo,
-                          nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    ScopedRegKey target(rawTo);
-    return ::RegCopyTreeW(source.Get(), nullptr, target.Get()) == ERROR_SUCCESS;
-}
-
 const JsonValue* FindByKey(const JsonValue& array, const std::u16string& key) {
     for (const JsonValue& item : array.Items()) {
         if (item[u"key"].String() == key) {
@@ -151,20 +135,15 @@ const JsonValue* FindByKey(const JsonValue& array, const std::u16string& key) {
 // the test's own, removed afterwards.
 class CheckTool : public ::testing::Test {
 protected:
+    // Declared first, so that it goes last: the user's settings come back after everything else.
+    e2e::ProductSettingsAside settings_{L"Software\\FlinkwerkE2ECheckBackup"};
+
     void SetUp() override {
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
-        saved_ = CopyTree(kProductKey, kBackupKey);
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
         medium_ = e2e::BuildFolder() + L"..\\check-e2e-medium";
         ::CreateDirectoryW(medium_.c_str(), nullptr);
     }
     void TearDown() override {
         ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, (kLauncherKey + std::wstring(kMachineKey)).c_str());
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
-        if (saved_) {
-            CopyTree(kBackupKey, kProductKey);
-            ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
-        }
         for (const std::wstring& file : files_) {
             ::DeleteFileW(file.c_str());
         }
@@ -190,7 +169,6 @@ protected:
 
     std::wstring medium_;
     std::vector<std::wstring> files_;
-    bool saved_ = false;
 };
 
 }  // namespace

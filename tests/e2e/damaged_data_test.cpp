@@ -16,6 +16,7 @@
 
 #include "e2e/agent_process.h"
 #include "platform/win32/scoped_handle.h"
+#include "support/product_settings.h"
 #include "support/window_probe.h"
 
 // After the Windows header, whose types it uses.
@@ -26,7 +27,6 @@ using platform::win32::ScopedRegKey;
 namespace {
 
 constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
-constexpr wchar_t kBackupKey[] = L"Software\\FlinkwerkE2EDamagedBackup";
 constexpr wchar_t kLauncherKey[] = L"Software\\VARNEKIS\\Vazezoze\\";
 constexpr wchar_t kCatalogueKey[] = L"Software\\VARNEKIS\\Vazezoze\\2.0\\Sprachen_DLLs";
 constexpr wchar_t kSelectionKey[] = L"Software\\VARNEKIS\\Vazezoze\\2.0\\Landessprache";
@@ -125,21 +125,6 @@ Snapshot SnapshotOfProduct() {
     return snapshot;
 }
 
-bool CopyTree(const wchar_t* from, const wchar_t* to) {
-    HKEY rawFrom = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, from, 0, KEY_READ, &rawFrom) != ERROR_SUCCESS) {
-        return false;
-    }
-    ScopedRegKey source(rawFrom);
-    HKEY rawTo = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, to, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &rawTo,
-                          nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    ScopedRegKey target(rawTo);
-    return ::RegCopyTreeW(source.Get(), nullptr, target.Get()) == ERROR_SUCCESS;
-}
-
 bool SendVolume(HWND agent, UINT event) {
     DEV_BROADCAST_VOLUME volume{};
     volume.dbcv_size = sizeof volume;
@@ -168,10 +153,10 @@ long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
 
 class DamagedData : public ::testing::Test {
 protected:
+    // Declared first, so that it goes last: the user's settings come back after everything else.
+    e2e::ProductSettingsAside settings_{L"Software\\FlinkwerkE2EDamagedBackup"};
+
     void SetUp() override {
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
-        saved_ = CopyTree(kProductKey, kBackupKey);
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
         ASSERT_NE(::GetFileAttributesW(kMediumRoot), INVALID_FILE_ATTRIBUTES)
             << "drive M: is not mapped to a folder of the test";
         PutMediumFile(L"data.abc");
@@ -179,11 +164,6 @@ protected:
     void TearDown() override {
         agent_.reset();
         ::DeleteFileW((std::wstring(kMediumRoot) + L"data.abc").c_str());
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
-        if (saved_) {
-            CopyTree(kBackupKey, kProductKey);
-            ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
-        }
     }
 
     void PutMediumFile(const wchar_t* name) {
@@ -196,7 +176,6 @@ protected:
     std::unique_ptr<e2e::AgentProcess> agent_;
 
 private:
-    bool saved_ = false;
 };
 
 TEST_F(DamagedData, TheAgentStartsMatchesAndAnswersAndKeepsEveryValueItFound) {

@@ -10,6 +10,8 @@
 
 #include "e2e/agent_process.h"
 #include "platform/win32/scoped_handle.h"
+#include "support/neighbour_icon.h"
+#include "support/product_settings.h"
 #include "support/window_probe.h"
 
 using platform::win32::ScopedRegKey;
@@ -17,24 +19,8 @@ using platform::win32::ScopedRegKey;
 namespace {
 
 constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
-constexpr wchar_t kBackupKey[] = L"Software\\FlinkwerkE2EDialogsBackup";
 constexpr wchar_t kProfileKey[] = L"Software\\VARNEKIS\\Vazezoze\\2.0";
 constexpr UINT kTrayIconId = 100;
-
-bool CopyTree(const wchar_t* from, const wchar_t* to) {
-    HKEY rawFrom = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, from, 0, KEY_READ, &rawFrom) != ERROR_SUCCESS) {
-        return false;
-    }
-    ScopedRegKey source(rawFrom);
-    HKEY rawTo = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, to, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &rawTo,
-                          nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    ScopedRegKey target(rawTo);
-    return ::RegCopyTreeW(source.Get(), nullptr, target.Get()) == ERROR_SUCCESS;
-}
 
 void PutString(const std::wstring& key, const wchar_t* name, const std::wstring& text) {
     ::RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name, REG_SZ, text.c_str(),
@@ -114,56 +100,19 @@ std::wstring ScreenshotFolder() {
     return folder;
 }
 
-// An icon of another program in the notification area, as a desktop has (see the main window's
-// tests: without it, removing the agent's icon at its end waits for a window manager).
-class NeighbourIcon {
-public:
-    NeighbourIcon() {
-        window_ = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    nullptr, nullptr);
-        NOTIFYICONDATAW data = Data();
-        data.uFlags = NIF_ICON | NIF_TIP;
-        data.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
-        wcscpy(data.szTip, L"Neighbour");
-        ::Shell_NotifyIconW(NIM_ADD, &data);
-    }
-    ~NeighbourIcon() {
-        NOTIFYICONDATAW data = Data();
-        ::Shell_NotifyIconW(NIM_DELETE, &data);
-        ::DestroyWindow(window_);
-    }
-
-private:
-    NOTIFYICONDATAW Data() const {
-        NOTIFYICONDATAW data{};
-        data.cbSize = NOTIFYICONDATAW_V2_SIZE;
-        data.hWnd = window_;
-        data.uID = 1;
-        return data;
-    }
-    HWND window_ = nullptr;
-};
-
 // Two entries of the user's, one with files and devices; the user's settings are put back after
 // each test.
 class AgentDialogs : public ::testing::Test {
 protected:
+    // Declared first, so that it goes last: the user's settings come back after everything else.
+    e2e::ProductSettingsAside settings_{L"Software\\FlinkwerkE2EDialogsBackup"};
+
     void SetUp() override {
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
-        saved_ = CopyTree(kProductKey, kBackupKey);
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
         Install(L"PicView32", L"Picture Viewer", 1,
                 L"<1>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG;<0>SCAN????.RAW;", L"<1>298;<0>512;");
         Install(L"TextWnd", L"Note Taker", 0, L"<1>*.TXT;", L"");
     }
-    void TearDown() override {
-        agent_.reset();
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
-        if (saved_) {
-            CopyTree(kBackupKey, kProductKey);
-            ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
-        }
-    }
+    void TearDown() override { agent_.reset(); }
 
     void Install(const wchar_t* key, const wchar_t* name, DWORD activ, const wchar_t* files,
                  const wchar_t* devs) {
@@ -248,8 +197,7 @@ protected:
     HWND window_ = nullptr;
 
 private:
-    NeighbourIcon neighbour_;
-    bool saved_ = false;
+    probe::NeighbourIcon neighbour_;
 };
 
 TEST_F(AgentDialogs, PropertiesShowTheEntriesLanguagesAndAutostartAndOkStoresAClickedSwitch) {
@@ -270,9 +218,16 @@ TEST_F(AgentDialogs, PropertiesShowTheEntriesLanguagesAndAutostartAndOkStoresACl
     // A click on the text of the first line selects it and shows its elements.
     RECT first{};
     ::SendMessageW(entries, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
-    ClickAt(entries, POINT{first.left + 80, (first.top + first.bottom) / 2});
-    ASSERT_TRUE(probe::WaitFor([&] { return ::SendMessageW(entries, LB_GETCURSEL, 0, 0) == 0; }))
-        << "the click did not select the line";
+    // A loaded X server may still be mapping the dialog when the first click comes: selecting
+    // the line is harmless to repeat, so the click is repeated until it lands.
+    ASSERT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(dialog) != FALSE; }));
+    bool selected = false;
+    for (int attempt = 0; attempt < 5 && !selected; ++attempt) {
+        ClickAt(entries, POINT{first.left + 80, (first.top + first.bottom) / 2});
+        selected =
+            probe::WaitFor([&] { return ::SendMessageW(entries, LB_GETCURSEL, 0, 0) == 0; }, 3000);
+    }
+    ASSERT_TRUE(selected) << "the click did not select the line";
     EXPECT_EQ(ListChecks(entries), (std::vector<LRESULT>{1, 0})) << "the text is not the box";
     EXPECT_EQ(ListLines(::GetDlgItem(dialog, 1002)),
               (std::vector<std::wstring>{L"<1>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG",

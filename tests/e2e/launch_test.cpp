@@ -20,6 +20,7 @@
 
 #include "e2e/agent_process.h"
 #include "platform/win32/scoped_handle.h"
+#include "support/product_settings.h"
 #include "support/usbio_standin.h"
 #include "support/window_probe.h"
 
@@ -27,8 +28,6 @@ using platform::win32::ScopedRegKey;
 
 namespace {
 
-constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
-constexpr wchar_t kBackupKey[] = L"Software\\FlinkwerkE2ELaunchBackup";
 constexpr wchar_t kLauncherKey[] = L"SOFTWARE\\VARNEKIS\\Vazezoze\\";
 constexpr wchar_t kMediumRoot[] = L"M:\\";
 constexpr DWORD kDriveM = 1u << 12;
@@ -89,21 +88,6 @@ void PutSampleEntry(const std::wstring& key, const std::wstring& files,
     PutEntry(key, L"Sample " + key,
              L"\"" + SamplePath() + L"\" /class " + key + L" /log \"" + LogPath(key) + L"\"", files,
              devs);
-}
-
-bool CopyTree(const wchar_t* from, const wchar_t* to) {
-    HKEY rawFrom = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, from, 0, KEY_READ, &rawFrom) != ERROR_SUCCESS) {
-        return false;
-    }
-    ScopedRegKey source(rawFrom);
-    HKEY rawTo = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, to, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &rawTo,
-                          nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    ScopedRegKey target(rawTo);
-    return ::RegCopyTreeW(source.Get(), nullptr, target.Get()) == ERROR_SUCCESS;
 }
 
 // Sends a record to the agent's window as the system broadcasts it: synchronously, so that the
@@ -179,10 +163,10 @@ void Screenshot(HWND window, const wchar_t* name) {
 
 class Launch : public ::testing::Test {
 protected:
+    // Declared first, so that it goes last: the user's settings come back after everything else.
+    e2e::ProductSettingsAside settings_{L"Software\\FlinkwerkE2ELaunchBackup"};
+
     void SetUp() override {
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
-        saved_ = CopyTree(kProductKey, kBackupKey);
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
         ASSERT_TRUE(MapMedium()) << "drive M: is not mapped to a folder of the test";
         ClearMedium();
     }
@@ -194,11 +178,6 @@ protected:
         ClearMedium();
         if (mappedHere_) {
             ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, L"M:", nullptr);
-        }
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
-        if (saved_) {
-            CopyTree(kBackupKey, kProductKey);
-            ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
         }
     }
 
@@ -264,7 +243,6 @@ protected:
     std::unique_ptr<e2e::AgentProcess> agent_;
     HWND window_ = nullptr;
     std::vector<HWND> samples_;
-    bool saved_ = false;
     bool mappedHere_ = false;
 };
 

@@ -10,35 +10,18 @@
 
 #include "e2e/agent_process.h"
 #include "platform/win32/scoped_handle.h"
+#include "support/product_settings.h"
 #include "support/window_probe.h"
 
 using platform::win32::ScopedKernelHandle;
-using platform::win32::ScopedRegKey;
 
 namespace {
 
-constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
-constexpr wchar_t kBackupKey[] = L"Software\\FlinkwerkE2EStormBackup";
 constexpr wchar_t kWindowClass[] = L"PRG_517_WNDCLASS";
 constexpr wchar_t kStopEventName[] = L"KillVazezoze-433994B5-4650-46de-934A-734EF578BD08";
 constexpr int kStorm = 20;
 // Twenty Wine processes starting at once on a loaded machine take their time.
 constexpr DWORD kStormMilliseconds = 180000;
-
-bool CopyTree(const wchar_t* from, const wchar_t* to) {
-    HKEY rawFrom = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, from, 0, KEY_READ, &rawFrom) != ERROR_SUCCESS) {
-        return false;
-    }
-    ScopedRegKey source(rawFrom);
-    HKEY rawTo = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, to, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &rawTo,
-                          nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    ScopedRegKey target(rawTo);
-    return ::RegCopyTreeW(source.Get(), nullptr, target.Get()) == ERROR_SUCCESS;
-}
 
 using Processes = std::vector<std::unique_ptr<e2e::AgentProcess>>;
 
@@ -74,21 +57,10 @@ bool Answers(HWND window) {
 
 class StartStorm : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
-        saved_ = CopyTree(kProductKey, kBackupKey);
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
-    }
-    void TearDown() override {
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
-        if (saved_) {
-            CopyTree(kBackupKey, kProductKey);
-            ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
-        }
-    }
+    // Declared first, so that it goes last: the user's settings come back after everything else.
+    e2e::ProductSettingsAside settings_{L"Software\\FlinkwerkE2EStormBackup"};
 
 private:
-    bool saved_ = false;
 };
 
 TEST_F(StartStorm, TwentyStartsLeaveOneAgentAndTwentyKillsEndItOnceWithoutALeftoverSignal) {

@@ -1,7 +1,8 @@
 // A long run of the real agent with the sample target: many device arrivals and removals and
 // media insertions and removals, then a look at what the run left behind. Run by scripts/soak,
-// by hand; it takes about a quarter of an hour with the default counts (media events are two
-// seconds apart at least, or the agent takes them for repeats).
+// by hand; media events are two seconds apart at least (or the agent takes them for repeats), and
+// under Wine without a window manager every device cycle waits about two seconds for the
+// chooser's hiding, so the default counts take about an hour there.
 //
 //   soak.exe [device-cycles] [media-cycles]
 //
