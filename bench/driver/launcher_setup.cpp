@@ -1,10 +1,12 @@
 #include "launcher_setup.h"
+#include "support/product_settings.h"
 
 #include <vector>
 
 #include "child.h"
 #include "platform/win32/scoped_handle.h"
 #include "platform/win32/win32.h"
+#include "support/product_settings.h"
 
 using platform::win32::ScopedFindHandle;
 using platform::win32::ScopedRegKey;
@@ -15,21 +17,6 @@ namespace {
 
 constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
 constexpr wchar_t kBackupKey[] = L"Software\\FlinkwerkBenchBackup";
-
-bool CopyTree(const wchar_t* from, const wchar_t* to) {
-    HKEY rawFrom = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, from, 0, KEY_READ, &rawFrom) != ERROR_SUCCESS) {
-        return false;
-    }
-    ScopedRegKey source(rawFrom);
-    HKEY rawTo = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, to, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &rawTo,
-                          nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    ScopedRegKey target(rawTo);
-    return ::RegCopyTreeW(source.Get(), nullptr, target.Get()) == ERROR_SUCCESS;
-}
 
 void PutText(HKEY key, const wchar_t* name, const std::wstring& value) {
     ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -69,13 +56,13 @@ bool MakeFile(const std::wstring& path) {
 
 LauncherEntries::LauncherEntries() {
     ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
-    saved_ = CopyTree(kProductKey, kBackupKey);
+    saved_ = e2e::CopyUserTree(kProductKey, kBackupKey);
 }
 
 LauncherEntries::~LauncherEntries() {
     ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey);
     if (saved_) {
-        CopyTree(kBackupKey, kProductKey);
+        e2e::CopyUserTree(kBackupKey, kProductKey);
         ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey);
     }
 }

@@ -10,42 +10,10 @@
 #include <vector>
 
 #include "figures.h"
+#include "support/neighbour_icon.h"
 #include "table.h"
 
 namespace {
-
-// An icon of another program in the notification area, as a desktop has: without one, Wine's
-// notification area hides its window whenever the last icon goes, and on an X server without a
-// window manager that hiding holds up the program that removed the icon for two seconds.
-class NeighbourIcon {
-public:
-    NeighbourIcon() {
-        window_ = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    nullptr, nullptr);
-        NOTIFYICONDATAW data = Data();
-        data.uFlags = NIF_ICON | NIF_TIP;
-        data.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
-        wcscpy(data.szTip, L"fw_bench");
-        ::Shell_NotifyIconW(NIM_ADD, &data);
-    }
-    ~NeighbourIcon() {
-        NOTIFYICONDATAW data = Data();
-        ::Shell_NotifyIconW(NIM_DELETE, &data);
-        ::DestroyWindow(window_);
-    }
-    NeighbourIcon(const NeighbourIcon&) = delete;
-    NeighbourIcon& operator=(const NeighbourIcon&) = delete;
-
-private:
-    NOTIFYICONDATAW Data() const {
-        NOTIFYICONDATAW data{};
-        data.cbSize = NOTIFYICONDATAW_V2_SIZE;
-        data.hWnd = window_;
-        data.uID = 1;
-        return data;
-    }
-    HWND window_ = nullptr;
-};
 
 const char* WineVersion() {
     using Version = const char*(__cdecl*)();
@@ -77,7 +45,7 @@ int wmain(int argc, wchar_t** argv) {
                 wine ? (std::string("Wine ") + wine).c_str() : "Windows");
     std::fflush(stdout);
 
-    NeighbourIcon neighbour;
+    probe::NeighbourIcon neighbour;
     std::vector<bench::Figure> figures;
     auto append = [&](std::vector<bench::Figure> more) {
         figures.insert(figures.end(), more.begin(), more.end());
