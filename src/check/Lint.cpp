@@ -28,15 +28,6 @@ public:
     }
 };
 
-std::u16string Quoted(std::u16string_view text) {
-    std::u16string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted.push_back(u'"');
-    quoted.append(text);
-    quoted.push_back(u'"');
-    return quoted;
-}
-
 // One ";"-separated piece of a stored list text and what the load makes of it.
 struct Piece {
     std::u16string text;
@@ -297,6 +288,15 @@ private:
 };
 
 }  // namespace
+
+std::u16string Quoted(std::u16string_view text) {
+    std::u16string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.push_back(u'"');
+    quoted.append(text);
+    quoted.push_back(u'"');
+    return quoted;
+}
 
 std::u16string_view LintCodeName(LintCode code) {
     switch (code) {

@@ -29,6 +29,9 @@ enum class LintCode {
 };
 
 // The stable name of a code, as scripts see it.
+// The text in double quotes, as findings and reports cite names and values.
+std::u16string Quoted(std::u16string_view text);
+
 std::u16string_view LintCodeName(LintCode code);
 
 struct LintFinding {

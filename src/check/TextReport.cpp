@@ -5,15 +5,6 @@
 namespace check {
 namespace {
 
-std::u16string Quoted(std::u16string_view text) {
-    std::u16string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted.push_back(u'"');
-    quoted.append(text);
-    quoted.push_back(u'"');
-    return quoted;
-}
-
 std::u16string OriginWords(Origin origin) {
     switch (origin) {
         case Origin::kMachine:

@@ -48,6 +48,14 @@ DWORD AgentProcess::ExitCode() const {
     return code;
 }
 
+bool SaveWindowScreenshot(HWND window, const std::wstring& name) {
+    // build/windows/bin -> build/windows/screenshots
+    const std::wstring folder = BuildFolder() + L"..\\screenshots\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    RECT area{};
+    return ::GetWindowRect(window, &area) && probe::SaveScreenshot(area, folder + name);
+}
+
 DWORD RunAgent(const std::wstring& arguments, DWORD timeoutMilliseconds) {
     AgentProcess agent(arguments);
     if (!agent.Started()) {

@@ -30,6 +30,10 @@ private:
     DWORD id_ = 0;
 };
 
+// Saves a picture of the window under build/windows/screenshots/ (a 24-bit bitmap file); false
+// when the window has no rectangle or the file cannot be written.
+bool SaveWindowScreenshot(HWND window, const std::wstring& name);
+
 // Runs the agent to its end and answers its exit code; 0xFFFFFFFF when it did not start and
 // 0xFFFFFFFE when it was still running after the time-out (it is then terminated).
 DWORD RunAgent(const std::wstring& arguments, DWORD timeoutMilliseconds = 30000);

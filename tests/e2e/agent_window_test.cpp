@@ -13,23 +13,13 @@
 #include "support/product_settings.h"
 #include "support/window_probe.h"
 
-
 namespace {
 
 constexpr UINT kTrayIconId = 100;
 constexpr UINT kTrayCallback = WM_USER + 1;
 
-std::wstring ScreenshotFolder() {
-    // build/windows/bin -> build/windows/screenshots
-    std::wstring folder = e2e::BuildFolder() + L"..\\screenshots\\";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    return folder;
-}
-
 void Screenshot(HWND window, const wchar_t* name) {
-    RECT area{};
-    ASSERT_TRUE(::GetWindowRect(window, &area));
-    EXPECT_TRUE(probe::SaveScreenshot(area, ScreenshotFolder() + name)) << "screenshot";
+    EXPECT_TRUE(e2e::SaveWindowScreenshot(window, name)) << "screenshot";
 }
 
 // Each test starts as a new user would: no settings of the product, so the German module is the

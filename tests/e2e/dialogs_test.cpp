@@ -94,12 +94,6 @@ void ClickAt(HWND window, POINT point) {
     ::SendInput(2, input, sizeof(INPUT));
 }
 
-std::wstring ScreenshotFolder() {
-    std::wstring folder = e2e::BuildFolder() + L"..\\screenshots\\";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    return folder;
-}
-
 // Two entries of the user's, one with files and devices; the user's settings are put back after
 // each test.
 class AgentDialogs : public ::testing::Test {
@@ -188,9 +182,7 @@ protected:
     }
 
     void Screenshot(HWND window, const std::wstring& name) {
-        RECT area{};
-        ASSERT_TRUE(::GetWindowRect(window, &area));
-        EXPECT_TRUE(probe::SaveScreenshot(area, ScreenshotFolder() + name)) << name;
+        EXPECT_TRUE(e2e::SaveWindowScreenshot(window, name)) << name;
     }
 
     std::unique_ptr<e2e::AgentProcess> agent_;

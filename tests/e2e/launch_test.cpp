@@ -149,16 +149,8 @@ std::wstring CellText(HWND agent, int row, int column) {
     return text;
 }
 
-std::wstring ScreenshotFolder() {
-    std::wstring folder = e2e::BuildFolder() + L"..\\screenshots\\";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    return folder;
-}
-
 void Screenshot(HWND window, const wchar_t* name) {
-    RECT area{};
-    ASSERT_TRUE(::GetWindowRect(window, &area));
-    EXPECT_TRUE(probe::SaveScreenshot(area, ScreenshotFolder() + name)) << "screenshot";
+    EXPECT_TRUE(e2e::SaveWindowScreenshot(window, name)) << "screenshot";
 }
 
 class Launch : public ::testing::Test {
