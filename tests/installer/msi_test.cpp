@@ -29,6 +29,7 @@ constexpr wchar_t kNextProductCode[] = L"{" FW_MSI_NEXT_PRODUCT_CODE L"}";
 // msiexec's exit codes (Windows system error codes).
 constexpr DWORD kSuccess = 0;
 constexpr DWORD kInstallFailure = 1603;  // ERROR_INSTALL_FAILURE
+constexpr DWORD kUnknownProduct = 1605;  // ERROR_UNKNOWN_PRODUCT
 
 std::wstring PackagePath() {
     return TestFolder() + L"..\\installer\\prg517u.msi";
@@ -191,6 +192,9 @@ TEST(Msi, SilentInstallRegistersTheAgentWithoutStartingItAndRemovalLeavesOnlyLau
               L"Viewer");
     EXPECT_EQ(ReadText(HKEY_CURRENT_USER, std::wstring(kLauncherKey) + L"FwUserPlayer", L"Name"),
               L"Player");
+
+    // Once more: the product is no longer known.
+    EXPECT_EQ(Msiexec(L"/x", products[0]), kUnknownProduct);
 }
 
 TEST(Msi, UpgradeStopsTheRunningAgentKeepsSettingsAndEntriesAndGivesUpOnOneThatStays) {
