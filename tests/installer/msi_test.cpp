@@ -82,15 +82,23 @@ RunningAgent StartAgentAsALogonWould() {
     return agent ? std::move(*agent) : RunningAgent{};
 }
 
-// Wine removes the older version of an upgrade with "msiexec /i {code} REMOVE=ALL" and leaves out
-// the UPGRADINGPRODUCTCODE that Windows gives that removal, so the old version could not tell the
-// upgrade from an uninstall and would remove the user's settings. As Windows would, the test hands
-// the installed version that property, in its cached package, before it upgrades.
 bool RunningUnderWine() {
     const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
+struct MsiHandleTraits {
+    using Handle = MSIHANDLE;
+    static Handle Invalid() { return 0; }
+    static bool IsValid(Handle h) { return h != 0; }
+    static void Close(Handle h) { ::MsiCloseHandle(h); }
+};
+using ScopedMsiHandle = platform::win32::ScopedHandle<MsiHandleTraits>;
+
+// Wine removes the older version of an upgrade with "msiexec /i {code} REMOVE=ALL" and leaves out
+// the UPGRADINGPRODUCTCODE that Windows gives that removal, so the old version could not tell the
+// upgrade from an uninstall and would remove the user's settings. As Windows would, the test hands
+// the installed version that property, in its cached package, before it upgrades.
 void LetTheOldVersionKnowItIsUpgraded(const std::wstring& oldProduct, const std::wstring& upgrade) {
     if (!RunningUnderWine()) {
         return;
@@ -100,23 +108,19 @@ void LetTheOldVersionKnowItIsUpgraded(const std::wstring& oldProduct, const std:
     ASSERT_EQ(
         ::MsiGetProductInfoW(oldProduct.c_str(), INSTALLPROPERTY_LOCALPACKAGE, cached, &length),
         static_cast<UINT>(ERROR_SUCCESS));
-    MSIHANDLE database = 0;
-    ASSERT_EQ(::MsiOpenDatabaseW(cached, MSIDBOPEN_TRANSACT, &database),
+    MSIHANDLE raw = 0;
+    ASSERT_EQ(::MsiOpenDatabaseW(cached, MSIDBOPEN_TRANSACT, &raw),
               static_cast<UINT>(ERROR_SUCCESS));
+    const ScopedMsiHandle database(raw);
     const std::wstring insert =
         L"INSERT INTO `Property` (`Property`, `Value`) VALUES ('UPGRADINGPRODUCTCODE', '" +
         upgrade + L"')";
-    MSIHANDLE view = 0;
-    UINT result = ::MsiDatabaseOpenViewW(database, insert.c_str(), &view);
-    if (result == ERROR_SUCCESS) {
-        result = ::MsiViewExecute(view, 0);
-        ::MsiCloseHandle(view);
-    }
-    if (result == ERROR_SUCCESS) {
-        result = ::MsiDatabaseCommit(database);
-    }
-    ::MsiCloseHandle(database);
-    ASSERT_EQ(result, static_cast<UINT>(ERROR_SUCCESS)) << cached;
+    raw = 0;
+    ASSERT_EQ(::MsiDatabaseOpenViewW(database.Get(), insert.c_str(), &raw),
+              static_cast<UINT>(ERROR_SUCCESS));
+    const ScopedMsiHandle view(raw);
+    ASSERT_EQ(::MsiViewExecute(view.Get(), 0), static_cast<UINT>(ERROR_SUCCESS));
+    ASSERT_EQ(::MsiDatabaseCommit(database.Get()), static_cast<UINT>(ERROR_SUCCESS)) << cached;
 }
 
 bool AgentObjectsExist() {
