@@ -20,6 +20,7 @@ fw_need_packages() {
 FW_PACKAGES=(cmake make g++ googletest libgtest-dev libgmock-dev
              g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
              mingw-w64-x86-64-dev wine64 wine xvfb xauth nsis
+             wixl                # the Windows Installer package prg517u.msi
              fonts-wqy-microhei  # Japanese and Chinese glyphs for the dialogs under Wine
              libbenchmark-dev)   # Google Benchmark for bench/
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
