@@ -16,10 +16,11 @@
 #include "platform/fake/registry_fake.h"
 #include "platform/fake/row_canvas_fake.h"
 #include "platform/fake/target_windows_fake.h"
-#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/text_loader_fake.h"
 #include "platform/fake/timer_fake.h"
 #include "platform/fake/volumes_fake.h"
 #include "platform/fake/window_fake.h"
+#include "ui/SmartListCtrl.h"
 
 class EventRoadTest : public ::testing::Test {
 protected:

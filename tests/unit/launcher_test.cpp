@@ -11,7 +11,7 @@
 #include "platform/fake/message_box_fake.h"
 #include "platform/fake/process_start_fake.h"
 #include "platform/fake/target_windows_fake.h"
-#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/text_loader_fake.h"
 #include "platform/fake/timer_fake.h"
 #include "support/text.h"
 

@@ -10,7 +10,7 @@
 #include "platform/fake/device_setup_fake.h"
 #include "platform/fake/file_search_fake.h"
 #include "platform/fake/registry_fake.h"
-#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/text_loader_fake.h"
 
 namespace {
 

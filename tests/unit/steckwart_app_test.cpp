@@ -670,7 +670,7 @@ struct SessionWorld : World {
                 const std::function<void(IStopSignal&)>& whileRunning = {}) {
         CAgentSession session(
             modules, messages,
-            [&](const AgentContext& context, ITextLoader&) {
+            [&](const AgentContext& context, platform::ITextLoader&) {
                 ++windowRuns;
                 if (whileRunning) {
                     whileRunning(context.stopSignal);
@@ -831,7 +831,7 @@ TEST(UnexpectedError, AnyOtherExceptionEndsTheRunWithTheGenericBox) {
         Process process(world, u"manuell");
         FakeMessageBox box;
         CAgentSession session(world.modules, world.messages,
-                              [&](const AgentContext&, ITextLoader&) { c.fault(); });
+                              [&](const AgentContext&, platform::ITextLoader&) { c.fault(); });
         const int exitCode = RunApplication(
             [&]() -> std::unique_ptr<CSteckwartApp> {
                 if (!c.duringRun) {

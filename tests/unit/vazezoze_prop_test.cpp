@@ -9,7 +9,7 @@
 #include "platform/fake/dialog_fake.h"
 #include "platform/fake/message_box_fake.h"
 #include "platform/fake/registry_fake.h"
-#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/text_loader_fake.h"
 #include "support/text.h"
 #include "ui/VazezozeProp.h"
 

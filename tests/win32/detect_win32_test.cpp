@@ -11,7 +11,7 @@
 #include "detect/DriveScanner.h"
 #include "detect/UsbIo.h"
 #include "detect/UsbLookup.h"
-#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/text_loader_fake.h"
 #include "platform/win32/device_io_win32.h"
 #include "platform/win32/device_setup_win32.h"
 #include "platform/win32/scoped_handle.h"

@@ -2,25 +2,23 @@
 // The properties dialog on the system: runs template 103 of the resource module modally over an
 // owner. Its dialog procedure decodes messages into calls of the dialog's logic (CVazezozeProp)
 // and of the check lists' logic, and decides nothing itself.
-#include "platform/win32/check_list_win32.h"
 #include "platform/win32/dialog_win32.h"
 #include "platform/win32/win32.h"
 #include "ui/VazezozeProp.h"
-
-namespace platform {
+#include "ui/win32/check_list_win32.h"
 
 // What the dialog needs beyond its controls.
-struct VazezozePropServices {
-    IRegistry& registry;
+struct Win32VazezozePropPorts {
+    platform::IRegistry& registry;
     CAppProfile& profile;
     IAutorunSetting& autorun;
-    ITextLoader& texts;
-    IMessageBox& messageBox;
+    platform::ITextLoader& texts;
+    platform::IMessageBox& messageBox;
 };
 
 class Win32VazezozeProp {
 public:
-    Win32VazezozeProp(const CVazezozeData& config, const VazezozePropServices& services);
+    Win32VazezozeProp(const CVazezozeData& config, const Win32VazezozePropPorts& ports);
     Win32VazezozeProp(const Win32VazezozeProp&) = delete;
     Win32VazezozeProp& operator=(const Win32VazezozeProp&) = delete;
 
@@ -38,14 +36,12 @@ private:
     CCheckListBox* ListLogic(UINT id);
     Win32CheckList* ListControl(UINT id);
 
-    IMessageBox& messageBox_;
-    Win32Dialog dialog_;
+    platform::IMessageBox& messageBox_;
+    platform::Win32Dialog dialog_;
     Win32CheckList entries_;
     Win32CheckList files_;
     Win32CheckList devices_;
-    Win32ComboBox languages_;
+    platform::Win32ComboBox languages_;
     CVazezozeProp logic_;
     CheckListMetrics metrics_;
 };
-
-}  // namespace platform

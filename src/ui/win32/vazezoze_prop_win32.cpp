@@ -1,8 +1,8 @@
-#include "platform/win32/vazezoze_prop_win32.h"
+#include "ui/win32/vazezoze_prop_win32.h"
 
 #include "ui/HandlerGuard.h"
 
-namespace platform {
+using namespace platform;
 
 namespace {
 
@@ -14,11 +14,11 @@ bool IsCheckListId(UINT id) {
 }  // namespace
 
 Win32VazezozeProp::Win32VazezozeProp(const CVazezozeData& config,
-                                     const VazezozePropServices& services)
-    : messageBox_(services.messageBox),
-      logic_(config, VazezozePropPorts{dialog_, entries_, files_, devices_, languages_,
-                                       services.registry, services.profile, services.autorun,
-                                       services.texts, services.messageBox}) {}
+                                     const Win32VazezozePropPorts& ports)
+    : messageBox_(ports.messageBox),
+      logic_(config,
+             VazezozePropPorts{dialog_, entries_, files_, devices_, languages_, ports.registry,
+                               ports.profile, ports.autorun, ports.texts, ports.messageBox}) {}
 
 INT_PTR Win32VazezozeProp::RunModal(HWND owner, HMODULE resources) {
     return ::DialogBoxParamW(resources, MAKEINTRESOURCEW(CVazezozeProp::kTemplateId), owner,
@@ -146,5 +146,3 @@ INT_PTR Win32VazezozeProp::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) 
             return FALSE;
     }
 }
-
-}  // namespace platform

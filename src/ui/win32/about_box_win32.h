@@ -7,11 +7,9 @@
 #include "platform/win32/win32.h"
 #include "ui/AboutBox.h"
 
-namespace platform {
-
 class Win32AboutBox {
 public:
-    Win32AboutBox(ITextLoader& texts, IMessageBox& messageBox)
+    Win32AboutBox(platform::ITextLoader& texts, platform::IMessageBox& messageBox)
         : messageBox_(messageBox), logic_(dialog_, texts) {}
     Win32AboutBox(const Win32AboutBox&) = delete;
     Win32AboutBox& operator=(const Win32AboutBox&) = delete;
@@ -26,13 +24,11 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
-    IMessageBox& messageBox_;
-    Win32Dialog dialog_;
+    platform::IMessageBox& messageBox_;
+    platform::Win32Dialog dialog_;
     CAboutBox logic_;
     HMODULE resources_ = nullptr;
 };
 
 // Draws the big icon for an owner-draw request of its button, with icons from `resources`.
 void DrawBigIcon(CBigIcon& icon, const DRAWITEMSTRUCT& request, HMODULE resources);
-
-}  // namespace platform

@@ -1,11 +1,11 @@
-#include "platform/win32/about_box_win32.h"
+#include "ui/win32/about_box_win32.h"
 
 #include <commctrl.h>
 
 #include "platform/win32/icon_canvas_win32.h"
 #include "ui/HandlerGuard.h"
 
-namespace platform {
+using namespace platform;
 
 namespace {
 
@@ -91,5 +91,3 @@ INT_PTR Win32AboutBox::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
             return FALSE;
     }
 }
-
-}  // namespace platform
