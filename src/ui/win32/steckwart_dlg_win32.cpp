@@ -9,7 +9,6 @@
 
 #include "detect/DeviceBroadcast.h"
 #include "platform/win32/row_canvas_win32.h"
-#include "ui/HandlerGuard.h"
 
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
@@ -20,12 +19,12 @@ using namespace platform;
 Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, CSteckwartDlg& logic,
                                      Win32Window& window, Win32ListView& listView,
                                      IMessageBox& messageBox)
-    : ownModule_(ownModule),
+    : DialogHost(messageBox),
+      ownModule_(ownModule),
       resources_(resources),
       dialog_(logic),
       window_(window),
       listView_(listView),
-      messageBox_(messageBox),
       taskbarCreated_(::RegisterWindowMessageW(L"TaskbarCreated")) {}
 
 INT_PTR Win32SteckwartDlg::RunModal() {
@@ -41,27 +40,12 @@ INT_PTR Win32SteckwartDlg::RunModal() {
     if (dialogTemplate == nullptr) {
         return -1;
     }
-    return ::DialogBoxIndirectParamW(ownModule_, dialogTemplate, nullptr, DialogProc,
-                                     reinterpret_cast<LPARAM>(this));
+    return RunDialog(ownModule_, *dialogTemplate, nullptr);
 }
 
-INT_PTR CALLBACK Win32SteckwartDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
-                                               LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<Win32SteckwartDlg*>(lParam);
-        ::SetWindowLongPtrW(window, DWLP_USER, lParam);
-        self->window_.Attach(window);
-        self->listView_.Attach(::GetDlgItem(window, CSteckwartDlg::kListControlId));
-        return RunGuarded(self->messageBox_, INT_PTR{TRUE},
-                          [&] { return INT_PTR{self->dialog_.OnInitDialog()}; });
-    }
-    auto* self = reinterpret_cast<Win32SteckwartDlg*>(::GetWindowLongPtrW(window, DWLP_USER));
-    if (self == nullptr) {
-        return FALSE;
-    }
-    // A handler that failed leaves its message to the default processing.
-    return RunGuarded(self->messageBox_, INT_PTR{FALSE},
-                      [&] { return self->Dispatch(message, wParam, lParam); });
+void Win32SteckwartDlg::AttachControls(HWND dialog) {
+    window_.Attach(dialog);
+    listView_.Attach(::GetDlgItem(dialog, CSteckwartDlg::kListControlId));
 }
 
 INT_PTR Win32SteckwartDlg::Answer(std::optional<std::intptr_t> result) {

@@ -10,8 +10,9 @@
 #include "platform/win32/win32.h"
 #include "platform/win32/window_win32.h"
 #include "ui/SteckwartDlg.h"
+#include "ui/win32/dialog_host.h"
 
-class Win32SteckwartDlg {
+class Win32SteckwartDlg final : private DialogHost<Win32SteckwartDlg> {
 public:
     // `ownModule` is the program's module, where the main window's class is registered; the
     // template comes from `resources`. The window and its list control are attached to
@@ -29,7 +30,9 @@ public:
     HWND Handle() const { return window_.Handle(); }
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend class DialogHost<Win32SteckwartDlg>;
+    void AttachControls(HWND dialog);
+    INT_PTR OnInitDialog() { return dialog_.OnInitDialog() ? TRUE : FALSE; }
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     // A message the window handled: its result goes where a dialog procedure puts it.
     INT_PTR Answer(std::optional<std::intptr_t> result);
@@ -39,6 +42,5 @@ private:
     CSteckwartDlg& dialog_;
     platform::Win32Window& window_;
     platform::Win32ListView& listView_;
-    platform::IMessageBox& messageBox_;
     UINT taskbarCreated_;
 };

@@ -6,6 +6,7 @@
 #include "platform/win32/win32.h"
 #include "ui/VazezozeProp.h"
 #include "ui/win32/check_list_win32.h"
+#include "ui/win32/dialog_host.h"
 
 // What the dialog needs beyond its controls.
 struct Win32VazezozePropPorts {
@@ -16,7 +17,7 @@ struct Win32VazezozePropPorts {
     platform::IMessageBox& messageBox;
 };
 
-class Win32VazezozeProp {
+class Win32VazezozeProp final : private DialogHost<Win32VazezozeProp> {
 public:
     Win32VazezozeProp(const CVazezozeData& config, const Win32VazezozePropPorts& ports);
     Win32VazezozeProp(const Win32VazezozeProp&) = delete;
@@ -30,13 +31,18 @@ public:
     CVazezozeProp& Logic() { return logic_; }
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend class DialogHost<Win32VazezozeProp>;
+    // WM_MEASUREITEM of the check lists: sent while the controls are created, before the dialog
+    // knows its object.
+    static std::optional<INT_PTR> AnswerWithoutObject(HWND dialog, UINT message, WPARAM wParam,
+                                                      LPARAM lParam);
+    void AttachControls(HWND dialog);
+    INT_PTR OnInitDialog() { return logic_.OnInitDialog() ? TRUE : FALSE; }
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     // The list and its logic for a control identifier; null for other controls.
     CCheckListBox* ListLogic(UINT id);
     Win32CheckList* ListControl(UINT id);
 
-    platform::IMessageBox& messageBox_;
     platform::Win32Dialog dialog_;
     Win32CheckList entries_;
     Win32CheckList files_;
