@@ -23,6 +23,7 @@
 #include "platform/fake/volumes_fake.h"
 #include "platform/fake/window_class_fake.h"
 #include "platform/fake/window_fake.h"
+#include "support/launcher_entry.h"
 #include "support/text.h"
 #include "ui/SteckwartDlg.h"
 
@@ -87,11 +88,11 @@ protected:
     // A launcher entry in the user part of the registry.
     void PutEntry(const std::u16string& key, const std::u16string& files,
                   const std::u16string& devs = u"") {
-        const std::u16string path = u"SOFTWARE\\VARNEKIS\\Vazezoze\\" + key;
-        registry.PutString(platform::kCurrentUser, path, u"Name", u"Name of " + key);
-        registry.PutString(platform::kCurrentUser, path, u"Prog", u"C:\\" + key + u".exe");
-        registry.PutString(platform::kCurrentUser, path, u"Files", files);
-        registry.PutString(platform::kCurrentUser, path, u"Devs", devs);
+        PutLauncherEntry(registry, platform::kCurrentUser, key,
+                         {.name = u"Name of " + key,
+                          .prog = u"C:\\" + key + u".exe",
+                          .files = files,
+                          .devs = devs});
     }
 
     // A device-interface arrival record as the system sends it, through the window's handler.
