@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "detect/UsbLookup.h"
+#include "detect/UsbDeviceLookup.h"
 
 namespace platform {
 class ITextLoader;

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "lang/LanguageCatalogue.h"
-#include "lang/NameDll.h"
+#include "lang/Product.h"
 #include "profile/AppProfile.h"
 
 namespace {

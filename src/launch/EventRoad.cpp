@@ -1,7 +1,7 @@
 #include "launch/EventRoad.h"
 
 #include "lang/LanguageResources.h"
-#include "lang/NameDll.h"
+#include "lang/Product.h"
 #include "launch/Matcher.h"
 #include "platform/ascii.h"
 

@@ -7,7 +7,7 @@
 #include "app/AgentSession.h"
 #include "detect/DeviceIdentity.h"
 #include "detect/SetupApiTable.h"
-#include "detect/UsbLookup.h"
+#include "detect/UsbDeviceLookup.h"
 #include "launch/Launcher.h"
 #include "platform/message_box.h"
 #include "platform/modules.h"

@@ -9,7 +9,7 @@
 #include "check/CheckRun.h"
 #include "config/VazezozeData.h"
 #include "detect/DeviceIdentity.h"
-#include "detect/UsbLookup.h"
+#include "detect/UsbDeviceLookup.h"
 #include "platform/fake/file_search_fake.h"
 #include "platform/fake/registry_fake.h"
 #include "platform/fake/text_loader_fake.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/NameDll.h"
+#include "lang/Product.h"
 #include "platform/fake/atoms_fake.h"
 #include "platform/fake/clock_fake.h"
 #include "platform/fake/message_box_fake.h"

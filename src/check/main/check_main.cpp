@@ -7,7 +7,7 @@
 #include "check/StreamOutput.h"
 #include "detect/DeviceIdentity.h"
 #include "detect/SetupApiTable.h"
-#include "detect/UsbLookup.h"
+#include "detect/UsbDeviceLookup.h"
 #include "platform/text_loader.h"
 #include "platform/win32/codepage_win32.h"
 #include "platform/win32/console_win32.h"
