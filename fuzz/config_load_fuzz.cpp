@@ -3,6 +3,8 @@
 // may not write. The load must keep what it may not complete, and a save and a second load must
 // give the same entries.
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "fuzz_input.h"
 #include "platform/ascii.h"
 #include "platform/fake/registry_fake.h"
+#include "support/config_invariants.h"
 
 using namespace platform;
 
@@ -160,24 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CVazezozeData config(registry);
     config.Load();
-    for (int i = 0; i < config.entries.GetCount(); ++i) {
-        const CVazezozeDataItem& e = config.entries.GetAt(i);
-        FUZZ_CHECK(!e.name.empty() && !e.prog.empty());
-        FUZZ_CHECK(!vazezoze::IsReservedSubkeyName(e.key));
-        FUZZ_CHECK(e.key.size() <= 254);
-        // Every element carries its flag, so reading and switching it never throws.
-        for (int f = 0; f < static_cast<int>(e.files.size()); ++f) {
-            FUZZ_CHECK(e.files[f].size() >= 3);
-            (void)e.IsFileOn(f);
-        }
-        for (int d = 0; d < static_cast<int>(e.devs.size()); ++d) {
-            FUZZ_CHECK(e.devs[d].size() >= 3);
-            (void)e.IsDevOn(d);
-        }
-        for (int j = i + 1; j < config.entries.GetCount(); ++j) {
-            FUZZ_CHECK(config.entries.GetAt(j).key != e.key);
-        }
+    const std::vector<std::string> broken = BrokenLoadInvariants(config);
+    for (const std::string& line : broken) {
+        std::fprintf(stderr, "%s\n", line.c_str());
     }
+    FUZZ_CHECK(broken.empty());
     for (std::size_t i = 0; i < puts.size(); ++i) {
         const std::optional<RegValue> after =
             registry.GetValue(puts[i].root, puts[i].path, puts[i].name);

@@ -6,9 +6,9 @@
 #include "detect/DevicePath.h"
 #include "detect/UsbIo.h"
 #include "fuzz_input.h"
-#include "lang/fake/text_loader_fake.h"
 #include "platform/fake/device_io_fake.h"
 #include "platform/fake/device_setup_fake.h"
+#include "platform/fake/text_loader_fake.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input input(data, size);

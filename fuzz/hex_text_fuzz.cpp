@@ -7,7 +7,7 @@
 
 #include "combib/kvcom/KVNUM_T.h"
 #include "fuzz_input.h"
-#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/text_loader_fake.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input input(data, size);

@@ -5,13 +5,13 @@
 // settings and the stop signal, not the application that owns them.
 #include <functional>
 
-#include "app/AutorunSetting.h"
-#include "app/StopSignal.h"
+#include "combib/mcl/StopSignal.h"
 #include "lang/LanguageModule.h"
 #include "lang/ModuleTextLoader.h"
 #include "platform/message_box.h"
 #include "platform/modules.h"
 #include "profile/AppProfile.h"
+#include "profile/AutorunSetting.h"
 
 // What the running agent needs of the application that owns it: the user's settings, the
 // automatic-start switch (the properties dialog changes it) and the stop signal (the window's
@@ -25,7 +25,8 @@ struct AgentContext {
 class CAgentSession {
 public:
     // Runs the main window modally until it closes; the texts come from the loaded module.
-    using MainWindowRunner = std::function<void(const AgentContext& context, ITextLoader& texts)>;
+    using MainWindowRunner =
+        std::function<void(const AgentContext& context, platform::ITextLoader& texts)>;
     // The main window's clean-up at the program's exit: its class is unregistered if this
     // process registered it.
     using ExitCleanup = std::function<void()>;
@@ -39,7 +40,7 @@ public:
     // The program's exit, whatever the start-up decided.
     void Exit();
 
-    ITextLoader& Texts() { return texts_; }
+    platform::ITextLoader& Texts() { return texts_; }
     const CLanguageModule& LanguageModule() const { return languageModule_; }
 
 private:

@@ -1,7 +1,7 @@
 #include "app/AppMain.h"
 
 #include "combib/mcl/MclError.h"
-#include "lang/NameDll.h"
+#include "lang/Product.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/AutorunSetting.h"
-#include "app/StopSignal.h"
 #include "combib/mcl/MclEvent.h"
+#include "combib/mcl/StopSignal.h"
 #include "platform/kernel_objects.h"
 #include "platform/process_info.h"
 #include "platform/registry.h"
 #include "profile/AppProfile.h"
+#include "profile/AutorunSetting.h"
 
 namespace steckwart {
 // Plain name, no namespace prefix: one agent per user logon.

@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "detect/UsbLookup.h"
+#include "detect/UsbDeviceLookup.h"
 
+namespace platform {
 class ITextLoader;
+}  // namespace platform
 
 struct DeviceIdentity {
     std::uint16_t vendor = 0;   // idVendor; 0 = none
@@ -20,7 +22,7 @@ struct DeviceIdentity {
 class CDeviceIdentityParser {
 public:
     // `texts` supplies the hexadecimal conversion's message for malformed digits.
-    CDeviceIdentityParser(CUsbDeviceLookup& lookup, ITextLoader& texts)
+    CDeviceIdentityParser(CUsbDeviceLookup& lookup, platform::ITextLoader& texts)
         : lookup_(lookup), texts_(texts) {}
 
     // Fills `identity` for a device interface path; answers 0 when vendor and product were
@@ -32,7 +34,7 @@ private:
     std::uint16_t HexField(const std::u16string& path, std::size_t start);
 
     CUsbDeviceLookup& lookup_;
-    ITextLoader& texts_;
+    platform::ITextLoader& texts_;
 };
 
 // The device key of a vendor and product: the product number in decimal for vendor 0x7C4E,

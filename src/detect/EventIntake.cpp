@@ -30,9 +30,9 @@ void CEventIntake::RegisterShellMediaNotification() {
 void CEventIntake::ReleaseRegistrations() {
     // Systems before 5.0 release a device registration with the window themselves.
     if (notifications_.SystemVersion() > 0x04FF) {
-        deviceNotification_.Release();
+        deviceNotification_.Reset();
     }
-    shellNotification_.Release();
+    shellNotification_.Reset();
 }
 
 bool CEventIntake::OnDeviceChange(std::uint32_t event,

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/device_setup.h"
+#include "platform/port_handle.h"
 
 class SetupApiTable {
 public:
@@ -34,17 +35,10 @@ private:
 };
 
 // Owns a list of present interfaces and releases it.
-class InterfaceList {
-public:
-    InterfaceList(SetupApiTable& table, platform::DevInfoList list) : table_(table), list_(list) {}
-    InterfaceList(const InterfaceList&) = delete;
-    InterfaceList& operator=(const InterfaceList&) = delete;
-    ~InterfaceList() { table_.DestroyInterfaceList(list_); }
-
-    platform::DevInfoList Get() const { return list_; }
-    explicit operator bool() const { return list_ != platform::kNoDevInfoList; }
-
-private:
-    SetupApiTable& table_;
-    platform::DevInfoList list_;
+struct InterfaceListTraits
+    : platform::PortHandleTraits<SetupApiTable, platform::DevInfoList, platform::kNoDevInfoList> {
+    static void Close(SetupApiTable& table, platform::DevInfoList list) {
+        table.DestroyInterfaceList(list);
+    }
 };
+using InterfaceList = platform::PortHandle<InterfaceListTraits>;

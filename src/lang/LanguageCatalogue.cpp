@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lang/NameDll.h"
+#include "lang/Product.h"
 #include "platform/ascii.h"
 #include "profile/AppProfile.h"
 

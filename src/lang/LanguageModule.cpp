@@ -3,7 +3,7 @@
 #include <array>
 
 #include "lang/LanguageCatalogue.h"
-#include "lang/NameDll.h"
+#include "lang/Product.h"
 #include "profile/AppProfile.h"
 
 namespace {
@@ -21,7 +21,7 @@ bool IsPlainFileName(std::u16string_view name) {
 CLanguageModule::CLanguageModule(platform::IModules& modules, platform::IMessageBox& messages)
     : modules_(modules), messages_(messages) {}
 
-bool CLanguageModule::LoadLanguageModule(CAppProfile& profile, ITextLoader& texts) {
+bool CLanguageModule::LoadLanguageModule(CAppProfile& profile, platform::ITextLoader& texts) {
     BuildLanguageCatalogue(profile);
     const std::u16string fileName =
         profile.GetString(catalogue::kSelectionSection, catalogue::kDll);

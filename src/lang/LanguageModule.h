@@ -5,9 +5,9 @@
 // resource source, until it is freed at the end of the run.
 #include <string>
 
-#include "lang/TextLoader.h"
 #include "platform/message_box.h"
 #include "platform/modules.h"
+#include "platform/text_loader.h"
 
 class CAppProfile;
 
@@ -18,7 +18,7 @@ public:
     // Refreshes the language catalogue, then loads and checks the selected module; true when a
     // module was loaded and accepted. Each rejection shows one message of its own; a missing
     // text 201 is also reported by `texts` before that.
-    bool LoadLanguageModule(CAppProfile& profile, ITextLoader& texts);
+    bool LoadLanguageModule(CAppProfile& profile, platform::ITextLoader& texts);
     // The text that the module's version export writes; empty without the export.
     std::u16string QueryModuleVersion(platform::ModuleHandle module) const;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lang/NameDll.h"
+#include "lang/Product.h"
 
 CModuleTextLoader::CModuleTextLoader(platform::IModules& modules, platform::IMessageBox& messages)
     : modules_(modules), messages_(messages) {}

@@ -1,5 +1,7 @@
 #include "lang/NameDll.h"
 
+#include "lang/Product.h"
+
 using namespace product;
 
 std::u16string CNameDll_S::GetHelpFileName(const std::u16string&) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The product's identity: title, version, part numbers, registry words and the class name of
 // the main window. The agent asks only for the class name; the other answers are the constants
-// that the rest of the program also uses.
+// of lang/Product.h that the rest of the program also uses.
 #include <string>
 
 class CNameDll {
@@ -70,17 +70,3 @@ public:
 
 // The one identity of the process, created on first use and destroyed at process exit.
 CNameDll& GetNameDll();
-
-// Constants that other parts of the agent use directly; the identity answers with the same.
-namespace product {
-inline constexpr char16_t kTitle[] = u"Flinkwerk Agent";
-inline constexpr char16_t kVersion[] = u"2.00";
-inline constexpr char16_t kVersionSuffix[] = u" N";
-inline constexpr char16_t kPartNumber[] = u"517.02.xx";
-inline constexpr char16_t kPartNumberAndVersion[] = u"517.02.xx/2.00";
-inline constexpr char16_t kProductNumber[] = u"517";
-inline constexpr char16_t kRegistryCompany[] = u"VARNEKIS";
-inline constexpr char16_t kRegistryProduct[] = u"Vazezoze";
-inline constexpr char16_t kWindowClassName[] = u"PRG_517_WNDCLASS";
-inline constexpr char16_t kShortNotice[] = u"Flinkwerk";
-}  // namespace product

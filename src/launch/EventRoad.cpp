@@ -1,12 +1,12 @@
 #include "launch/EventRoad.h"
 
 #include "lang/LanguageResources.h"
-#include "lang/NameDll.h"
+#include "lang/Product.h"
 #include "launch/Matcher.h"
 #include "platform/ascii.h"
 
 CEventRoad::CEventRoad(EventRoadPorts ports, CVazezozeData& config, CVazezozeDataArray& candidates,
-                       CSmartListCtrl& list, CDriveScanner& drives, CMatchObserver& observer)
+                       ICandidateList& list, CDriveScanner& drives, CMatchObserver& observer)
     : ports_(ports),
       config_(config),
       candidates_(candidates),
@@ -64,7 +64,7 @@ void CEventRoad::RemoveDeviceCandidates(const std::u16string& interfacePath) {
 }
 
 bool CEventRoad::FillCandidateList() {
-    list_.View().DeleteAllItems();
+    list_.Clear();
     for (int i = 0; i < candidates_.GetCount(); ++i) {
         CVazezozeDataItem& candidate = candidates_.GetAt(i);
         const auto rowValue = static_cast<std::uint32_t>(i);
@@ -85,7 +85,7 @@ bool CEventRoad::FillCandidateList() {
             }
         }
     }
-    if (list_.View().GetItemCount() > 0) {
+    if (list_.RowCount() > 0) {
         list_.SelectFirstRow();
         ports_.window.Show(platform::sw::kShow);
     } else {
@@ -102,7 +102,7 @@ void CEventRoad::LaunchSelected() {
         return;
     }
     std::uint32_t index = 0;
-    if (list_.View().GetItemData(row, &index)) {
+    if (list_.GetRowValue(row, &index)) {
         LaunchCandidate(static_cast<int>(index));
     }
 }

@@ -12,14 +12,14 @@
 #include "detect/DeviceIdentity.h"
 #include "detect/DriveScanner.h"
 #include "detect/EventIntake.h"
-#include "lang/TextLoader.h"
+#include "launch/CandidateList.h"
 #include "launch/Launcher.h"
 #include "launch/MatchObserver.h"
 #include "platform/clock.h"
 #include "platform/file_search.h"
 #include "platform/message_box.h"
+#include "platform/text_loader.h"
 #include "platform/window.h"
-#include "ui/SmartListCtrl.h"
 
 struct EventRoadPorts {
     platform::IWindow& window;  // the main window, shown with its candidates
@@ -28,7 +28,7 @@ struct EventRoadPorts {
     CDeviceIdentityParser& devices;
     CLauncher& launcher;
     platform::IMessageBox& messages;
-    ITextLoader& texts;
+    platform::ITextLoader& texts;
 };
 
 class CEventRoad final : public IHardwareEventSink {
@@ -39,7 +39,7 @@ public:
     // The members are the main window's; the road keeps the time of the last accepted media
     // event, which starts at the moment of construction.
     CEventRoad(EventRoadPorts ports, CVazezozeData& config, CVazezozeDataArray& candidates,
-               CSmartListCtrl& list, CDriveScanner& drives, CMatchObserver& observer);
+               ICandidateList& list, CDriveScanner& drives, CMatchObserver& observer);
 
     void HandleMediaEvent(const std::u16string& root, bool inserted) override;
     void HandleDeviceArrival(const std::u16string& interfacePath) override;
@@ -59,7 +59,7 @@ private:
     EventRoadPorts ports_;
     CVazezozeData& config_;
     CVazezozeDataArray& candidates_;
-    CSmartListCtrl& list_;
+    ICandidateList& list_;
     CDriveScanner& drives_;
     CMatchObserver& observer_;
     std::int64_t lastEventTime_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "combib/kvcom/KVNUM_T.h"
-#include "lang/NameDll.h"
+#include "lang/Product.h"
 
 namespace launch {
 

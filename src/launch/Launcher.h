@@ -18,12 +18,12 @@
 
 #include "config/VazezozeDataItem.h"
 #include "lang/LanguageResources.h"
-#include "lang/TextLoader.h"
 #include "platform/atoms.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/process_start.h"
 #include "platform/target_windows.h"
+#include "platform/text_loader.h"
 #include "platform/timer.h"
 
 // What the launcher works through.
@@ -34,7 +34,7 @@ struct LauncherPorts {
     platform::ITimers& timers;  // the waits for a started program's window
     platform::IClock& clock;    // the age of the atoms handed over
     platform::IMessageBox& messageBox;
-    ITextLoader& texts;
+    platform::ITextLoader& texts;
 };
 
 namespace launch {

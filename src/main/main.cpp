@@ -1,9 +1,10 @@
 // Entry point of prg517u.exe: installs the system's services behind the ports and hands over to
-// the application object.
+// the application object. A run of the agent is wired in running_agent.h.
 #include <memory>
 
 #include "app/AgentSession.h"
 #include "app/AppMain.h"
+#include "main/running_agent.h"
 #include "platform/win32/codepage_win32.h"
 #include "platform/win32/dll_search.h"
 #include "platform/win32/kernel_objects_win32.h"
@@ -11,7 +12,6 @@
 #include "platform/win32/modules_win32.h"
 #include "platform/win32/process_info_win32.h"
 #include "platform/win32/registry_win32.h"
-#include "platform/win32/steckwart_dlg_win32.h"
 #include "platform/win32/win32.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
@@ -27,14 +27,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
     platform::Win32Modules modules;
     CAgentSession session(
         modules, messageBox,
-        [&](const AgentContext& context, ITextLoader& texts) {
+        [&](const AgentContext& context, platform::ITextLoader& texts) {
             // Built once the language module is the resource source: template, menu, icon and
             // texts come from it.
-            platform::Win32SteckwartDlg mainWindow(instance, modules, registry, texts, messageBox,
-                                                   context);
-            mainWindow.RunModal();
+            RunningAgent agent(instance, modules, registry, texts, messageBox, context);
+            agent.RunModal();
         },
-        [&] { platform::UnregisterMainWindowClass(instance); });
+        [&] { UnregisterMainWindowClass(instance); });
     return RunApplication(
         [&] { return std::make_unique<CSteckwartApp>(registry, kernelObjects, process, &session); },
         messageBox);

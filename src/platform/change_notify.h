@@ -4,9 +4,9 @@
 // of the device registration depends on.
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "platform/device_setup.h"
+#include "platform/port_handle.h"
 
 namespace platform {
 
@@ -49,65 +49,21 @@ public:
 };
 
 // Owns one device-interface registration. The registration is released at the latest when the
-// owner goes; Release() lets the window give it up earlier, at its destruction.
-class DeviceNotification {
-public:
-    DeviceNotification() = default;
-    DeviceNotification(IChangeNotifications& port, DeviceNotifyHandle handle)
-        : port_(&port), handle_(handle) {}
-    DeviceNotification(DeviceNotification&& other) noexcept
-        : port_(other.port_), handle_(std::exchange(other.handle_, 0)) {}
-    DeviceNotification& operator=(DeviceNotification&& other) noexcept {
-        if (this != &other) {
-            Release();
-            port_ = other.port_;
-            handle_ = std::exchange(other.handle_, 0);
-        }
-        return *this;
+// owner goes; Reset() lets the window give it up earlier, at its destruction.
+struct DeviceNotificationTraits
+    : PortHandleTraits<IChangeNotifications, DeviceNotifyHandle, DeviceNotifyHandle{0}> {
+    static void Close(IChangeNotifications& port, DeviceNotifyHandle handle) {
+        port.UnregisterDeviceNotification(handle);
     }
-    ~DeviceNotification() { Release(); }
-
-    explicit operator bool() const { return handle_ != 0; }
-    DeviceNotifyHandle Get() const { return handle_; }
-    void Release() {
-        if (handle_ != 0 && port_ != nullptr) {
-            port_->UnregisterDeviceNotification(std::exchange(handle_, 0));
-        }
-    }
-
-private:
-    IChangeNotifications* port_ = nullptr;
-    DeviceNotifyHandle handle_ = 0;
 };
+using DeviceNotification = PortHandle<DeviceNotificationTraits>;
 
 // Owns one shell change-notification registration, in the same way.
-class ShellNotification {
-public:
-    ShellNotification() = default;
-    ShellNotification(IChangeNotifications& port, std::uint32_t id) : port_(&port), id_(id) {}
-    ShellNotification(ShellNotification&& other) noexcept
-        : port_(other.port_), id_(std::exchange(other.id_, 0)) {}
-    ShellNotification& operator=(ShellNotification&& other) noexcept {
-        if (this != &other) {
-            Release();
-            port_ = other.port_;
-            id_ = std::exchange(other.id_, 0);
-        }
-        return *this;
+struct ShellNotificationTraits : PortHandleTraits<IChangeNotifications, std::uint32_t, 0u> {
+    static void Close(IChangeNotifications& port, std::uint32_t id) {
+        port.DeregisterShellNotification(id);
     }
-    ~ShellNotification() { Release(); }
-
-    explicit operator bool() const { return id_ != 0; }
-    std::uint32_t Get() const { return id_; }
-    void Release() {
-        if (id_ != 0 && port_ != nullptr) {
-            port_->DeregisterShellNotification(std::exchange(id_, 0));
-        }
-    }
-
-private:
-    IChangeNotifications* port_ = nullptr;
-    std::uint32_t id_ = 0;
 };
+using ShellNotification = PortHandle<ShellNotificationTraits>;
 
 }  // namespace platform

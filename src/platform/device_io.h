@@ -4,8 +4,8 @@
 // are the system's status codes, kIoPending included, so that the logic decides when to wait.
 #include <cstdint>
 #include <string_view>
-#include <utility>
 
+#include "platform/port_handle.h"
 #include "platform/status.h"
 
 namespace platform {
@@ -52,41 +52,14 @@ public:
                                    std::uint32_t* bytesReturned) = 0;
 };
 
-// Owns a handle of the port and closes it: an open device or a request record.
-template <typename Handle, Handle kNone, void (IDeviceIo::*Close)(Handle)>
-class DeviceIoOwner {
-public:
-    DeviceIoOwner() = default;
-    DeviceIoOwner(IDeviceIo& io, Handle handle) : io_(&io), handle_(handle) {}
-    DeviceIoOwner(DeviceIoOwner&& other) noexcept
-        : io_(other.io_), handle_(std::exchange(other.handle_, kNone)) {}
-    DeviceIoOwner& operator=(DeviceIoOwner&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            io_ = other.io_;
-            handle_ = std::exchange(other.handle_, kNone);
-        }
-        return *this;
-    }
-    DeviceIoOwner(const DeviceIoOwner&) = delete;
-    DeviceIoOwner& operator=(const DeviceIoOwner&) = delete;
-    ~DeviceIoOwner() { Reset(); }
-
-    Handle Get() const { return handle_; }
-    explicit operator bool() const { return handle_ != kNone; }
-    void Reset() {
-        if (handle_ != kNone && io_) {
-            (io_->*Close)(handle_);
-        }
-        handle_ = kNone;
-    }
-
-private:
-    IDeviceIo* io_ = nullptr;
-    Handle handle_ = kNone;
+// Own a handle of the port and close it: an open device, a request record.
+struct DeviceRefTraits : PortHandleTraits<IDeviceIo, DeviceHandle, kNoDevice> {
+    static void Close(IDeviceIo& io, DeviceHandle device) { io.CloseDevice(device); }
 };
-
-using DeviceRef = DeviceIoOwner<DeviceHandle, kNoDevice, &IDeviceIo::CloseDevice>;
-using IoRequestRef = DeviceIoOwner<IoRequestHandle, kNoIoRequest, &IDeviceIo::CloseIoRequest>;
+using DeviceRef = PortHandle<DeviceRefTraits>;
+struct IoRequestRefTraits : PortHandleTraits<IDeviceIo, IoRequestHandle, kNoIoRequest> {
+    static void Close(IDeviceIo& io, IoRequestHandle request) { io.CloseIoRequest(request); }
+};
+using IoRequestRef = PortHandle<IoRequestRefTraits>;
 
 }  // namespace platform

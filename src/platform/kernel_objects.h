@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/port_handle.h"
 #include "platform/status.h"
 
 namespace platform {
@@ -62,37 +63,11 @@ public:
     virtual bool Close(KernelHandle handle) = 0;
 };
 
-// Owns one handle of the port and closes it.
-class KernelObject {
-public:
-    KernelObject() = default;
-    KernelObject(IKernelObjects& kernel, KernelHandle handle) : kernel_(&kernel), handle_(handle) {}
-    KernelObject(KernelObject&& other) noexcept
-        : kernel_(other.kernel_), handle_(std::exchange(other.handle_, kNoHandle)) {}
-    KernelObject& operator=(KernelObject&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            kernel_ = other.kernel_;
-            handle_ = std::exchange(other.handle_, kNoHandle);
-        }
-        return *this;
-    }
-    KernelObject(const KernelObject&) = delete;
-    KernelObject& operator=(const KernelObject&) = delete;
-    ~KernelObject() { Reset(); }
-
-    KernelHandle Get() const { return handle_; }
-    explicit operator bool() const { return IsValidKernelHandle(handle_); }
-    void Reset() {
-        if (IsValidKernelHandle(handle_) && kernel_) {
-            kernel_->Close(handle_);
-        }
-        handle_ = kNoHandle;
-    }
-
-private:
-    IKernelObjects* kernel_ = nullptr;
-    KernelHandle handle_ = kNoHandle;
+// Owns one handle of the port and closes it. Both kNoHandle and kInvalidHandleValue hold nothing.
+struct KernelObjectTraits : PortHandleTraits<IKernelObjects, KernelHandle, kNoHandle> {
+    static constexpr bool IsHeld(KernelHandle handle) { return IsValidKernelHandle(handle); }
+    static void Close(IKernelObjects& kernel, KernelHandle handle) { kernel.Close(handle); }
 };
+using KernelObject = PortHandle<KernelObjectTraits>;
 
 }  // namespace platform

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
+
+#include "platform/port_handle.h"
 
 namespace platform {
 
@@ -39,39 +40,14 @@ public:
 
 // Owns one load of a module and releases it. A module that is the resource source when it is
 // released stops being one first, so that no later lookup reaches into a freed module.
-class ModuleRef {
-public:
-    ModuleRef() = default;
-    ModuleRef(IModules& modules, ModuleHandle handle) : modules_(&modules), handle_(handle) {}
-    ModuleRef(ModuleRef&& other) noexcept
-        : modules_(other.modules_), handle_(std::exchange(other.handle_, kNoModule)) {}
-    ModuleRef& operator=(ModuleRef&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            modules_ = other.modules_;
-            handle_ = std::exchange(other.handle_, kNoModule);
+struct ModuleRefTraits : PortHandleTraits<IModules, ModuleHandle, kNoModule> {
+    static void Close(IModules& modules, ModuleHandle module) {
+        if (modules.ResourceModule() == module) {
+            modules.SetResourceModule(kNoModule);
         }
-        return *this;
+        modules.ReleaseModule(module);
     }
-    ModuleRef(const ModuleRef&) = delete;
-    ModuleRef& operator=(const ModuleRef&) = delete;
-    ~ModuleRef() { Reset(); }
-
-    ModuleHandle Get() const { return handle_; }
-    explicit operator bool() const { return handle_ != kNoModule; }
-    void Reset() {
-        if (handle_ != kNoModule && modules_) {
-            if (modules_->ResourceModule() == handle_) {
-                modules_->SetResourceModule(kNoModule);
-            }
-            modules_->ReleaseModule(handle_);
-        }
-        handle_ = kNoModule;
-    }
-
-private:
-    IModules* modules_ = nullptr;
-    ModuleHandle handle_ = kNoModule;
 };
+using ModuleRef = PortHandle<ModuleRefTraits>;
 
 }  // namespace platform

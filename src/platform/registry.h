@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/port_handle.h"
 #include "platform/status.h"
 
 namespace platform {
@@ -75,37 +76,10 @@ public:
 };
 
 // Owns an open key and closes it.
-class RegKey {
-public:
-    RegKey() = default;
-    RegKey(IRegistry& registry, RegHandle handle) : registry_(&registry), handle_(handle) {}
-    RegKey(RegKey&& other) noexcept
-        : registry_(other.registry_), handle_(std::exchange(other.handle_, kNoKey)) {}
-    RegKey& operator=(RegKey&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            registry_ = other.registry_;
-            handle_ = std::exchange(other.handle_, kNoKey);
-        }
-        return *this;
-    }
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-    ~RegKey() { Reset(); }
-
-    RegHandle Get() const { return handle_; }
-    explicit operator bool() const { return handle_ != kNoKey; }
-    void Reset() {
-        if (handle_ != kNoKey && registry_) {
-            registry_->CloseKey(handle_);
-        }
-        handle_ = kNoKey;
-    }
-
-private:
-    IRegistry* registry_ = nullptr;
-    RegHandle handle_ = kNoKey;
+struct RegKeyTraits : PortHandleTraits<IRegistry, RegHandle, kNoKey> {
+    static void Close(IRegistry& registry, RegHandle key) { registry.CloseKey(key); }
 };
+using RegKey = PortHandle<RegKeyTraits>;
 
 // The bytes of a REG_SZ value: the UTF-16 text in little-endian order and its terminator.
 std::vector<std::uint8_t> TextToRegBytes(std::u16string_view text);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/port_handle.h"
 #include "platform/status.h"
 
 namespace platform {
@@ -58,21 +59,9 @@ public:
 };
 
 // Owns an open volume enumeration and closes it.
-class VolumeFind {
-public:
-    VolumeFind(IVolumes& volumes, VolumeFindHandle find) : volumes_(volumes), find_(find) {}
-    VolumeFind(const VolumeFind&) = delete;
-    VolumeFind& operator=(const VolumeFind&) = delete;
-    ~VolumeFind() {
-        if (find_ != kNoVolumeFind) {
-            volumes_.CloseVolumeFind(find_);
-        }
-    }
-    VolumeFindHandle Get() const { return find_; }
-
-private:
-    IVolumes& volumes_;
-    VolumeFindHandle find_;
+struct VolumeFindTraits : PortHandleTraits<IVolumes, VolumeFindHandle, kNoVolumeFind> {
+    static void Close(IVolumes& volumes, VolumeFindHandle find) { volumes.CloseVolumeFind(find); }
 };
+using VolumeFind = PortHandle<VolumeFindTraits>;
 
 }  // namespace platform

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lang/TextLoader.h"
 #include "platform/dialog.h"
+#include "platform/text_loader.h"
 #include "ui/BigIcon.h"
 
 class CAboutBox {
@@ -23,7 +23,7 @@ public:
     static constexpr std::u16string_view kNoticeLine =
         u"Flinkwerk Agent \u2013 for removable media and USB devices";
 
-    CAboutBox(platform::IDialog& dialog, ITextLoader& texts)
+    CAboutBox(platform::IDialog& dialog, platform::ITextLoader& texts)
         : bigIcon(dialog, kBigIconId), dialog_(dialog), texts_(texts) {}
 
     // After the system's dialog initialisation; true: the system sets the focus.
@@ -33,5 +33,5 @@ public:
 
 private:
     platform::IDialog& dialog_;
-    ITextLoader& texts_;
+    platform::ITextLoader& texts_;
 };

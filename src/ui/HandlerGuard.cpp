@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "lang/NameDll.h"
+#include "lang/Product.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "launch/CandidateList.h"
 #include "platform/list_view.h"
 
-class CSmartListCtrl {
+class CSmartListCtrl final : public ICandidateList {
 public:
     explicit CSmartListCtrl(platform::IListView& view) : view_(view) {}
 
@@ -18,17 +19,22 @@ public:
     bool SetColumns(const std::vector<std::u16string>& titles,
                     const std::vector<std::uint16_t>& widths);
     // Appends a row with one text per column and the row value as item data, not selected.
-    bool AddRow(const std::vector<std::u16string>& texts, std::uint32_t rowValue);
+    bool AddRow(const std::vector<std::u16string>& texts, std::uint32_t rowValue) override;
     // Scrolls row 0 into view and makes it the one selected and focused row.
-    void SelectFirstRow();
+    void SelectFirstRow() override;
     // The row last drawn selected, if it is still selected; otherwise -1 (and it is forgotten).
-    int GetSelectedRow();
+    int GetSelectedRow() override;
+    void Clear() override { view_.DeleteAllItems(); }
+    int RowCount() override { return view_.GetItemCount(); }
+    // The row's item data.
+    bool GetRowValue(int row, std::uint32_t* value) override {
+        return view_.GetItemData(row, value);
+    }
 
     // Draws one row for the list view's owner-draw request.
     void DrawItem(int row, platform::IRowCanvas& canvas);
 
     int LastSelectedRow() const { return lastSelectedRow; }
-    platform::IListView& View() { return view_; }
 
 private:
     platform::IListView& view_;

@@ -8,14 +8,13 @@
 #include <optional>
 #include <span>
 
-#include "app/StopSignal.h"
+#include "combib/mcl/StopSignal.h"
 #include "config/VazezozeData.h"
 #include "config/VazezozeDataArray.h"
 #include "detect/DeviceIdentity.h"
 #include "detect/DriveScanner.h"
 #include "detect/EventIntake.h"
 #include "lang/LanguageResources.h"
-#include "lang/TextLoader.h"
 #include "launch/EventRoad.h"
 #include "launch/Launcher.h"
 #include "launch/MatchObserver.h"
@@ -25,15 +24,16 @@
 #include "platform/list_view.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
-#include "platform/modal_dialogs.h"
 #include "platform/modules.h"
 #include "platform/registry.h"
+#include "platform/text_loader.h"
 #include "platform/timer.h"
 #include "platform/tray.h"
 #include "platform/volumes.h"
 #include "platform/window.h"
 #include "platform/window_class.h"
 #include "ui/MainWindowClass.h"
+#include "ui/ModalDialogs.h"
 #include "ui/SmartListCtrl.h"
 
 // What the main window works through.
@@ -47,7 +47,7 @@ struct SteckwartPorts {
     platform::IModules& modules;    // the current resource module
     platform::IRegistry& registry;  // the launcher entries
     platform::IVolumes& volumes;    // the drive scans
-    ITextLoader& texts;             // texts by number, reported when missing
+    platform::ITextLoader& texts;   // texts by number, reported when missing
     platform::IWindowClasses& windowClasses;
     CMainWindowClass& windowClass;  // the process's registration state
     IStopSignal& stopSignal;
@@ -56,7 +56,7 @@ struct SteckwartPorts {
     CDeviceIdentityParser& devices;  // identities of arrived USB devices
     CLauncher& launcher;             // starts or activates targets and hands over commands
     platform::IMessageBox& messages;
-    platform::IModalDialogs& dialogs;  // properties dialog and about box
+    IModalDialogs& dialogs;  // properties dialog and about box
 };
 
 class CSteckwartDlg {
@@ -84,7 +84,7 @@ public:
 
     // Messages.
     static constexpr std::uint32_t kTrayCallbackMessage = platform::wm::kUser + 1;  // 0x0401
-    static constexpr std::uint32_t kTargetAckMessage = launch::kAckMessage;  // 0x0402
+    static constexpr std::uint32_t kTargetAckMessage = launch::kAckMessage;         // 0x0402
     static constexpr std::uint32_t kShellMediaMessage = CEventIntake::kShellMediaMessage;
 
     static constexpr std::uintptr_t kPollTimerId = 99;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "lang/LanguageCatalogue.h"
-#include "lang/NameDll.h"
+#include "lang/Product.h"
 
 namespace {
 

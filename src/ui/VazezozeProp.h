@@ -8,15 +8,15 @@
 #include <cstdint>
 #include <string>
 
-#include "profile/AppProfile.h"
-#include "app/AutorunSetting.h"
 #include "config/VazezozeData.h"
-#include "lang/TextLoader.h"
 #include "platform/check_list.h"
 #include "platform/combo_box.h"
 #include "platform/dialog.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
+#include "platform/text_loader.h"
+#include "profile/AppProfile.h"
+#include "profile/AutorunSetting.h"
 #include "ui/CheckListBox.h"
 
 // What the dialog works through.
@@ -29,7 +29,7 @@ struct VazezozePropPorts {
     platform::IRegistry& registry;       // where OK saves the entries
     CAppProfile& profile;                // language catalogue and selection
     IAutorunSetting& autorun;
-    ITextLoader& texts;
+    platform::ITextLoader& texts;
     platform::IMessageBox& messageBox;
 };
 

@@ -34,7 +34,73 @@ std::vector<std::u16string> Names(FileSearchRig& rig, std::u16string_view patter
 
 using Names_ = std::vector<std::u16string>;
 
+// Whether a search for the pattern in the scratch folder finds the name, dot entries included.
+bool Finds(FileSearchRig& rig, std::u16string_view pattern, std::u16string_view name) {
+    Status status = 0xDEADBEEF;
+    auto find = rig.Search().Find(rig.Root() + std::u16string(pattern), &status);
+    FoundFile found;
+    while (find != nullptr && find->Next(&found)) {
+        if (found.name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+// The wildcard rules that launcher entries rely on, one name against one pattern each.
+TEST_P(FileSearchContract, APatternFindsTheNamesThatTheSystemMatches) {
+    struct Case {
+        const char16_t* pattern;
+        const char16_t* name;
+        bool found;
+        // Found (or not) only through the short 8.3 name that a file system may make for the
+        // name (Windows where short names are on, Wine always, the fake never): asserted where
+        // no short names are made.
+        bool viaShortName = false;
+        // Where Wine's rules differ from Windows ("?" matches any one character, the dot
+        // included, and must match one; "*." is "*"), the fake follows Windows.
+        bool wineDiffers = false;
+    };
+    const Case cases[] = {
+        {u"*.abc", u"x.abc", true},
+        {u"*.abc", u"X.ABC", true},
+        {u"*.abc", u"x.abcd", false, true},
+        {u"*.abc", u"x.y.abc", true},
+        {u"*.abc", u"abc", false},
+        {u"*.*", u"README", true},
+        {u"*.*", u"a.b.c", true},
+        {u"*.", u"README", true},
+        {u"*.", u"x.abc", false, false, true},
+        {u"PIC?????.JPG", u"PIC1.JPG", true, false, true},
+        {u"PIC?????.JPG", u"PIC123456.JPG", false, true},
+        {u"a?c", u"abc", true},
+        {u"a?c", u"a.c", false, false, true},
+        {u"ab?", u"ab", true, false, true},
+        {u"data.abc", u"data.abc", true},
+        {u"data.abc", u"data.abcx", false},
+        {u"*", u"..", true},
+        {u"\u00fc*", u"\u00dcbersicht.abc", true},
+        {u"\u0434*", u"\u0414\u0430\u0442\u0430.abc", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.pattern) + " / " + Narrow(c.name));
+        // A folder of its own for each name: two names that differ only in letter case cannot
+        // share one.
+        std::unique_ptr<FileSearchRig> folder = GetParam().make();
+        const std::u16string_view name(c.name);
+        if (name != u"..") {
+            folder->AddFile(name);
+        }
+        const bool found = Finds(*folder, c.pattern, name);
+        if ((c.viaShortName && folder->MayMakeShortNames()) ||
+            (c.wineDiffers && folder->IsWine() && found != c.found)) {
+            continue;
+        }
+        EXPECT_EQ(found, c.found);
+    }
+}
 
 TEST_P(FileSearchContract, AMissingFolderIsPathNotFoundAndNoMatchIsFileNotFound) {
     rig->AddFile(u"data.abc");

@@ -25,6 +25,9 @@ struct FileSearchRig {
     // Where the system's behaviour differs from Windows, the fake follows Windows and the case
     // is skipped there.
     virtual bool IsWine() = 0;
+    // Whether the file system may give a long name a short 8.3 name of its own, which patterns
+    // match too.
+    virtual bool MayMakeShortNames() = 0;
 };
 
 struct FileSearchBackend {

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "detect/DeviceIdentity.h"
+#include "detect/UsbDeviceLookup.h"
 #include "detect/UsbIo.h"
-#include "detect/UsbLookup.h"
-#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/text_loader_fake.h"
 #include "platform/win32/device_io_win32.h"
 #include "platform/win32/device_setup_win32.h"
 #include "support/text.h"

@@ -2,7 +2,7 @@
 
 #include "platform/fake/dialog_fake.h"
 #include "platform/fake/icon_canvas_fake.h"
-#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/text_loader_fake.h"
 #include "ui/AboutBox.h"
 
 using namespace platform;

@@ -40,7 +40,7 @@ protected:
     void Run() {
         CAgentSession session(
             modules, messages,
-            [&](const AgentContext& context, ITextLoader& texts) {
+            [&](const AgentContext& context, platform::ITextLoader& texts) {
                 windowRuns.push_back(texts.LoadText(201));
                 resourceSourceWhileRunning = modules.ResourceModule();
                 context.stopSignal.IsStopSignalled();
@@ -105,7 +105,7 @@ TEST_F(AgentSessionTest, ARejectedOrMissingModuleIsReportedRunsNoWindowAndIsFree
         }
         int runs = 0;
         CAgentSession session(freshModules, freshMessages,
-                              [&](const AgentContext&, ITextLoader&) { ++runs; });
+                              [&](const AgentContext&, platform::ITextLoader&) { ++runs; });
         session.Run(AgentContext{freshProfile, autorun, stopSignal});
         EXPECT_EQ(runs, 0);
         ASSERT_EQ(freshMessages.shown.size(), 1u);

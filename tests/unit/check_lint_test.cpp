@@ -12,6 +12,7 @@
 #include "config/VazezozeData.h"
 #include "platform/fake/file_search_fake.h"
 #include "platform/fake/registry_fake.h"
+#include "support/launcher_entry.h"
 #include "support/text.h"
 
 using check::LintCode;
@@ -27,11 +28,11 @@ const std::u16string kProgram = u"C:\\Tools\\app.exe";
 
 void PutEntry(FakeRegistry& registry, RegHandle root, const std::u16string& key,
               std::u16string files, std::u16string devs = u"") {
-    const std::u16string path = kLauncher + key;
-    registry.PutString(root, path, u"Name", u"Name of " + key);
-    registry.PutString(root, path, u"Prog", kProgram + u" /tray");
-    registry.PutString(root, path, u"Files", files);
-    registry.PutString(root, path, u"Devs", devs);
+    PutLauncherEntry(registry, root, key,
+                     {.name = u"Name of " + key,
+                      .prog = kProgram + u" /tray",
+                      .files = std::move(files),
+                      .devs = std::move(devs)});
 }
 
 }  // namespace

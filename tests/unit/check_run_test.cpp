@@ -9,11 +9,12 @@
 #include "check/CheckRun.h"
 #include "config/VazezozeData.h"
 #include "detect/DeviceIdentity.h"
-#include "detect/UsbLookup.h"
-#include "lang/fake/text_loader_fake.h"
+#include "detect/UsbDeviceLookup.h"
 #include "platform/fake/file_search_fake.h"
 #include "platform/fake/registry_fake.h"
+#include "platform/fake/text_loader_fake.h"
 #include "support/json_value.h"
+#include "support/launcher_entry.h"
 #include "support/text.h"
 #include "support/usb_world.h"
 
@@ -29,12 +30,12 @@ class CheckRunTest : public ::testing::Test {
 protected:
     void PutEntry(RegHandle root, const std::u16string& key, std::u16string name,
                   std::u16string files, std::u16string devs = u"", std::uint32_t activ = 1) {
-        const std::u16string path = kLauncher + key;
-        registry.PutString(root, path, u"Name", name);
-        registry.PutString(root, path, u"Prog", u"C:\\Tools\\" + key + u".exe");
-        registry.PutDword(root, path, u"Activ", activ);
-        registry.PutString(root, path, u"Files", files);
-        registry.PutString(root, path, u"Devs", devs);
+        PutLauncherEntry(registry, root, key,
+                         {.name = std::move(name),
+                          .prog = u"C:\\Tools\\" + key + u".exe",
+                          .activ = activ,
+                          .files = std::move(files),
+                          .devs = std::move(devs)});
     }
 
     check::CheckOutput Run(std::vector<std::u16string> arguments) {

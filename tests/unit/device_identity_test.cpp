@@ -5,7 +5,7 @@
 
 #include "combib/kvcom/KVNUM_T.h"
 #include "detect/DeviceIdentity.h"
-#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/text_loader_fake.h"
 #include "support/text.h"
 #include "support/usb_world.h"
 

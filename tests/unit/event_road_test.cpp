@@ -16,10 +16,12 @@
 #include "platform/fake/registry_fake.h"
 #include "platform/fake/row_canvas_fake.h"
 #include "platform/fake/target_windows_fake.h"
-#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/text_loader_fake.h"
 #include "platform/fake/timer_fake.h"
 #include "platform/fake/volumes_fake.h"
 #include "platform/fake/window_fake.h"
+#include "support/launcher_entry.h"
+#include "ui/SmartListCtrl.h"
 
 class EventRoadTest : public ::testing::Test {
 protected:
@@ -31,11 +33,11 @@ protected:
 
     void PutEntry(const std::u16string& key, const std::u16string& filesText,
                   const std::u16string& devs = u"") {
-        const std::u16string path = u"SOFTWARE\\VARNEKIS\\Vazezoze\\" + key;
-        registry.PutString(platform::kCurrentUser, path, u"Name", u"Name of " + key);
-        registry.PutString(platform::kCurrentUser, path, u"Prog", u"C:\\" + key + u".exe");
-        registry.PutString(platform::kCurrentUser, path, u"Files", filesText);
-        registry.PutString(platform::kCurrentUser, path, u"Devs", devs);
+        PutLauncherEntry(registry, platform::kCurrentUser, key,
+                         {.name = u"Name of " + key,
+                          .prog = u"C:\\" + key + u".exe",
+                          .files = filesText,
+                          .devs = devs});
     }
 
     // The rows of the list: first column, second column.

@@ -1,47 +1,12 @@
-// The wildcard rules of the in-memory file search, beyond what the contract suite can check on
-// every file system (Wine lacks some of them).
+// What only the in-memory file search can show: patterns no file system would be asked for, short
+// names, drive roots and removed media. The wildcard rules themselves are the contract's.
 #include "platform/fake/file_search_fake.h"
 
 #include <gtest/gtest.h>
 
-#include "support/text.h"
-
 using platform::FakeFileSearch;
 
 namespace {
-
-TEST(FakeFileSearch, MatchesNamesAsTheSystemDoes) {
-    struct Case {
-        const char16_t* pattern;
-        const char16_t* name;
-        bool matches;
-    };
-    const Case cases[] = {
-        {u"*.abc", u"x.abc", true},
-        {u"*.abc", u"X.ABC", true},
-        {u"*.abc", u"x.abcd", false},
-        {u"*.abc", u"x.y.abc", true},
-        {u"*.abc", u"abc", false},
-        {u"*.*", u"README", true},
-        {u"*.*", u"a.b.c", true},
-        {u"*.", u"README", true},
-        {u"*.", u"x.abc", false},
-        {u"PIC?????.JPG", u"PIC1.JPG", true},
-        {u"PIC?????.JPG", u"PIC123456.JPG", false},
-        {u"a?c", u"abc", true},
-        {u"a?c", u"a.c", false},
-        {u"ab?", u"ab", true},
-        {u"data.abc", u"data.abc", true},
-        {u"data.abc", u"data.abcx", false},
-        {u"*", u"..", true},
-        {u"\u00fc*", u"\u00dcbersicht.abc", true},
-        {u"\u0434*", u"\u0414\u0430\u0442\u0430.abc", true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(FakeFileSearch::Matches(c.pattern, c.name), c.matches)
-            << Narrow(c.pattern) << " / " << Narrow(c.name);
-    }
-}
 
 // A launcher entry may hold any pattern. Tried split by split, forty stars before a letter the
 // name lacks would not finish in a lifetime; the answer must come at once.

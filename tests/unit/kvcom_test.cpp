@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "combib/kvcom/KVNUM_T.h"
-#include "lang/fake/text_loader_fake.h"
 #include "platform/codepage.h"
+#include "platform/fake/text_loader_fake.h"
 #include "support/text.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "lang/NameDll.h"
+#include "lang/Product.h"
 #include "platform/fake/atoms_fake.h"
 #include "platform/fake/clock_fake.h"
 #include "platform/fake/message_box_fake.h"
 #include "platform/fake/process_start_fake.h"
 #include "platform/fake/target_windows_fake.h"
-#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/text_loader_fake.h"
 #include "platform/fake/timer_fake.h"
 #include "support/text.h"
 

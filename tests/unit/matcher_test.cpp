@@ -4,13 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "check/TraceRecorder.h"
 #include "config/VazezozeData.h"
 #include "launch/Matcher.h"
 #include "platform/fake/device_io_fake.h"
 #include "platform/fake/device_setup_fake.h"
 #include "platform/fake/file_search_fake.h"
 #include "platform/fake/registry_fake.h"
-#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/text_loader_fake.h"
+#include "support/element_trace.h"
 
 namespace {
 
@@ -91,43 +93,90 @@ protected:
     TraceObserver trace;
 };
 
+// Each case with the candidates the matcher finds and, beside them, what the check tool's trace
+// of the same match tells a vendor about every alternative and every name found.
 TEST_F(MatchFilesTest, FileSpecificationsAgainstTheMediumsRoot) {
     struct Case {
         const char* name;
         std::vector<std::u16string> filesOnMedium;  // long name, optional "|short name"
         std::u16string spec;
         std::vector<std::u16string> expected;
+        std::vector<std::u16string> traced;
     };
     const Case cases[] = {
-        {"extension matches", {u"x.abc"}, u"<1>*.abc", {u"A:x.abc"}},
+        {"extension matches",
+         {u"x.abc"},
+         u"<1>*.abc",
+         {u"A:x.abc"},
+         {u"search M:\\*.abc", u"x.abc taken"}},
         // Found through its short name X~1.ABC by the system, refused by the extension test.
-        {"longer extension", {u"x.abcd|X~1.ABC"}, u"<1>*.abc", {}},
-        {"extension in other letter case", {u"X.ABC"}, u"<1>*.abc", {}},
+        {"longer extension",
+         {u"x.abcd|X~1.ABC"},
+         u"<1>*.abc",
+         {},
+         {u"search M:\\*.abc", u"x.abcd differs abc"}},
+        {"extension in other letter case",
+         {u"X.ABC"},
+         u"<1>*.abc",
+         {},
+         {u"search M:\\*.abc", u"X.ABC case abc"}},
         {"pattern without dot is its own extension",
          {u"autorun", u"xautorun"},
          u"<1>autorun",
-         {u"A:autorun"}},
-        {"wildcard after the first dot never yields", {u"a.b.c"}, u"<1>a.*", {}},
-        {"last found wins", {u"one.abc", u"two.abc"}, u"<1>*.abc", {u"A:two.abc"}},
+         {u"A:autorun"},
+         {u"search M:\\autorun", u"autorun taken"}},
+        {"wildcard after the first dot never yields",
+         {u"a.b.c"},
+         u"<1>a.*",
+         {},
+         {u"search M:\\a.*", u"a.b.c differs *"}},
+        {"last found wins",
+         {u"one.abc", u"two.abc"},
+         u"<1>*.abc",
+         {u"A:two.abc"},
+         {u"search M:\\*.abc", u"one.abc replaced", u"two.abc taken"}},
         {"first alternative found stops the element",
          {u"a.x", u"b.y"},
          u"<1>a.x<|>b.y",
-         {u"A:a.x"}},
+         {u"A:a.x"},
+         {u"search M:\\a.x", u"a.x taken", u"abandoned b.y"}},
         {"later alternative searched when the first finds nothing",
          {u"b1.y", u"b2.y"},
          u"<1>a.x<|>b?.y",
-         {u"A:b2.y"}},
-        {"companion present", {u"data.abc", u"data.def"}, u"<1>*.abc<&>*.def", {u"A:data.abc"}},
-        {"companion missing", {u"data.abc", u"other.def"}, u"<1>*.abc<&>*.def", {}},
+         {u"A:b2.y"},
+         {u"search M:\\a.x nothing 2", u"search M:\\b?.y", u"b1.y replaced", u"b2.y taken"}},
+        {"companion present",
+         {u"data.abc", u"data.def"},
+         u"<1>*.abc<&>*.def",
+         {u"A:data.abc"},
+         {u"search M:\\*.abc & *.def", u"data.abc taken"}},
+        {"companion missing",
+         {u"data.abc", u"other.def"},
+         u"<1>*.abc<&>*.def",
+         {},
+         {u"search M:\\*.abc & *.def", u"data.abc companion M:\\data.def"}},
         {"companion of a name without dot",
          {u"readme", u".def"},
          u"<1>readme<&>x.def",
-         {u"A:readme"}},
-        {"final alternative of one character is never searched", {u"x"}, u"<1>a.x<|>x", {}},
-        {"final alternative of two characters is", {u"xy"}, u"<1>a.x<|>xy", {u"A:xy"}},
-        {"leading separator belongs to the pattern", {u"b.y"}, u"<1><|>b.y", {}},
-        {"switched-off element", {u"x.abc"}, u"<0>*.abc", {}},
-        {"nothing on the medium", {}, u"<1>*.abc", {}},
+         {u"A:readme"},
+         {u"search M:\\readme & x.def", u"readme taken"}},
+        {"final alternative of one character is never searched",
+         {u"x"},
+         u"<1>a.x<|>x",
+         {},
+         {u"search M:\\a.x nothing 2", u"never x"}},
+        {"final alternative of two characters is",
+         {u"xy"},
+         u"<1>a.x<|>xy",
+         {u"A:xy"},
+         {u"search M:\\a.x nothing 2", u"search M:\\xy", u"xy taken"}},
+        {"leading separator belongs to the pattern",
+         {u"b.y"},
+         u"<1><|>b.y",
+         {},
+         {u"search M:\\<|>b.y nothing 2"}},
+        {"switched-off element", {u"x.abc"}, u"<0>*.abc", {}, {u"off"}},
+        {"nothing on the medium", {}, u"<1>*.abc", {}, {u"search M:\\*.abc nothing 2"}},
     };
     for (const Case& c : cases) {
         files = platform::FakeFileSearch();
@@ -145,6 +194,13 @@ TEST_F(MatchFilesTest, FileSpecificationsAgainstTheMediumsRoot) {
                   c.expected)
             << c.name;
         EXPECT_EQ(files.OpenSearches(), 0) << c.name;
+
+        check::CTraceRecorder recorder(config);
+        MatchFiles(config, u"M:\\", candidates, files, recorder);
+        const check::MatchTrace trace = recorder.Trace();
+        ASSERT_EQ(trace.entries.size(), 1u) << c.name;
+        ASSERT_EQ(trace.entries[0].files.size(), 1u) << c.name;
+        EXPECT_EQ(ElementLines(trace.entries[0].files[0]), c.traced) << c.name;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/fake/modules_fake.h"
 #include "platform/fake/process_info_fake.h"
 #include "platform/fake/registry_fake.h"
+#include "support/forwarding_registry.h"
 #include "support/text.h"
 
 using namespace platform;
@@ -390,50 +391,29 @@ TEST(Autostart, ASwitchInASectionTheUserMayOnlyReadStillCounts) {
 
 // Records which key each deletion names below which opened parent, and with which rights the
 // parent was opened.
-class DeletionLog final : public IRegistry {
+class DeletionLog final : public ForwardingRegistry {
 public:
-    explicit DeletionLog(FakeRegistry& inner) : inner_(inner) {}
+    using ForwardingRegistry::ForwardingRegistry;
 
     Status OpenKey(RegHandle parent, std::u16string_view subKey, std::uint32_t access,
                    RegHandle* result) override {
-        Status status = inner_.OpenKey(parent, subKey, access, result);
+        Status status = ForwardingRegistry::OpenKey(parent, subKey, access, result);
         if (status == kSuccess) {
             opened_[*result] = {std::u16string(subKey), access};
         }
         return status;
-    }
-    Status CreateKey(RegHandle parent, std::u16string_view subKey, std::uint32_t access,
-                     RegHandle* result) override {
-        return inner_.CreateKey(parent, subKey, access, result);
-    }
-    Status CloseKey(RegHandle key) override { return inner_.CloseKey(key); }
-    Status QueryValue(RegHandle key, std::u16string_view name, std::uint32_t* type,
-                      std::uint8_t* data, std::uint32_t* size) override {
-        return inner_.QueryValue(key, name, type, data, size);
-    }
-    Status SetValue(RegHandle key, std::u16string_view name, std::uint32_t type,
-                    const std::uint8_t* data, std::uint32_t size) override {
-        return inner_.SetValue(key, name, type, data, size);
-    }
-    Status DeleteValue(RegHandle key, std::u16string_view name) override {
-        return inner_.DeleteValue(key, name);
     }
     Status DeleteKey(RegHandle parent, std::u16string_view subKey) override {
         auto it = opened_.find(parent);
         std::u16string where = it == opened_.end() ? u"?" : it->second.first;
         bool allAccess = it != opened_.end() && it->second.second == regaccess::kAllAccess;
         deletions.push_back(where + u" | " + std::u16string(subKey) + (allAccess ? u"" : u" !"));
-        return inner_.DeleteKey(parent, subKey);
-    }
-    Status EnumKey(RegHandle key, std::uint32_t index, char16_t* name,
-                   std::uint32_t* nameChars) override {
-        return inner_.EnumKey(key, index, name, nameChars);
+        return ForwardingRegistry::DeleteKey(parent, subKey);
     }
 
     std::vector<std::u16string> deletions;
 
 private:
-    FakeRegistry& inner_;
     std::map<RegHandle, std::pair<std::u16string, std::uint32_t>> opened_;
 };
 
@@ -670,7 +650,7 @@ struct SessionWorld : World {
                 const std::function<void(IStopSignal&)>& whileRunning = {}) {
         CAgentSession session(
             modules, messages,
-            [&](const AgentContext& context, ITextLoader&) {
+            [&](const AgentContext& context, platform::ITextLoader&) {
                 ++windowRuns;
                 if (whileRunning) {
                     whileRunning(context.stopSignal);
@@ -722,28 +702,6 @@ TEST(AgentRun, TheMainWindowsPollSeesAKillOnceAndConsumesIt) {
 
 // --- The fatal kernel-object error ---
 
-TEST(MclError, TextCarriesStatusInHexAndSignedDecimalWithSourceAndLine) {
-    EXPECT_EQ(mcl::FormatMclError(5, 65),
-              u"CMcl Library Win32 Error 0x00000005(5) at ..\\COMBIB\\MCL\\CMclEvent line 65\n");
-    EXPECT_EQ(mcl::FormatMclError(0x80070005u, 23),
-              u"CMcl Library Win32 Error 0x80070005(-2147024891) at ..\\COMBIB\\MCL\\CMclEvent "
-              u"line 23\n");
-    EXPECT_EQ(
-        mcl::FormatMclError(0xABCDEF, 65),
-        u"CMcl Library Win32 Error 0x00abcdef(11259375) at ..\\COMBIB\\MCL\\CMclEvent line 65\n");
-    try {
-        RaiseMclError(6, 65);
-        ADD_FAILURE() << "RaiseMclError returned";
-    } catch (const CMclError& error) {
-        EXPECT_EQ(error.Status(), 6u);
-        EXPECT_EQ(error.Line(), 65);
-        EXPECT_EQ(error.Text(), mcl::FormatMclError(6, 65));
-        EXPECT_STREQ(
-            error.what(),
-            "CMcl Library Win32 Error 0x00000006(6) at ..\\COMBIB\\MCL\\CMclEvent line 65\n");
-    }
-}
-
 // Runs one invocation through the entry point's logic and answers its exit code.
 int RunThroughEntry(World& world, Process& process, FakeMessageBox& box) {
     return RunApplication(
@@ -753,7 +711,7 @@ int RunThroughEntry(World& world, Process& process, FakeMessageBox& box) {
         box);
 }
 
-TEST(MclError, AStopEventThatCanNeitherBeOpenedNorCreatedEndsTheProcessWithABox) {
+TEST(FatalKernelObjectError, AStopEventThatCanNeitherBeOpenedNorCreatedEndsTheProcessWithABox) {
     struct Case {
         const char* what;
         std::function<void(World&, FakeKernelObjects& holder)> prepare;
@@ -790,7 +748,7 @@ TEST(MclError, AStopEventThatCanNeitherBeOpenedNorCreatedEndsTheProcessWithABox)
     }
 }
 
-TEST(MclError, AnUnnamedEventThatCannotBeCreatedEndsTheProcessBeforeTheMutex) {
+TEST(FatalKernelObjectError, AnUnnamedEventThatCannotBeCreatedEndsTheProcessBeforeTheMutex) {
     World world;
     Process process(world, u"");
     process.kernel.FailNext(FakeKernelObjects::Call::kCreateUnnamedEvent, kNotEnoughMemory);
@@ -802,7 +760,7 @@ TEST(MclError, AnUnnamedEventThatCannotBeCreatedEndsTheProcessBeforeTheMutex) {
     EXPECT_FALSE(world.logon.Exists(steckwart::kInstanceMutexName));
 }
 
-TEST(MclError, OrdinaryOutcomesEndWithExitCodeZeroAndNoBox) {
+TEST(FatalKernelObjectError, OrdinaryOutcomesEndWithExitCodeZeroAndNoBox) {
     for (std::u16string arguments : {u"", u"kill", u"regserver", u"unregserver"}) {
         World world;
         Process process(world, arguments);
@@ -831,7 +789,7 @@ TEST(UnexpectedError, AnyOtherExceptionEndsTheRunWithTheGenericBox) {
         Process process(world, u"manuell");
         FakeMessageBox box;
         CAgentSession session(world.modules, world.messages,
-                              [&](const AgentContext&, ITextLoader&) { c.fault(); });
+                              [&](const AgentContext&, platform::ITextLoader&) { c.fault(); });
         const int exitCode = RunApplication(
             [&]() -> std::unique_ptr<CSteckwartApp> {
                 if (!c.duringRun) {
@@ -861,48 +819,6 @@ TEST(UnexpectedError, ABoxThatFailsInTurnLeavesTheExitCode) {
     ThrowingBox box;
     EXPECT_EQ(
         RunApplication([]() -> std::unique_ptr<CSteckwartApp> { throw std::bad_alloc(); }, box), 1);
-}
-
-// --- The event wrapper ---
-
-TEST(MclEvent, KeepsTheStatusOfTheCallThatGaveItsHandle) {
-    World world;
-    FakeKernelObjects process(world.logon);
-    CMclEvent event(process);
-    EXPECT_EQ(event.GetStatus(), kSuccess) << "unnamed creation";
-    EXPECT_TRUE(IsValidKernelHandle(event.GetHandle()));
-    const KernelHandle unnamed = event.GetHandle();
-    event.OpenOrCreateStopEvent();
-    EXPECT_EQ(event.GetStatus(), kSuccess) << "created: nobody held it";
-    EXPECT_NE(event.GetHandle(), unnamed);
-    EXPECT_EQ(process.OpenHandleCount(), 1u) << "the unnamed event was closed";
-
-    FakeKernelObjects other(world.logon);
-    CMclEvent opened(other);
-    opened.OpenOrCreateStopEvent();
-    EXPECT_EQ(opened.GetStatus(), kSuccess) << "opened";
-
-    FakeKernelObjects third(world.logon);
-    CMclEvent created(third);
-    third.FailNext(FakeKernelObjects::Call::kOpenNamedEvent, kAccessDenied);
-    created.OpenOrCreateStopEvent();
-    EXPECT_EQ(created.GetStatus(), kAlreadyExists) << "the creation found it";
-
-    EXPECT_TRUE(created.Set());
-    EXPECT_EQ(event.Poll(), waitresult::kObject0);
-    EXPECT_EQ(opened.Poll(), waitresult::kTimeout);
-}
-
-TEST(MclEvent, DestructionClosesTheHandle) {
-    World world;
-    FakeKernelObjects process(world.logon);
-    {
-        CMclEvent event(process);
-        event.OpenOrCreateStopEvent();
-        EXPECT_TRUE(world.logon.Exists(mcl::kStopEventName));
-    }
-    EXPECT_EQ(process.OpenHandleCount(), 0u);
-    EXPECT_FALSE(world.logon.Exists(mcl::kStopEventName));
 }
 
 }  // namespace

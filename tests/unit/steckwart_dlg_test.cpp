@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lang/fake/text_loader_fake.h"
 #include <cstring>
+#include "platform/fake/text_loader_fake.h"
 
 #include "launch/Launcher.h"
 #include "platform/fake/atoms_fake.h"
@@ -13,7 +13,6 @@
 #include "platform/fake/list_view_fake.h"
 #include "platform/fake/menu_fake.h"
 #include "platform/fake/message_box_fake.h"
-#include "platform/fake/modal_dialogs_fake.h"
 #include "platform/fake/modules_fake.h"
 #include "platform/fake/process_start_fake.h"
 #include "platform/fake/registry_fake.h"
@@ -24,6 +23,7 @@
 #include "platform/fake/volumes_fake.h"
 #include "platform/fake/window_class_fake.h"
 #include "platform/fake/window_fake.h"
+#include "support/launcher_entry.h"
 #include "support/text.h"
 #include "ui/SteckwartDlg.h"
 
@@ -40,6 +40,24 @@ std::vector<FakeMenuItem> GermanTrayMenu() {
     return {MenuItem(57664, u"Inf&o \u00fcber..."), MenuItem(32820, u"In den Vordergrund"),
             MenuItem(32771, u"In den Hintergrund"), MenuSeparator(), MenuItem(32870, u"&Beenden")};
 }
+
+// Records which dialog the main window asked for; the properties dialog answers `answerOk`.
+class RecordedDialogs final : public IModalDialogs {
+public:
+    bool RunProperties(const CVazezozeData& config) override {
+        ++propertiesRuns;
+        entriesSeen.push_back(config.entries.GetCount());
+        return answerOk;
+    }
+    void RunAbout() override { ++aboutRuns; }
+    void EndOpenDialogs() override { ++endRequests; }
+
+    bool answerOk = false;
+    int propertiesRuns = 0;
+    int aboutRuns = 0;
+    int endRequests = 0;
+    std::vector<int> entriesSeen;  // entry count of the configuration handed over, per run
+};
 
 std::vector<std::uint32_t> Ids(const std::vector<FakeMenuItem>& items) {
     std::vector<std::uint32_t> ids;
@@ -61,19 +79,20 @@ protected:
     }
 
     SteckwartPorts Ports() {
-        return SteckwartPorts{window,     tray,     menus,   timers,  listView,      notifications,
-                              modules,    registry, volumes, texts,   windowClasses, windowClass,
-                              stopSignal, clock,    files,   devices, launcher,      messages, dialogs};
+        return SteckwartPorts{window,        tray,        menus,      timers,  listView,
+                              notifications, modules,     registry,   volumes, texts,
+                              windowClasses, windowClass, stopSignal, clock,   files,
+                              devices,       launcher,    messages,   dialogs};
     }
 
     // A launcher entry in the user part of the registry.
     void PutEntry(const std::u16string& key, const std::u16string& files,
                   const std::u16string& devs = u"") {
-        const std::u16string path = u"SOFTWARE\\VARNEKIS\\Vazezoze\\" + key;
-        registry.PutString(platform::kCurrentUser, path, u"Name", u"Name of " + key);
-        registry.PutString(platform::kCurrentUser, path, u"Prog", u"C:\\" + key + u".exe");
-        registry.PutString(platform::kCurrentUser, path, u"Files", files);
-        registry.PutString(platform::kCurrentUser, path, u"Devs", devs);
+        PutLauncherEntry(registry, platform::kCurrentUser, key,
+                         {.name = u"Name of " + key,
+                          .prog = u"C:\\" + key + u".exe",
+                          .files = files,
+                          .devs = devs});
     }
 
     // A device-interface arrival record as the system sends it, through the window's handler.
@@ -128,7 +147,7 @@ protected:
     platform::FakeGlobalAtoms atoms;
     platform::FakeMessageBox messages;
     CLauncher launcher{LauncherPorts{targets, processes, atoms, timers, clock, messages, texts}};
-    platform::FakeModalDialogs dialogs;
+    RecordedDialogs dialogs;
     std::unique_ptr<CSteckwartDlg> dialog;
 };
 

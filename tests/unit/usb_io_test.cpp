@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "detect/UsbDeviceLookup.h"
 #include "detect/UsbIo.h"
-#include "detect/UsbLookup.h"
 #include "support/text.h"
 #include "support/usb_world.h"
 

@@ -9,7 +9,9 @@
 #include "platform/fake/dialog_fake.h"
 #include "platform/fake/message_box_fake.h"
 #include "platform/fake/registry_fake.h"
-#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/text_loader_fake.h"
+#include "support/forwarding_registry.h"
+#include "support/launcher_entry.h"
 #include "support/text.h"
 #include "ui/VazezozeProp.h"
 
@@ -23,44 +25,24 @@ std::u16string EntryPath(std::u16string_view key) {
 }
 
 // Counts what reaches the registry as a change, and passes everything on.
-class WatchedRegistry final : public IRegistry {
+class WatchedRegistry final : public ForwardingRegistry {
 public:
-    explicit WatchedRegistry(FakeRegistry& inner) : inner_(inner) {}
-    Status OpenKey(RegHandle parent, std::u16string_view subKey, std::uint32_t access,
-                   RegHandle* result) override {
-        return inner_.OpenKey(parent, subKey, access, result);
-    }
-    Status CreateKey(RegHandle parent, std::u16string_view subKey, std::uint32_t access,
-                     RegHandle* result) override {
-        return inner_.CreateKey(parent, subKey, access, result);
-    }
-    Status CloseKey(RegHandle key) override { return inner_.CloseKey(key); }
-    Status QueryValue(RegHandle key, std::u16string_view name, std::uint32_t* type,
-                      std::uint8_t* data, std::uint32_t* size) override {
-        return inner_.QueryValue(key, name, type, data, size);
-    }
+    using ForwardingRegistry::ForwardingRegistry;
     Status SetValue(RegHandle key, std::u16string_view name, std::uint32_t type,
                     const std::uint8_t* data, std::uint32_t size) override {
         ++changes;
-        return inner_.SetValue(key, name, type, data, size);
+        return ForwardingRegistry::SetValue(key, name, type, data, size);
     }
     Status DeleteValue(RegHandle key, std::u16string_view name) override {
         ++changes;
-        return inner_.DeleteValue(key, name);
+        return ForwardingRegistry::DeleteValue(key, name);
     }
     Status DeleteKey(RegHandle parent, std::u16string_view subKey) override {
         ++changes;
-        return inner_.DeleteKey(parent, subKey);
-    }
-    Status EnumKey(RegHandle key, std::uint32_t index, char16_t* name,
-                   std::uint32_t* nameChars) override {
-        return inner_.EnumKey(key, index, name, nameChars);
+        return ForwardingRegistry::DeleteKey(parent, subKey);
     }
 
     int changes = 0;
-
-private:
-    FakeRegistry& inner_;
 };
 
 struct FakeAutorun final : IAutorunSetting {
@@ -101,12 +83,12 @@ protected:
 
     void Install(RegHandle root, std::u16string_view key, std::u16string_view name,
                  std::uint32_t activ, std::u16string_view files, std::u16string_view devs) {
-        const std::u16string path = EntryPath(key);
-        store.PutString(root, path, u"Name", name);
-        store.PutString(root, path, u"Prog", u"C:\\Tools\\app.exe");
-        store.PutDword(root, path, u"Activ", activ);
-        store.PutString(root, path, u"Files", files);
-        store.PutString(root, path, u"Devs", devs);
+        PutLauncherEntry(store, root, key,
+                         {.name = std::u16string(name),
+                          .prog = u"C:\\Tools\\app.exe",
+                          .activ = activ,
+                          .files = std::u16string(files),
+                          .devs = std::u16string(devs)});
     }
 
     void Catalogue(const std::vector<std::pair<std::u16string, std::u16string>>& languages) {

@@ -8,6 +8,8 @@
 #include "config/RegistryAccess.h"
 #include "config/VazezozeData.h"
 #include "platform/fake/registry_fake.h"
+#include "support/config_invariants.h"
+#include "support/launcher_entry.h"
 #include "support/text.h"
 
 using namespace platform;
@@ -47,14 +49,12 @@ protected:
     void Install(RegHandle root, std::u16string_view key, std::u16string_view name,
                  std::u16string_view prog, std::optional<std::uint32_t> activ = 1,
                  std::u16string_view files = u"", std::u16string_view devs = u"") {
-        std::u16string path = Path(key);
-        registry.PutString(root, path, u"Name", name);
-        registry.PutString(root, path, u"Prog", prog);
-        if (activ) {
-            registry.PutDword(root, path, u"Activ", *activ);
-        }
-        registry.PutString(root, path, u"Files", files);
-        registry.PutString(root, path, u"Devs", devs);
+        PutLauncherEntry(registry, root, key,
+                         {.name = std::u16string(name),
+                          .prog = std::u16string(prog),
+                          .activ = activ,
+                          .files = std::u16string(files),
+                          .devs = std::u16string(devs)});
     }
 
     // What a user without administrator rights may do with the machine part: read it only.
@@ -382,16 +382,7 @@ TEST_F(VazezozeStore, AnyRegistryContentLoadsAndWhatTheUserSavesSurvives) {
 
         CVazezozeData data(reg);
         data.Load();
-        for (int i = 0; i < data.entries.GetCount(); ++i) {
-            const CVazezozeDataItem& e = data.entries.GetAt(i);
-            EXPECT_FALSE(e.name.empty() || e.prog.empty());
-            EXPECT_FALSE(IsReservedSubkeyName(e.key));
-            for (const Texts* list : {&e.files, &e.devs}) {
-                for (const std::u16string& element : *list) {
-                    EXPECT_TRUE(element.starts_with(kFlagOn) || element.starts_with(kFlagOff));
-                }
-            }
-        }
+        EXPECT_EQ(BrokenLoadInvariants(data), std::vector<std::string>{});
         for (const auto& [root, name, value, stored] : before) {
             auto now = reg.GetValue(root, Path(name), value);
             ASSERT_TRUE(now) << "a value was deleted";

@@ -1,6 +1,6 @@
 // The detection logic over the real system calls: drive scans with both methods, the device-setup
-// library and the USBIO class (empty on a machine without the driver), and overlapped device
-// requests against a named pipe, which completes them later as a device does.
+// library and the USBIO class (empty on a machine without the driver), and a device path that is
+// no USBIO device.
 #include <algorithm>
 #include <string>
 
@@ -9,14 +9,15 @@
 #include "combib/kvcom/KVNUM_T.h"
 #include "detect/DeviceIdentity.h"
 #include "detect/DriveScanner.h"
+#include "detect/UsbDeviceLookup.h"
 #include "detect/UsbIo.h"
-#include "detect/UsbLookup.h"
-#include "lang/fake/text_loader_fake.h"
+#include "platform/fake/text_loader_fake.h"
 #include "platform/win32/device_io_win32.h"
 #include "platform/win32/device_setup_win32.h"
 #include "platform/win32/scoped_handle.h"
 #include "platform/win32/volumes_win32.h"
 #include "platform/win32/win32.h"
+#include "support/named_pipe.h"
 #include "support/text.h"
 
 using namespace platform;
@@ -130,82 +131,11 @@ TEST(UsbIoWin32, AnUnknownDeviceIsReadFromItsPath) {
     EXPECT_EQ(DeviceKeyFor(identity.vendor, identity.product), u"200");
 }
 
-// --- Overlapped requests, against a named pipe ---
-
-struct Pipe {
-    std::u16string path;
-    win32::ScopedKernelHandle server;
-};
-
-Pipe MakePipe(const char16_t* name) {
-    Pipe pipe;
-    pipe.path = u"\\\\.\\pipe\\" + std::u16string(name) + u"-" +
-                std::u16string(1, static_cast<char16_t>(u'a' + ::GetCurrentProcessId() % 26));
-    pipe.server.Reset(::CreateNamedPipeW(win32::W(pipe.path),
-                                         PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 512, 512, 0, nullptr));
-    return pipe;
-}
-
-TEST(DeviceIoWin32, ARequestUnderWayIsWaitedFor) {
-    Pipe pipe = MakePipe(u"flinkwerk-listen");
-    ASSERT_TRUE(pipe.server);
-    Win32DeviceIo io;
-    IoRequestHandle request = kNoIoRequest;
-    ASSERT_EQ(io.CreateIoRequest(&request), kSuccess);
-    auto server = reinterpret_cast<DeviceHandle>(pipe.server.Get());
-    constexpr std::uint32_t kListen = 0x00110008;  // FSCTL_PIPE_LISTEN
-    std::uint32_t returned = 0xDEADBEEF;
-    ASSERT_EQ(io.IoControl(server, request, kListen, nullptr, 0, nullptr, 0, &returned),
-              kIoPending);
-
-    DeviceHandle client = kNoDevice;
-    ASSERT_EQ(io.OpenDevice(pipe.path, &client), kSuccess);
-    EXPECT_EQ(io.WaitIoControl(server, request, INFINITE, &returned), kSuccess);
-    EXPECT_EQ(returned, 0u);
-    io.CloseDevice(client);
-    io.CloseIoRequest(request);
-}
-
-// A pipe server that nobody connects to never completes its listen request, as a hanging driver
-// never completes a descriptor request: the bounded wait gives up, and the cancellation ends the
-// request before the record is reused or freed.
-TEST(DeviceIoWin32, ARequestThatNeverCompletesTimesOutAndIsCalledOff) {
-    Pipe pipe = MakePipe(u"flinkwerk-silent");
-    ASSERT_TRUE(pipe.server);
-    Win32DeviceIo io;
-    IoRequestHandle request = kNoIoRequest;
-    ASSERT_EQ(io.CreateIoRequest(&request), kSuccess);
-    auto server = reinterpret_cast<DeviceHandle>(pipe.server.Get());
-    constexpr std::uint32_t kListen = 0x00110008;  // FSCTL_PIPE_LISTEN
-    std::uint32_t returned = 0xDEADBEEF;
-    ASSERT_EQ(io.IoControl(server, request, kListen, nullptr, 0, nullptr, 0, &returned),
-              kIoPending);
-
-    returned = 0xDEADBEEF;
-    EXPECT_EQ(io.WaitIoControl(server, request, 50, &returned), kWaitTimeout);
-    EXPECT_EQ(returned, 0u);
-    EXPECT_EQ(io.WaitIoControl(server, request, 0, &returned), kWaitTimeout)
-        << "still under way: a time-out changes nothing";
-
-    returned = 0xDEADBEEF;
-    EXPECT_EQ(io.CancelIoControl(server, request, &returned), kOperationAborted);
-    EXPECT_EQ(returned, 0u);
-
-    // The record serves the next request: a client arrives and the listen completes.
-    ASSERT_EQ(io.IoControl(server, request, kListen, nullptr, 0, nullptr, 0, &returned),
-              kIoPending);
-    DeviceHandle client = kNoDevice;
-    ASSERT_EQ(io.OpenDevice(pipe.path, &client), kSuccess);
-    EXPECT_EQ(io.WaitIoControl(server, request, INFINITE, &returned), kSuccess);
-    // Cancelling a request that is done already answers its outcome.
-    EXPECT_EQ(io.CancelIoControl(server, request, &returned), kSuccess);
-    io.CloseDevice(client);
-    io.CloseIoRequest(request);
-}
+// --- A device that is no USBIO device: a named pipe ---
+// (Requests under way and requests that never complete are the device I/O contract's.)
 
 TEST(DeviceIoWin32, ADeviceThatIsNoUsbIoDeviceIsRefusedAndClosed) {
-    Pipe pipe = MakePipe(u"flinkwerk-other");
+    NamedPipe pipe = MakeNamedPipe(u"flinkwerk-other");
     ASSERT_TRUE(pipe.server);
     Win32DeviceSetup setup;
     Win32DeviceIo io;

@@ -5,10 +5,10 @@
 
 #include "platform/fake/check_list_fake.h"
 #include "platform/fake/dialog_fake.h"
-#include "platform/win32/about_box_win32.h"
-#include "platform/win32/check_list_win32.h"
 #include "platform/win32/scoped_handle.h"
 #include "ui/BigIcon.h"
+#include "ui/win32/about_box_win32.h"
+#include "ui/win32/check_list_win32.h"
 
 using namespace platform;
 

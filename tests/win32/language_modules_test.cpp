@@ -13,7 +13,7 @@
 #include "lang/LanguageModule.h"
 #include "lang/LanguageResources.h"
 #include "lang/ModuleTextLoader.h"
-#include "lang/NameDll.h"
+#include "lang/Product.h"
 #include "modules/test_module_texts.h"
 #include "platform/fake/message_box_fake.h"
 #include "platform/fake/registry_fake.h"

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "lang/ModuleTextLoader.h"
+#include "main/running_agent.h"
 #include "platform/fake/message_box_fake.h"
 #include "platform/fake/registry_fake.h"
 #include "platform/win32/modules_win32.h"
-#include "platform/win32/steckwart_dlg_win32.h"
 #include "support/window_probe.h"
 
 #include <dbt.h>
@@ -55,10 +55,10 @@ public:
             threadId_ = ::GetCurrentThreadId();
             HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, WatchPaint, nullptr, threadId_);
             HINSTANCE self = ::GetModuleHandleW(nullptr);
-            Win32SteckwartDlg dialog(self, modules_, registry_, texts_, messages_,
-                                     AgentContext{profile_, autorun_, stop_});
-            dialogObject_ = &dialog;
-            const INT_PTR result = dialog.RunModal();
+            RunningAgent agent(self, modules_, registry_, texts_, messages_,
+                               AgentContext{profile_, autorun_, stop_});
+            dialogObject_ = &agent;
+            const INT_PTR result = agent.RunModal();
             dialogObject_ = nullptr;
             // As the program's exit does; other tests of this program register the class too.
             UnregisterMainWindowClass(self);
@@ -111,7 +111,7 @@ private:
         bool SetAutorunSetting(int) override { return true; }
     } autorun_;
     std::atomic<DWORD> threadId_{0};
-    std::atomic<Win32SteckwartDlg*> dialogObject_{nullptr};
+    std::atomic<RunningAgent*> dialogObject_{nullptr};
     std::future<INT_PTR> result_;
 };
 

@@ -7,8 +7,8 @@
 #include "check/StreamOutput.h"
 #include "detect/DeviceIdentity.h"
 #include "detect/SetupApiTable.h"
-#include "detect/UsbLookup.h"
-#include "lang/TextLoader.h"
+#include "detect/UsbDeviceLookup.h"
+#include "platform/text_loader.h"
 #include "platform/win32/codepage_win32.h"
 #include "platform/win32/console_win32.h"
 #include "platform/win32/device_io_win32.h"
@@ -21,7 +21,7 @@
 namespace {
 
 // The tool loads no language module; the device identity's messages have no text here.
-class NoTexts final : public ITextLoader {
+class NoTexts final : public platform::ITextLoader {
 public:
     std::u16string LoadText(std::uint32_t) override { return {}; }
 };

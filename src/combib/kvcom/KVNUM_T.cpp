@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "lang/TextLoader.h"
 #include "platform/codepage.h"
+#include "platform/text_loader.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ std::u16string FormatWithOneString(std::u16string_view format, std::u16string_vi
 
 }  // namespace kvcom
 
-CKvErr HexTextToUInt(const char* text, std::uint32_t& value, ITextLoader& texts) {
+CKvErr HexTextToUInt(const char* text, std::uint32_t& value, platform::ITextLoader& texts) {
     CKvErr err;
     const char* safe = text ? text : "";
     kvcom::HexScan scan = kvcom::ScanHex32(safe);
@@ -127,7 +127,7 @@ CKvErr HexTextToUInt(const char* text, std::uint32_t& value, ITextLoader& texts)
     return err;
 }
 
-bool ParseHexUInt(std::string text, std::uint32_t* value, ITextLoader& texts) {
+bool ParseHexUInt(std::string text, std::uint32_t* value, platform::ITextLoader& texts) {
     std::uint32_t scratch = 0;
     CKvErr err = HexTextToUInt(text.c_str(), value ? *value : scratch, texts);
     return err.IsOk();

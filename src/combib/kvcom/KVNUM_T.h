@@ -6,7 +6,9 @@
 
 #include "combib/kvcom/KvErr.h"
 
+namespace platform {
 class ITextLoader;
+}  // namespace platform
 
 // Text number of the format for a character that is not part of a hexadecimal number; it
 // takes the offending character as its one string argument.
@@ -18,10 +20,10 @@ inline constexpr std::uint32_t kTextBadHexCharacter = 19665;
 // overflow gives 0xFFFFFFFF and an entry at line 796; characters left over give an entry at
 // line 805 whose message is text 19665 formatted with the first of them. The value is stored in
 // every case.
-CKvErr HexTextToUInt(const char* text, std::uint32_t& value, ITextLoader& texts);
+CKvErr HexTextToUInt(const char* text, std::uint32_t& value, platform::ITextLoader& texts);
 
 // HexTextToUInt, answering only whether the whole text was a number.
-bool ParseHexUInt(std::string text, std::uint32_t* value, ITextLoader& texts);
+bool ParseHexUInt(std::string text, std::uint32_t* value, platform::ITextLoader& texts);
 
 namespace kvcom {
 // The outcome of the 32-bit strtoul in base 16: the value, how many characters it consumed,

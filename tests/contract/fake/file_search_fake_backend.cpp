@@ -14,6 +14,7 @@ struct FakeFileSearchRig final : FileSearchRig {
     void AddFolder(std::u16string_view name) override {
         search.AddFolder(Root() + std::u16string(name));
     }
+    bool MayMakeShortNames() override { return false; }
     bool IsWine() override { return false; }
 
     platform::FakeFileSearch search;

@@ -59,6 +59,7 @@ struct Win32FileSearchRig final : FileSearchRig {
         ASSERT_TRUE(::CreateDirectoryW(W(path), nullptr));
         created.emplace_back(path, true);
     }
+    bool MayMakeShortNames() override { return true; }
     bool IsWine() override { return RunningOnWine(); }
 
     std::u16string root;

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "lang/TextLoader.h"
+#include "platform/text_loader.h"
 
 namespace platform {
 

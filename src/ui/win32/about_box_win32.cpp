@@ -1,11 +1,10 @@
-#include "platform/win32/about_box_win32.h"
+#include "ui/win32/about_box_win32.h"
 
 #include <commctrl.h>
 
 #include "platform/win32/icon_canvas_win32.h"
-#include "ui/HandlerGuard.h"
 
-namespace platform {
+using namespace platform;
 
 namespace {
 
@@ -36,8 +35,7 @@ void DrawBigIcon(CBigIcon& icon, const DRAWITEMSTRUCT& request, HMODULE resource
 
 INT_PTR Win32AboutBox::RunModal(HWND owner, HMODULE resources) {
     resources_ = resources;
-    return ::DialogBoxParamW(resources, MAKEINTRESOURCEW(CAboutBox::kTemplateId), owner, DialogProc,
-                             reinterpret_cast<LPARAM>(this));
+    return RunDialog(resources, CAboutBox::kTemplateId, owner);
 }
 
 void Win32AboutBox::Cancel() {
@@ -46,24 +44,11 @@ void Win32AboutBox::Cancel() {
     }
 }
 
-INT_PTR CALLBACK Win32AboutBox::DialogProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<Win32AboutBox*>(lParam);
-        ::SetWindowLongPtrW(window, DWLP_USER, lParam);
-        self->dialog_.Attach(window);
-        if (HWND button = ::GetDlgItem(window, CAboutBox::kBigIconId)) {
-            ::SetWindowSubclass(button, IconButtonProc, kSubclassId, 0);
-        }
-        return RunGuarded(self->messageBox_, INT_PTR{TRUE},
-                          [&] { return INT_PTR{self->logic_.OnInitDialog()}; });
+void Win32AboutBox::AttachControls(HWND dialog) {
+    dialog_.Attach(dialog);
+    if (HWND button = ::GetDlgItem(dialog, CAboutBox::kBigIconId)) {
+        ::SetWindowSubclass(button, IconButtonProc, kSubclassId, 0);
     }
-    auto* self = reinterpret_cast<Win32AboutBox*>(::GetWindowLongPtrW(window, DWLP_USER));
-    if (self == nullptr) {
-        return FALSE;
-    }
-    return RunGuarded(self->messageBox_, INT_PTR{TRUE},
-                      [&] { return self->Dispatch(message, wParam, lParam); });
 }
 
 INT_PTR Win32AboutBox::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -91,5 +76,3 @@ INT_PTR Win32AboutBox::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
             return FALSE;
     }
 }
-
-}  // namespace platform

@@ -1,20 +1,18 @@
 #pragma once
 // The main window's dialogs on the system: the properties dialog and the about box from the
 // language module's templates, run modally with the main window as owner, one at a time.
-#include "platform/modal_dialogs.h"
-#include "platform/win32/about_box_win32.h"
-#include "platform/win32/vazezoze_prop_win32.h"
 #include "platform/win32/window_win32.h"
 #include "ui/ModalDialogGate.h"
-
-namespace platform {
+#include "ui/ModalDialogs.h"
+#include "ui/win32/about_box_win32.h"
+#include "ui/win32/vazezoze_prop_win32.h"
 
 class Win32ModalDialogs final : public IModalDialogs {
 public:
     // The owner's handle is read when a dialog opens; templates and icons come from `resources`.
-    Win32ModalDialogs(const Win32Window& owner, HMODULE resources,
-                      const VazezozePropServices& services)
-        : owner_(owner), resources_(resources), services_(services) {}
+    Win32ModalDialogs(const platform::Win32Window& owner, HMODULE resources,
+                      const Win32VazezozePropPorts& ports)
+        : owner_(owner), resources_(resources), ports_(ports) {}
 
     bool RunProperties(const CVazezozeData& config) override;
     void RunAbout() override;
@@ -24,12 +22,10 @@ private:
     // A second request while a dialog is open brings that one forward instead.
     void BringOpenForward();
 
-    const Win32Window& owner_;
+    const platform::Win32Window& owner_;
     HMODULE resources_;
-    VazezozePropServices services_;
+    Win32VazezozePropPorts ports_;
     CModalDialogGate gate_;
     Win32VazezozeProp* openProperties_ = nullptr;
     Win32AboutBox* openAbout_ = nullptr;
 };
-
-}  // namespace platform

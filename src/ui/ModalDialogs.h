@@ -3,8 +3,6 @@
 // one of them is open.
 class CVazezozeData;
 
-namespace platform {
-
 class IModalDialogs {
 public:
     virtual ~IModalDialogs() = default;
@@ -15,5 +13,3 @@ public:
     // Ends a dialog that is open as its Cancel would, so that the main window can end too.
     virtual void EndOpenDialogs() = 0;
 };
-
-}  // namespace platform

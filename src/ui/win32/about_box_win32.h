@@ -6,13 +6,12 @@
 #include "platform/win32/dialog_win32.h"
 #include "platform/win32/win32.h"
 #include "ui/AboutBox.h"
+#include "ui/win32/dialog_host.h"
 
-namespace platform {
-
-class Win32AboutBox {
+class Win32AboutBox final : private DialogHost<Win32AboutBox> {
 public:
-    Win32AboutBox(ITextLoader& texts, IMessageBox& messageBox)
-        : messageBox_(messageBox), logic_(dialog_, texts) {}
+    Win32AboutBox(platform::ITextLoader& texts, platform::IMessageBox& messageBox)
+        : DialogHost(messageBox), logic_(dialog_, texts) {}
     Win32AboutBox(const Win32AboutBox&) = delete;
     Win32AboutBox& operator=(const Win32AboutBox&) = delete;
 
@@ -23,16 +22,15 @@ public:
     HWND Handle() const { return dialog_.Handle(); }
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend class DialogHost<Win32AboutBox>;
+    void AttachControls(HWND dialog);
+    INT_PTR OnInitDialog() { return logic_.OnInitDialog() ? TRUE : FALSE; }
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
-    IMessageBox& messageBox_;
-    Win32Dialog dialog_;
+    platform::Win32Dialog dialog_;
     CAboutBox logic_;
     HMODULE resources_ = nullptr;
 };
 
 // Draws the big icon for an owner-draw request of its button, with icons from `resources`.
 void DrawBigIcon(CBigIcon& icon, const DRAWITEMSTRUCT& request, HMODULE resources);
-
-}  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
-// The user's switch for the automatic start at logon, as the properties dialog reads and
-// writes it.
+// The user's switch for the automatic start at logon ("Settings"/"Autorun" of the profile), as the
+// properties dialog reads and writes it. The application object implements it.
 #include <cstdint>
 
 class IAutorunSetting {

@@ -1,8 +1,8 @@
-#include "platform/win32/vazezoze_prop_win32.h"
+#include "ui/win32/vazezoze_prop_win32.h"
 
 #include "ui/HandlerGuard.h"
 
-namespace platform {
+using namespace platform;
 
 namespace {
 
@@ -14,20 +14,19 @@ bool IsCheckListId(UINT id) {
 }  // namespace
 
 Win32VazezozeProp::Win32VazezozeProp(const CVazezozeData& config,
-                                     const VazezozePropServices& services)
-    : messageBox_(services.messageBox),
-      logic_(config, VazezozePropPorts{dialog_, entries_, files_, devices_, languages_,
-                                       services.registry, services.profile, services.autorun,
-                                       services.texts, services.messageBox}) {}
+                                     const Win32VazezozePropPorts& ports)
+    : DialogHost(ports.messageBox),
+      logic_(config,
+             VazezozePropPorts{dialog_, entries_, files_, devices_, languages_, ports.registry,
+                               ports.profile, ports.autorun, ports.texts, ports.messageBox}) {}
 
 INT_PTR Win32VazezozeProp::RunModal(HWND owner, HMODULE resources) {
-    return ::DialogBoxParamW(resources, MAKEINTRESOURCEW(CVazezozeProp::kTemplateId), owner,
-                             DialogProc, reinterpret_cast<LPARAM>(this));
+    return RunDialog(resources, CVazezozeProp::kTemplateId, owner);
 }
 
 void Win32VazezozeProp::Cancel() {
     if (dialog_.Handle() != nullptr) {
-        RunGuarded(messageBox_, 0, [&] {
+        RunGuarded(Messages(), 0, [&] {
             logic_.OnCancel();
             return 0;
         });
@@ -60,38 +59,29 @@ Win32CheckList* Win32VazezozeProp::ListControl(UINT id) {
     }
 }
 
-INT_PTR CALLBACK Win32VazezozeProp::DialogProc(HWND window, UINT message, WPARAM wParam,
-                                               LPARAM lParam) {
-    if (message == WM_MEASUREITEM) {
-        // Sent while the controls are created, before the dialog knows its object; the line
-        // height depends only on the display and the dialog's font.
-        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (item == nullptr || !IsCheckListId(item->CtlID)) {
-            return FALSE;
-        }
-        item->itemHeight = static_cast<UINT>(CheckListMetricsOf(window).rowHeight);
-        return TRUE;
+std::optional<INT_PTR> Win32VazezozeProp::AnswerWithoutObject(HWND dialog, UINT message, WPARAM,
+                                                              LPARAM lParam) {
+    if (message != WM_MEASUREITEM) {
+        return std::nullopt;
     }
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<Win32VazezozeProp*>(lParam);
-        ::SetWindowLongPtrW(window, DWLP_USER, lParam);
-        self->dialog_.Attach(window);
-        self->metrics_ = CheckListMetricsOf(window);
-        for (UINT id : {CVazezozeProp::kEntryListId, CVazezozeProp::kFileListId,
-                        CVazezozeProp::kDeviceListId}) {
-            self->ListControl(id)->Attach(::GetDlgItem(window, static_cast<int>(id)),
-                                          *self->ListLogic(id), self->metrics_);
-        }
-        self->languages_.Attach(::GetDlgItem(window, CVazezozeProp::kLanguageComboId));
-        return RunGuarded(self->messageBox_, INT_PTR{TRUE},
-                          [&] { return INT_PTR{self->logic_.OnInitDialog()}; });
-    }
-    auto* self = reinterpret_cast<Win32VazezozeProp*>(::GetWindowLongPtrW(window, DWLP_USER));
-    if (self == nullptr) {
+    // The line height depends only on the display and the dialog's font.
+    auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (item == nullptr || !IsCheckListId(item->CtlID)) {
         return FALSE;
     }
-    return RunGuarded(self->messageBox_, INT_PTR{TRUE},
-                      [&] { return self->Dispatch(message, wParam, lParam); });
+    item->itemHeight = static_cast<UINT>(CheckListMetricsOf(dialog).rowHeight);
+    return TRUE;
+}
+
+void Win32VazezozeProp::AttachControls(HWND dialog) {
+    dialog_.Attach(dialog);
+    metrics_ = CheckListMetricsOf(dialog);
+    for (UINT id :
+         {CVazezozeProp::kEntryListId, CVazezozeProp::kFileListId, CVazezozeProp::kDeviceListId}) {
+        ListControl(id)->Attach(::GetDlgItem(dialog, static_cast<int>(id)), *ListLogic(id),
+                                metrics_);
+    }
+    languages_.Attach(::GetDlgItem(dialog, CVazezozeProp::kLanguageComboId));
 }
 
 INT_PTR Win32VazezozeProp::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -146,5 +136,3 @@ INT_PTR Win32VazezozeProp::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) 
             return FALSE;
     }
 }
-
-}  // namespace platform

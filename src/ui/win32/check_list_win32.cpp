@@ -1,4 +1,4 @@
-#include "platform/win32/check_list_win32.h"
+#include "ui/win32/check_list_win32.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-namespace platform {
+using namespace platform;
 
 namespace {
 
@@ -218,5 +218,3 @@ CheckListMetrics CheckListMetricsOf(HWND dialog) {
     ::ReleaseDC(dialog, dc);
     return CheckListMetricsFor(dpi, height);
 }
-
-}  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/win32/steckwart_dlg_win32.h"
+#include "ui/win32/steckwart_dlg_win32.h"
 
 #include <commctrl.h>
 #include <dbt.h>
@@ -8,40 +8,24 @@
 #include <span>
 
 #include "detect/DeviceBroadcast.h"
-#include "platform/win32/modules_win32.h"
 #include "platform/win32/row_canvas_win32.h"
-#include "ui/HandlerGuard.h"
 
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
 #endif
 
-namespace platform {
+using namespace platform;
 
-Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, IModules& modules, IRegistry& registry,
-                                     ITextLoader& texts, IMessageBox& messageBox,
-                                     const AgentContext& context)
-    : ownModule_(ownModule),
-      resources_(win32::ResourceInstance()),
-      messageBox_(messageBox),
-      taskbarCreated_(::RegisterWindowMessageW(L"TaskbarCreated")),
-      window_(resources_),
-      tray_(window_, ownModule),
-      menus_(window_, resources_),
-      timers_(window_),
-      notifications_(window_),
-      windowClasses_(ownModule, resources_),
-      setupApi_(deviceSetup_),
-      usbLookup_(setupApi_, deviceIo_),
-      devices_(usbLookup_, texts),
-      launcher_(
-          LauncherPorts{targetWindows_, processes_, atoms_, timers_, clock_, messageBox, texts}),
-      dialogs_(window_, resources_,
-               VazezozePropServices{registry, context.profile, context.autorun, texts, messageBox}),
-      dialog_(SteckwartPorts{window_, tray_, menus_, timers_, listView_, notifications_, modules,
-                             registry, volumes_, texts, windowClasses_, MainWindowClass(),
-                             context.stopSignal, clock_, files_, devices_, launcher_, messageBox,
-                             dialogs_}) {}
+Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, CSteckwartDlg& logic,
+                                     Win32Window& window, Win32ListView& listView,
+                                     IMessageBox& messageBox)
+    : DialogHost(messageBox),
+      ownModule_(ownModule),
+      resources_(resources),
+      dialog_(logic),
+      window_(window),
+      listView_(listView),
+      taskbarCreated_(::RegisterWindowMessageW(L"TaskbarCreated")) {}
 
 INT_PTR Win32SteckwartDlg::RunModal() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
@@ -56,27 +40,12 @@ INT_PTR Win32SteckwartDlg::RunModal() {
     if (dialogTemplate == nullptr) {
         return -1;
     }
-    return ::DialogBoxIndirectParamW(ownModule_, dialogTemplate, nullptr, DialogProc,
-                                     reinterpret_cast<LPARAM>(this));
+    return RunDialog(ownModule_, *dialogTemplate, nullptr);
 }
 
-INT_PTR CALLBACK Win32SteckwartDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
-                                               LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<Win32SteckwartDlg*>(lParam);
-        ::SetWindowLongPtrW(window, DWLP_USER, lParam);
-        self->window_.Attach(window);
-        self->listView_.Attach(::GetDlgItem(window, CSteckwartDlg::kListControlId));
-        return RunGuarded(self->messageBox_, INT_PTR{TRUE},
-                          [&] { return INT_PTR{self->dialog_.OnInitDialog()}; });
-    }
-    auto* self = reinterpret_cast<Win32SteckwartDlg*>(::GetWindowLongPtrW(window, DWLP_USER));
-    if (self == nullptr) {
-        return FALSE;
-    }
-    // A handler that failed leaves its message to the default processing.
-    return RunGuarded(self->messageBox_, INT_PTR{FALSE},
-                      [&] { return self->Dispatch(message, wParam, lParam); });
+void Win32SteckwartDlg::AttachControls(HWND dialog) {
+    window_.Attach(dialog);
+    listView_.Attach(::GetDlgItem(dialog, CSteckwartDlg::kListControlId));
 }
 
 INT_PTR Win32SteckwartDlg::Answer(std::optional<std::intptr_t> result) {
@@ -128,7 +97,7 @@ INT_PTR Win32SteckwartDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) 
             // The item pair of the old delivery form: the first item names the medium.
             const auto* items = reinterpret_cast<const PIDLIST_ABSOLUTE*>(wParam);
             return Answer(dialog_.OnShellMediaChange(
-                items != nullptr ? reinterpret_cast<ShellItem>(items[0]) : 0, lParam));
+                items != nullptr ? reinterpret_cast<platform::ShellItem>(items[0]) : 0, lParam));
         }
         case WM_DPICHANGED: {
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
@@ -143,10 +112,3 @@ INT_PTR Win32SteckwartDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) 
             return Answer(dialog_.OnMessage(message, wParam, lParam));
     }
 }
-
-void UnregisterMainWindowClass(HINSTANCE ownModule) {
-    Win32WindowClasses classes(ownModule, win32::ResourceInstance());
-    CSteckwartDlg::UnregisterMainWindowClass(classes);
-}
-
-}  // namespace platform

@@ -8,9 +8,7 @@
 #include "platform/win32/win32.h"
 #include "ui/CheckListBox.h"
 
-namespace platform {
-
-class Win32CheckList final : public ICheckList {
+class Win32CheckList final : public platform::ICheckList {
 public:
     Win32CheckList() = default;
     Win32CheckList(const Win32CheckList&) = delete;
@@ -48,7 +46,7 @@ private:
 };
 
 // The device context of a check list's owner-draw request.
-class Win32CheckListCanvas final : public ICheckListCanvas {
+class Win32CheckListCanvas final : public platform::ICheckListCanvas {
 public:
     Win32CheckListCanvas(HDC dc, HWND control) : row_(dc), dc_(dc), control_(control) {}
 
@@ -56,15 +54,18 @@ public:
     Color SysColor(int index) override { return row_.SysColor(index); }
     Color SetTextColor(Color color) override { return row_.SetTextColor(color); }
     Color SetBkColor(Color color) override { return row_.SetBkColor(color); }
-    void FillSysColor(const Rect& rect, int index) override { row_.FillSysColor(rect, index); }
-    void DrawTextLine(std::u16string_view text, const Rect& rect, std::uint32_t format) override {
+    void FillSysColor(const platform::Rect& rect, int index) override {
+        row_.FillSysColor(rect, index);
+    }
+    void DrawTextLine(std::u16string_view text, const platform::Rect& rect,
+                      std::uint32_t format) override {
         row_.DrawTextLine(text, rect, format);
     }
-    void DrawFocusRect(const Rect& rect) override { row_.DrawFocusRect(rect); }
-    void DrawCheckBox(const Rect& box, bool checked, bool enabled) override;
+    void DrawFocusRect(const platform::Rect& rect) override { row_.DrawFocusRect(rect); }
+    void DrawCheckBox(const platform::Rect& box, bool checked, bool enabled) override;
 
 private:
-    Win32RowCanvas row_;
+    platform::Win32RowCanvas row_;
     HDC dc_;
     HWND control_;
 };
@@ -72,5 +73,3 @@ private:
 // The sizes of a check list's lines in a dialog: from the display's dots per inch and the
 // dialog's font.
 CheckListMetrics CheckListMetricsOf(HWND dialog);
-
-}  // namespace platform

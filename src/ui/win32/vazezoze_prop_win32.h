@@ -2,25 +2,24 @@
 // The properties dialog on the system: runs template 103 of the resource module modally over an
 // owner. Its dialog procedure decodes messages into calls of the dialog's logic (CVazezozeProp)
 // and of the check lists' logic, and decides nothing itself.
-#include "platform/win32/check_list_win32.h"
 #include "platform/win32/dialog_win32.h"
 #include "platform/win32/win32.h"
 #include "ui/VazezozeProp.h"
-
-namespace platform {
+#include "ui/win32/check_list_win32.h"
+#include "ui/win32/dialog_host.h"
 
 // What the dialog needs beyond its controls.
-struct VazezozePropServices {
-    IRegistry& registry;
+struct Win32VazezozePropPorts {
+    platform::IRegistry& registry;
     CAppProfile& profile;
     IAutorunSetting& autorun;
-    ITextLoader& texts;
-    IMessageBox& messageBox;
+    platform::ITextLoader& texts;
+    platform::IMessageBox& messageBox;
 };
 
-class Win32VazezozeProp {
+class Win32VazezozeProp final : private DialogHost<Win32VazezozeProp> {
 public:
-    Win32VazezozeProp(const CVazezozeData& config, const VazezozePropServices& services);
+    Win32VazezozeProp(const CVazezozeData& config, const Win32VazezozePropPorts& ports);
     Win32VazezozeProp(const Win32VazezozeProp&) = delete;
     Win32VazezozeProp& operator=(const Win32VazezozeProp&) = delete;
 
@@ -32,20 +31,23 @@ public:
     CVazezozeProp& Logic() { return logic_; }
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend class DialogHost<Win32VazezozeProp>;
+    // WM_MEASUREITEM of the check lists: sent while the controls are created, before the dialog
+    // knows its object.
+    static std::optional<INT_PTR> AnswerWithoutObject(HWND dialog, UINT message, WPARAM wParam,
+                                                      LPARAM lParam);
+    void AttachControls(HWND dialog);
+    INT_PTR OnInitDialog() { return logic_.OnInitDialog() ? TRUE : FALSE; }
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     // The list and its logic for a control identifier; null for other controls.
     CCheckListBox* ListLogic(UINT id);
     Win32CheckList* ListControl(UINT id);
 
-    IMessageBox& messageBox_;
-    Win32Dialog dialog_;
+    platform::Win32Dialog dialog_;
     Win32CheckList entries_;
     Win32CheckList files_;
     Win32CheckList devices_;
-    Win32ComboBox languages_;
+    platform::Win32ComboBox languages_;
     CVazezozeProp logic_;
     CheckListMetrics metrics_;
 };
-
-}  // namespace platform

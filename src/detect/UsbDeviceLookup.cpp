@@ -1,4 +1,4 @@
-#include "detect/UsbLookup.h"
+#include "detect/UsbDeviceLookup.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "platform/win32/modal_dialogs_win32.h"
+#include "ui/win32/modal_dialogs_win32.h"
 
-namespace platform {
+using namespace platform;
 
 bool Win32ModalDialogs::RunProperties(const CVazezozeData& config) {
     CModalDialogGate::Pass pass = gate_.Enter();
@@ -8,7 +8,7 @@ bool Win32ModalDialogs::RunProperties(const CVazezozeData& config) {
         BringOpenForward();
         return false;
     }
-    Win32VazezozeProp dialog(config, services_);
+    Win32VazezozeProp dialog(config, ports_);
     openProperties_ = &dialog;
     const INT_PTR result = dialog.RunModal(owner_.Handle(), resources_);
     openProperties_ = nullptr;
@@ -21,7 +21,7 @@ void Win32ModalDialogs::RunAbout() {
         BringOpenForward();
         return;
     }
-    Win32AboutBox box(services_.texts, services_.messageBox);
+    Win32AboutBox box(ports_.texts, ports_.messageBox);
     openAbout_ = &box;
     box.RunModal(owner_.Handle(), resources_);
     openAbout_ = nullptr;
@@ -44,5 +44,3 @@ void Win32ModalDialogs::BringOpenForward() {
         ::SetForegroundWindow(open);
     }
 }
-
-}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// The candidate list of the main window as the event road fills and reads it: one row per found
+// file or device of a candidate, each carrying the candidate's index as its value. The road
+// declares what it needs; the window's list control implements it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ICandidateList {
+public:
+    virtual ~ICandidateList() = default;
+
+    // Removes every row.
+    virtual void Clear() = 0;
+    // Appends a row with one text per column and the row value, not selected; false when it
+    // could not be added.
+    virtual bool AddRow(const std::vector<std::u16string>& texts, std::uint32_t rowValue) = 0;
+    virtual int RowCount() = 0;
+    // Scrolls row 0 into view and makes it the one selected and focused row.
+    virtual void SelectFirstRow() = 0;
+    // The row the user selected, or -1.
+    virtual int GetSelectedRow() = 0;
+    // The value of a row; false when the row has none.
+    virtual bool GetRowValue(int row, std::uint32_t* value) = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The agent's main window on the system: runs the dialog modally from template 102 of the
+// resource module. Its dialog procedure unpacks each message into a call of the window's logic
+// (CSteckwartDlg) and makes no decision of its own. The window's objects are wired in main/.
+#include <cstdint>
+#include <optional>
+
+#include "platform/message_box.h"
+#include "platform/win32/list_view_win32.h"
+#include "platform/win32/win32.h"
+#include "platform/win32/window_win32.h"
+#include "ui/SteckwartDlg.h"
+#include "ui/win32/dialog_host.h"
+
+class Win32SteckwartDlg final : private DialogHost<Win32SteckwartDlg> {
+public:
+    // `ownModule` is the program's module, where the main window's class is registered; the
+    // template comes from `resources`. The window and its list control are attached to
+    // `window` and `listView` when the system creates them. Message boxes report handler
+    // failures.
+    Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, CSteckwartDlg& logic,
+                      platform::Win32Window& window, platform::Win32ListView& listView,
+                      platform::IMessageBox& messageBox);
+    Win32SteckwartDlg(const Win32SteckwartDlg&) = delete;
+    Win32SteckwartDlg& operator=(const Win32SteckwartDlg&) = delete;
+
+    // Runs the dialog until it ends; -1 when it could not be created.
+    INT_PTR RunModal();
+
+    HWND Handle() const { return window_.Handle(); }
+
+private:
+    friend class DialogHost<Win32SteckwartDlg>;
+    void AttachControls(HWND dialog);
+    INT_PTR OnInitDialog() { return dialog_.OnInitDialog() ? TRUE : FALSE; }
+    INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    // A message the window handled: its result goes where a dialog procedure puts it.
+    INT_PTR Answer(std::optional<std::intptr_t> result);
+
+    HINSTANCE ownModule_;
+    HMODULE resources_;
+    CSteckwartDlg& dialog_;
+    platform::Win32Window& window_;
+    platform::Win32ListView& listView_;
+    UINT taskbarCreated_;
+};
