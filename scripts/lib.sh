@@ -21,6 +21,7 @@ FW_PACKAGES=(cmake make g++ googletest libgtest-dev libgmock-dev
              g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
              mingw-w64-x86-64-dev wine64 wine xvfb xauth nsis
              fonts-wine          # Wine's own fonts: Tahoma for dialogs, Marlett for caption buttons
+             wixl                # the Windows Installer package prg517u.msi
              fonts-wqy-microhei  # Japanese and Chinese glyphs for the dialogs under Wine
              libbenchmark-dev)   # Google Benchmark for bench/
 # Pictures of the screen: the demo's steps when it runs without a display, and scripts/pictures.

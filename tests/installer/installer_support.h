@@ -1,0 +1,62 @@
+#pragma once
+// What the tests of both installers (the setup program and the Windows Installer package) look at
+// and do from outside: files, registry values, launcher entries, the running agent, programs run
+// to their end. Every test runs in a Wine prefix of its own (fresh-prefix.sh).
+#include "platform/win32/win32.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/win32/scoped_handle.h"
+
+namespace installer_test {
+
+inline constexpr wchar_t kAgentClass[] = L"PRG_517_WNDCLASS";
+inline constexpr wchar_t kAgentMutex[] =
+    L"Steckwart_517_MUTEX_6EFBDED4_601F_11D1_A89A_0060977B4134";
+inline constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr wchar_t kUninstallRoot[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+inline constexpr wchar_t kProfileKey[] = L"SOFTWARE\\VARNEKIS\\Vazezoze\\2.0";
+inline constexpr wchar_t kLauncherKey[] = L"SOFTWARE\\VARNEKIS\\Vazezoze\\";
+
+// The agent, its check tool and its language modules: what both installers put in the program
+// folder (the setup program adds its uninstall.exe).
+inline constexpr const wchar_t* kProductFiles[] = {
+    L"prg517u.exe",     L"prg517u-check.exe", L"prg517u_DEU.dll", L"prg517u_ENU.dll",
+    L"prg517u_FRA.dll", L"prg517u_RUS.dll",   L"prg517u_JPN.dll", L"prg517u_PLK.dll",
+    L"prg517u_ESP.dll", L"prg517u_ITA.dll",   L"prg517u_CHS.dll", L"prg517u_ROM.dll",
+    L"prg517u_CSY.dll", L"prg517u_ELL.dll"};
+
+// The folder of the running test program, with a trailing backslash.
+std::wstring TestFolder();
+// "C:\Program Files\Flinkwerk Agent\", the default program folder of both installers.
+std::wstring ProgramFolder();
+bool Exists(const std::wstring& path);
+
+// Runs a command line to its end; its exit code, or nothing when it did not start or end.
+std::optional<DWORD> RunToEnd(std::wstring commandLine, DWORD milliseconds = 120000);
+
+std::optional<std::wstring> ReadText(HKEY root, const std::wstring& key, const wchar_t* name);
+std::optional<DWORD> ReadNumber(HKEY root, const std::wstring& key, const wchar_t* name);
+bool KeyExists(HKEY root, const std::wstring& key);
+void PutText(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value);
+void PutNumber(HKEY root, const std::wstring& key, const wchar_t* name, DWORD value);
+// A launcher entry as another vendor's installer writes it.
+void PutEntry(HKEY root, const std::wstring& key, const std::wstring& name);
+
+// The automatic start that the agent's "regserver" writes for the program folder: the quoted
+// executable's path in upper case.
+std::wstring ExpectedRunValue();
+
+// The running agent: its process, found through its main window.
+struct RunningAgent {
+    DWORD id = 0;
+    platform::win32::ScopedKernelHandle process;
+    std::wstring image;
+};
+std::optional<RunningAgent> WaitForAgent();
+
+bool SameFile(const std::wstring& a, const std::wstring& b);
+
+}  // namespace installer_test
