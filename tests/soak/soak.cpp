@@ -261,10 +261,17 @@ int wmain(int argc, wchar_t** argv) {
             std::printf("FAIL: a command atom is left in the global table\n");
             ++failures;
         }
-        // Every arrival handed the target its command, once.
+        // Every arrival handed the target its command, once. The target gives the atom back
+        // before it logs the command, so the last line may come a moment after the atom went.
         int devices = 0;
         int media = 0;
-        const int lines = LoggedCommands(log, &devices, &media);
+        int lines = 0;
+        probe::WaitFor(
+            [&] {
+                lines = LoggedCommands(log, &devices, &media);
+                return lines >= cycles.DeviceCount() + cycles.MediaCount();
+            },
+            30000);
         std::printf("the target received %d device and %d media commands\n", devices, media);
         if (devices != cycles.DeviceCount() || media != cycles.MediaCount() ||
             lines != devices + media) {
