@@ -257,8 +257,8 @@ TEST_F(Launch, AClaimedMediumStartsTheTargetWhichGetsTheCommandAndGivesTheAtomBa
     // An insertion that claims nothing, and right after it another source's report of the
     // same insertion: the second one is taken for a repeat and dropped, although a file that
     // would be claimed has appeared meanwhile. (The first one must be quick to handle: under
-    // Wine without a window manager, a launch that shows and hides the window takes longer than
-    // the two seconds by itself.)
+    // Wine with bare X windows and no window manager, a launch that shows and hides the window
+    // takes longer than the two seconds by itself.)
     ::Sleep(2100);
     ::DeleteFileW(L"M:\\data.abc");
     ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
