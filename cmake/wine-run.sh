@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in a private prefix:
 #   wine-run.sh PREFIX PROGRAM [ARGS...]
-# The prefix is created on first use (no Mono or Gecko installers). Without a display, a private
-# Xvfb serves this one run. Debug output of Wine stays off unless WINEDEBUG is set.
+# The prefix is created on first use (no Mono or Gecko installers), with Wine's crash debugger
+# switched off. Without a display, a private Xvfb serves this one run. Debug output of Wine stays
+# off unless WINEDEBUG is set.
 set -u
 prefix=$1
 shift
@@ -17,6 +18,14 @@ mkdir -p "$(dirname "$prefix")"
     if [ ! -f "$prefix/system.reg" ]; then
         wineboot -i >/dev/null 2>&1
         wineserver -w
+    fi
+    # A program that crashes ends, instead of being held by Wine's debugger with its windows
+    # still up and a "Program Error" box: a test sees a crash as a crash. Once per prefix.
+    if [ ! -f "$prefix/.fw-crash-debugger-off" ]; then
+        key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
+        wine reg add "$key" /v Debugger /d false /f >/dev/null 2>&1 &&
+            wine reg add "$key" /v Auto /d 1 /f >/dev/null 2>&1 &&
+            touch "$prefix/.fw-crash-debugger-off"
     fi
 ) 9>"$prefix.lock"
 
