@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in a private prefix:
 #   wine-run.sh PREFIX PROGRAM [ARGS...]
-# The prefix is created on first use (no Mono or Gecko installers). Without a display, a private
-# Xvfb serves this one run. Debug output of Wine stays off unless WINEDEBUG is set.
+# The prefix is created on first use (no Mono or Gecko installers), with Wine's crash debugger
+# switched off. Without a display, a private Xvfb serves this one run. Debug output of Wine stays
+# off unless WINEDEBUG is set.
 #
 # Every program of the prefix runs inside Wine's own desktop with its shell, as on a user's
 # screen: one desktop window with a task bar, a Start button and a notification area, where
@@ -46,7 +47,7 @@ mkdir -p "$(dirname "$prefix")"
     made=
     if [ ! -f "$prefix/system.reg" ]; then
         wineboot -i >/dev/null 2>&1
-        rm -f "$prefix/.fw-desktop"
+        rm -f "$prefix/.fw-desktop" "$prefix/.fw-crash-debugger-off"
         made=1
     fi
     # Wine's own fonts (Debian's fonts-wine: Tahoma for dialogs and captions, Marlett for the
@@ -68,6 +69,14 @@ mkdir -p "$(dirname "$prefix")"
                 >/dev/null 2>&1 &&
                 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shell /f >/dev/null 2>&1
         fi && echo "$desktop" >"$prefix/.fw-desktop"
+    fi
+    # A program that crashes ends, instead of being held by Wine's debugger with its windows
+    # still up and a "Program Error" box: a test sees a crash as a crash. Once per prefix.
+    if [ ! -f "$prefix/.fw-crash-debugger-off" ]; then
+        key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
+        wine reg add "$key" /v Debugger /d false /f >/dev/null 2>&1 &&
+            wine reg add "$key" /v Auto /d 1 /f >/dev/null 2>&1 &&
+            touch "$prefix/.fw-crash-debugger-off"
     fi
     [ -z "$made" ] || wineserver -w
 ) 9>"$prefix.lock"

@@ -96,7 +96,10 @@ static LRESULT CALLBACK SampleProc(HWND window, UINT message, WPARAM wParam, LPA
             MoveWindow(g_list, 0, 0, client.right, client.bottom, TRUE);
             return 0;
         case PRG517U_MSG_COMMAND:
-            OnCommand(window, wParam, lParam);
+            /* A message of another sender is no command: nothing is shown or logged. */
+            if (prg517u_is_agent_command(wParam, lParam)) {
+                OnCommand(window, wParam, lParam);
+            }
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);

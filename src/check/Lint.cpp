@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "check/ProgramPath.h"
 #include "check/TraceRecorder.h"
 #include "config/FlaggedList.h"
 #include "config/VazezozeData.h"
 #include "launch/Matcher.h"
+#include "launch/ProgramPath.h"
 #include "platform/ascii.h"
 
 namespace check {
@@ -141,30 +141,42 @@ private:
     }
 
     void Program(Part part, const RawSubkey& subkey) {
-        const ProgramCheck check = CheckProgram(*subkey.prog, files_);
-        if (check.result != ProgramCheck::Result::kNotFound) {
-            return;
+        using launch::ProgramCheck;
+        const ProgramCheck check = launch::CheckProgram(*subkey.prog, files_);
+        if (check.result == ProgramCheck::Result::kNotFound) {
+            std::u16string tried;
+            for (const std::u16string& path : check.tried) {
+                tried += (tried.empty() ? u"" : u", ") + Quoted(path);
+            }
+            Add(LintCode::kProgramNotFound, part, subkey.key, vazezoze::kValueProg, {},
+                *subkey.prog, u"the program is not there (looked for " + tried + u")");
         }
-        std::u16string tried;
-        for (const std::u16string& path : check.tried) {
-            tried += (tried.empty() ? u"" : u", ") + Quoted(path);
+        if (HasUnquotedBlanks(check, *subkey.prog)) {
+            Add(LintCode::kUnquotedPathWithBlanks, part, subkey.key, vazezoze::kValueProg, {},
+                *subkey.prog,
+                u"the program's path holds blanks and is not quoted: the system would try " +
+                    Quoted(check.tried.front()) +
+                    u" first, and a file put there would run instead (the agent starts the "
+                    u"longest of these paths that exists); quote the path");
         }
-        // A blank inside an unquoted path is the usual cause: the system splits the line there,
-        // and the part before the blank then has no extension ("C:\Program").
-        const std::u16string_view line = *subkey.prog;
+    }
+
+    // Whether the program of an unquoted line has a blank in its path. For a program that was
+    // found its path tells; for one that was not, a first word without extension (a folder
+    // name cut at its blank, "C:\Program").
+    static bool HasUnquotedBlanks(const launch::ProgramCheck& check, std::u16string_view line) {
+        if (check.quoted || check.tried.size() < 2) {
+            return false;
+        }
+        if (check.result == launch::ProgramCheck::Result::kFound) {
+            return check.program.find_first_of(u" \t") != std::u16string::npos;
+        }
         const std::size_t start = line.find_first_not_of(u" \t");
         const std::u16string_view first =
-            start == std::u16string_view::npos
-                ? std::u16string_view()
-                : line.substr(start, line.find_first_of(u" \t", start) - start);
+            line.substr(start, line.find_first_of(u" \t", start) - start);
         const std::size_t folder = first.rfind(u'\\');
-        const bool unquotedBlanks =
-            check.tried.size() > 1 &&
-            first.find(u'.', folder == std::u16string_view::npos ? 0 : folder) ==
-                std::u16string_view::npos;
-        Add(LintCode::kProgramNotFound, part, subkey.key, vazezoze::kValueProg, {}, *subkey.prog,
-            u"the program is not there (looked for " + tried + u")" +
-                (unquotedBlanks ? u"; quote a path that holds blanks" : u""));
+        return first.find(u'.', folder == std::u16string_view::npos ? 0 : folder) ==
+               std::u16string_view::npos;
     }
 
     // The pieces of a stored list that the load keeps, each with its place in the text.
@@ -308,6 +320,8 @@ std::u16string_view LintCodeName(LintCode code) {
             return u"missing-prog";
         case LintCode::kProgramNotFound:
             return u"program-not-found";
+        case LintCode::kUnquotedPathWithBlanks:
+            return u"unquoted-path-with-blanks";
         case LintCode::kDroppedElement:
             return u"dropped-element";
         case LintCode::kListOpensWithSeparator:

@@ -1,8 +1,8 @@
 #pragma once
 // Faults in launcher entries that can be found without any medium or device: entries the load
-// drops, programs that are not there, list elements the load drops, alternatives and patterns
-// that can never find a file, device keys that can never name a device, and keys that the two
-// parts spell in different letter case.
+// drops, programs that are not there or named unquoted with blanks in their path, list elements the
+// load drops, alternatives and patterns that can never find a file, device keys that can never name
+// a device, and keys that the two parts spell in different letter case.
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@ enum class LintCode {
     kMissingName,                    // no "Name": never an entry, never a candidate
     kMissingProg,                    // no "Prog": the same
     kProgramNotFound,                // the program "Prog" starts does not exist
+    kUnquotedPathWithBlanks,         // "Prog" names its program unquoted, with blanks in its path
     kDroppedElement,                 // an element without "<1>" or "<0>" in front
     kListOpensWithSeparator,         // a list text opening with ";" gives no element at all
     kFinalAlternativeNeverSearched,  // a last alternative of one character

@@ -47,11 +47,13 @@ std::u16string NameWords(const NameTrace& name) {
     return {};
 }
 
+// The report's lines: the only line ends in the report are the ones put here, whatever the texts
+// of a line hold.
 class TextOut {
 public:
     void Line(int indent, std::u16string_view text) {
         text_.append(static_cast<std::size_t>(indent) * 2, u' ');
-        text_ += text;
+        text_ += EscapeControls(text);
         text_.push_back(u'\n');
     }
     std::u16string Take() { return std::move(text_); }
@@ -153,6 +155,25 @@ void Entries(TextOut& out, const MatchReport& report) {
 }
 
 }  // namespace
+
+std::u16string EscapeControls(std::u16string_view text) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    std::u16string escaped;
+    escaped.reserve(text.size());
+    for (const char16_t c : text) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            escaped += u"\\x";
+            escaped.push_back(kHex[(c >> 4) & 0xF]);
+            escaped.push_back(kHex[c & 0xF]);
+        } else if (c == 0x2028 || c == 0x2029) {
+            escaped += u"\\u";
+            escaped += Hex4(c);
+        } else {
+            escaped.push_back(c);
+        }
+    }
+    return escaped;
+}
 
 std::u16string DecimalText(std::int64_t value) {
     const std::string digits = std::to_string(value);

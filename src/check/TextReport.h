@@ -9,6 +9,12 @@ namespace check {
 std::u16string MatchText(const MatchReport& report);
 std::u16string LintText(const LintReport& report);
 
+// The text with every control character shown escaped: "\x" and two hexadecimal digits for
+// the C0 controls, DEL and the C1 controls, "\u" and four for the line and paragraph
+// separators. Names from a medium or from the registry may hold them; raw, a CR or LF would end
+// a line of the report where the name stands and an ESC would steer the console.
+std::u16string EscapeControls(std::u16string_view text);
+
 // Helpers shared by both forms.
 std::u16string DecimalText(std::int64_t value);
 std::u16string Hex4(std::uint16_t value);

@@ -67,22 +67,34 @@ void CVazezozeData::LoadRoot(RegHandle root) {
     }
 }
 
-void CVazezozeData::Save() const {
+std::vector<std::u16string> CVazezozeData::Save() const {
     // Created when missing: in a profile where only an installer wrote machine entries, the
     // user's switches would otherwise be lost without a word.
     RegKey launcher =
         OpenOrCreateKey(registry_, kLauncherKey, kCurrentUser, regaccess::kAllAccess, true);
-    if (!launcher) {
-        return;
-    }
+    std::vector<std::u16string> failed;
     for (int i = 0; i < entries.GetCount(); ++i) {
         const CVazezozeDataItem& item = entries.GetAt(i);
-        WriteStringValue(registry_, item.key, launcher.Get(), kValueName, item.name);
-        WriteStringValue(registry_, item.key, launcher.Get(), kValueProg, item.prog);
-        WriteDwordValue(registry_, item.key, launcher.Get(), kValueActiv, item.active ? 1 : 0);
-        WriteStringValue(registry_, item.key, launcher.Get(), kValueFiles,
-                         JoinFlaggedList(item.files));
-        WriteStringValue(registry_, item.key, launcher.Get(), kValueDevs,
-                         JoinFlaggedList(item.devs));
+        if (!launcher || !SaveEntry(launcher.Get(), item)) {
+            failed.push_back(item.name);
+        }
     }
+    return failed;
+}
+
+bool CVazezozeData::SaveEntry(RegHandle launcher, const CVazezozeDataItem& item) const {
+    // A subkey of the user part is an entry, and then replaces the machine's entry of the same
+    // key, once it holds both "Name" and "Prog"; what it misses then counts as empty lists and
+    // switched on. So the switch and the lists go first and the two values that make it an
+    // entry last, and the writing stops at the first failure: wherever it stops, the subkey is
+    // either no entry yet (the machine's entry, or none, claims as before) or one whose lists
+    // are the saved ones. An entry that was already the user's holds all five values, and each
+    // value replaced on its own claims what either the old or the new state claims.
+    return WriteDwordValue(registry_, item.key, launcher, kValueActiv, item.active ? 1 : 0) &&
+           WriteStringValue(registry_, item.key, launcher, kValueFiles,
+                            JoinFlaggedList(item.files)) &&
+           WriteStringValue(registry_, item.key, launcher, kValueDevs,
+                            JoinFlaggedList(item.devs)) &&
+           WriteStringValue(registry_, item.key, launcher, kValueProg, item.prog) &&
+           WriteStringValue(registry_, item.key, launcher, kValueName, item.name);
 }

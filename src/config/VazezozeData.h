@@ -7,6 +7,7 @@
 // "Activ", "Files" and "Devs".
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/VazezozeDataArray.h"
 #include "platform/registry.h"
@@ -40,14 +41,17 @@ public:
     // values are completed in the registry where the agent may write. Never fails.
     void Load();
     // Writes every entry into the user part (never deletes anything), creating its launcher key
-    // when it is missing. Never fails.
-    void Save() const;
+    // when it is missing. An entry's values are written in an order that never leaves it
+    // claiming less than before, wherever the writing stops (see the definition). Answers the
+    // names of the entries that were not saved whole, in their order; empty when all were.
+    std::vector<std::u16string> Save() const;
 
     CVazezozeDataArray entries;
     std::u16string mediaRoot;  // root of the medium searched last, with its backslash
 
 private:
     void LoadRoot(platform::RegHandle root);
+    bool SaveEntry(platform::RegHandle launcher, const CVazezozeDataItem& item) const;
 
     platform::IRegistry& registry_;
 };

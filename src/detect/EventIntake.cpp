@@ -8,6 +8,14 @@ namespace {
 // Shorter interface paths cannot name a device.
 constexpr std::size_t kShortestInterfacePath = 5;
 
+// The item's file-system path ending with a backslash, or empty when it has none.
+std::u16string PathFromPidl(std::u16string path) {
+    if (!path.empty() && path.back() != u'\\') {
+        path.push_back(u'\\');
+    }
+    return path;
+}
+
 }  // namespace
 
 bool CEventIntake::RegisterDeviceInterfaceNotification() {
@@ -18,12 +26,14 @@ bool CEventIntake::RegisterDeviceInterfaceNotification() {
 
 void CEventIntake::RegisterShellMediaNotification() {
     // Interrupt-level delivery as well: a medium in a drive that the shell does not watch at
-    // its own level is still reported. The old delivery form hands over the item pair in wParam.
+    // its own level is still reported. The new delivery form: the message carries a handle that
+    // only the shell's lock turns into the items, where the old form carried an address that any
+    // program could post.
     shellNotification_ = platform::ShellNotification(
         notifications_,
         notifications_.RegisterShellNotification(
             platform::shcnrf::kInterruptLevel | platform::shcnrf::kShellLevel |
-                platform::shcnrf::kRecursiveInterrupt,
+                platform::shcnrf::kRecursiveInterrupt | platform::shcnrf::kNewDelivery,
             platform::shcne::kMediaInserted | platform::shcne::kMediaRemoved, kShellMediaMessage));
 }
 
@@ -81,23 +91,20 @@ bool CEventIntake::OnDeviceChange(std::uint32_t event,
     return true;
 }
 
-std::intptr_t CEventIntake::OnShellMediaChange(platform::ShellItem firstItem, std::intptr_t event) {
-    const auto code = static_cast<std::uint32_t>(event);
+std::intptr_t CEventIntake::OnShellMediaChange(std::uintptr_t wParam, std::intptr_t lParam) {
+    const std::optional<platform::ShellChange> change =
+        notifications_.ReadShellChange(wParam, lParam);
+    if (!change) {
+        return 0;
+    }
+    const std::uint32_t code = change->event;
     if (code == platform::shcne::kMediaInserted || code == platform::shcne::kMediaRemoved) {
-        const std::u16string root = PathFromPidl(firstItem);
+        const std::u16string root = PathFromPidl(change->firstItemPath);
         if (!root.empty()) {
             sink_.HandleMediaEvent(root, code == platform::shcne::kMediaInserted);
         }
     }
     return 0;
-}
-
-std::u16string CEventIntake::PathFromPidl(platform::ShellItem item) {
-    std::u16string path = notifications_.ItemPath(item);
-    if (!path.empty() && path.back() != u'\\') {
-        path.push_back(u'\\');
-    }
-    return path;
 }
 
 std::optional<char16_t> DriveLetterFromMask(std::uint32_t unitMask) {

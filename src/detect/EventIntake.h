@@ -46,11 +46,9 @@ public:
 
     // WM_DEVICECHANGE: `record` is absent when the event carries none. Always answers true.
     bool OnDeviceChange(std::uint32_t event, std::optional<std::span<const std::byte>> record);
-    // The shell's media message: the first item of its pair, and the event. Answers 0.
-    std::intptr_t OnShellMediaChange(platform::ShellItem firstItem, std::intptr_t event);
-
-    // The item's file-system path ending with a backslash, or empty when it has none.
-    std::u16string PathFromPidl(platform::ShellItem item);
+    // The shell's media message, as it arrived: its parameters are read only through the shell's
+    // lock, so a message that the shell did not send changes nothing. Answers 0.
+    std::intptr_t OnShellMediaChange(std::uintptr_t wParam, std::intptr_t lParam);
 
 private:
     platform::IChangeNotifications& notifications_;

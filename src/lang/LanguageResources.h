@@ -50,6 +50,7 @@
 #define IDS_START_NO_PATH 10021      /* %s: folder not found */
 #define IDS_START_NO_FILE 10022      /* %s: file not found */
 #define IDS_START_FAILED 10024       /* %s: program start failed for any other reason */
+#define IDS_SAVE_FAILED 10025        /* %s: entries whose settings were not saved, one a line */
 #define IDS_TRAY_TIP 10023           /* tooltip of the notification-area icon, at most 127 */
 #define IDS_ABOUT_TEXT 10032         /* about box text */
 #define IDS_BAD_HEX_CHARACTER 19665  /* %s: a bad character in hexadecimal text */

@@ -4,6 +4,7 @@
 
 #include "combib/kvcom/KVNUM_T.h"
 #include "lang/Product.h"
+#include "launch/ProgramPath.h"
 
 namespace launch {
 
@@ -85,7 +86,9 @@ void CLauncher::Activate(platform::WindowHandle window) {
 
 platform::WindowHandle CLauncher::StartAndWait(const CVazezozeDataItem& candidate) {
     std::uint32_t processId = 0;
-    const platform::Status status = ports_.processes.Start(candidate.prog, &processId);
+    const launch::ProgramStart start = launch::ProgramStartOf(candidate.prog, ports_.files);
+    const platform::Status status =
+        ports_.processes.Start(start.application, start.commandLine, &processId);
     if (status != platform::kSuccess) {
         ReportStartFailure(status, candidate.prog);
         return platform::kNoWindow;

@@ -20,6 +20,7 @@
 #include "lang/LanguageResources.h"
 #include "platform/atoms.h"
 #include "platform/clock.h"
+#include "platform/file_search.h"
 #include "platform/message_box.h"
 #include "platform/process_start.h"
 #include "platform/target_windows.h"
@@ -35,6 +36,7 @@ struct LauncherPorts {
     platform::IClock& clock;    // the age of the atoms handed over
     platform::IMessageBox& messageBox;
     platform::ITextLoader& texts;
+    platform::IFileSearch& files;  // which program an unquoted command line names
 };
 
 namespace launch {

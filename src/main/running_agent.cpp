@@ -16,8 +16,8 @@ RunningAgent::RunningAgent(HINSTANCE ownModule, IModules& modules, IRegistry& re
       setupApi_(deviceSetup_),
       usbLookup_(setupApi_, deviceIo_),
       devices_(usbLookup_, texts),
-      launcher_(
-          LauncherPorts{targetWindows_, processes_, atoms_, timers_, clock_, messageBox, texts}),
+      launcher_(LauncherPorts{targetWindows_, processes_, atoms_, timers_, clock_, messageBox,
+                              texts, files_}),
       dialogs_(
           window_, resources_,
           Win32VazezozePropPorts{registry, context.profile, context.autorun, texts, messageBox}),

@@ -1,8 +1,9 @@
 #pragma once
-// The main window's registrations for device-interface and shell change notifications, the
-// shell's item paths that its media notifications carry, and the system version that the release
-// of the device registration depends on.
+// The main window's registrations for device-interface and shell change notifications, what a
+// shell notification holds once the shell has vouched for it, and the system version that the
+// release of the device registration depends on.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/device_setup.h"
@@ -11,19 +12,26 @@
 namespace platform {
 
 using DeviceNotifyHandle = std::uintptr_t;
-// A shell item identifier list (PIDLIST_ABSOLUTE), opaque to the logic.
-using ShellItem = std::uintptr_t;
 
 namespace shcnrf {
 inline constexpr std::uint32_t kInterruptLevel = 0x0001;      // SHCNRF_InterruptLevel
 inline constexpr std::uint32_t kShellLevel = 0x0002;          // SHCNRF_ShellLevel
 inline constexpr std::uint32_t kRecursiveInterrupt = 0x1000;  // SHCNRF_RecursiveInterrupt
+inline constexpr std::uint32_t kNewDelivery = 0x8000;         // SHCNRF_NewDelivery
 }  // namespace shcnrf
 
 namespace shcne {
 inline constexpr std::uint32_t kMediaInserted = 0x00000020;  // SHCNE_MEDIAINSERTED
 inline constexpr std::uint32_t kMediaRemoved = 0x00000040;   // SHCNE_MEDIAREMOVED
 }  // namespace shcne
+
+// A shell change notification, read through the shell's lock.
+struct ShellChange {
+    std::uint32_t event = 0;
+    // The file-system path of the first item (SHGetPathFromIDListW, 260 characters); empty when
+    // the item has none.
+    std::u16string firstItemPath;
+};
 
 class IChangeNotifications {
 public:
@@ -43,9 +51,12 @@ public:
                                                     std::uint32_t message) = 0;
     virtual bool DeregisterShellNotification(std::uint32_t id) = 0;
 
-    // SHGetPathFromIDListW (a buffer of 260 characters); empty when the item has no file-system
-    // path or is null.
-    virtual std::u16string ItemPath(ShellItem item) = 0;
+    // The notification of a message of the new delivery form (SHCNRF_NewDelivery): wParam and
+    // lParam go to SHChangeNotification_Lock as the shell's handle and the sender's process id;
+    // the event and the first item are read, and the lock is released again. None when they do
+    // not lock: then the shell did not send the message, and nothing of it may be read.
+    virtual std::optional<ShellChange> ReadShellChange(std::uintptr_t wParam,
+                                                       std::intptr_t lParam) = 0;
 };
 
 // Owns one device-interface registration. The registration is released at the latest when the

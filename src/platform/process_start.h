@@ -16,12 +16,14 @@ inline constexpr Status kNoSystemResources = 1450;  // ERROR_NO_SYSTEM_RESOURCES
 class IProcessStart {
 public:
     virtual ~IProcessStart() = default;
-    // CreateProcessW with no application name and `commandLine` as it stands, so the system
-    // finds the program in it the way WinExec does (a quoted first word, or the shortest run of
-    // words that names a file); shown normally, no handles inherited, the process and thread
-    // handles closed at once. kSuccess with the new process's id in `*processId`, or the
+    // CreateProcessW of `commandLine` as it stands. With an empty `application` the system finds
+    // the program in the line the way WinExec does (a quoted first word, or the shortest run of
+    // words that names a file); otherwise `application` is the program, a full path with its
+    // extension, and nothing is searched. Shown normally, no handles inherited, the process and
+    // thread handles closed at once. kSuccess with the new process's id in `*processId`, or the
     // system's error.
-    virtual Status Start(std::u16string_view commandLine, std::uint32_t* processId) = 0;
+    virtual Status Start(std::u16string_view application, std::u16string_view commandLine,
+                         std::uint32_t* processId) = 0;
 };
 
 }  // namespace platform

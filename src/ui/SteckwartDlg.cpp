@@ -121,9 +121,8 @@ bool CSteckwartDlg::OnDeviceChange(std::uint32_t event,
     return intake.OnDeviceChange(event, record);
 }
 
-std::intptr_t CSteckwartDlg::OnShellMediaChange(platform::ShellItem firstItem,
-                                                std::intptr_t event) {
-    return intake.OnShellMediaChange(firstItem, event);
+std::intptr_t CSteckwartDlg::OnShellMediaChange(std::uintptr_t wParam, std::intptr_t lParam) {
+    return intake.OnShellMediaChange(wParam, lParam);
 }
 
 void CSteckwartDlg::OnDpiChanged(std::uint32_t dpi, const platform::Rect& suggested) {

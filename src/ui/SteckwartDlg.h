@@ -120,8 +120,8 @@ public:
     bool OnDrawItem(std::uintptr_t controlId, int row, platform::IRowCanvas& canvas);
     // WM_DEVICECHANGE; `record` is absent when the event carries none.
     bool OnDeviceChange(std::uint32_t event, std::optional<std::span<const std::byte>> record);
-    // The shell's media message: the first item of its pair and the event.
-    std::intptr_t OnShellMediaChange(platform::ShellItem firstItem, std::intptr_t event);
+    // The shell's media message, its parameters as they arrived (read only through the shell).
+    std::intptr_t OnShellMediaChange(std::uintptr_t wParam, std::intptr_t lParam);
     // WM_DPICHANGED: the new DPI and the bounds the system suggests for it.
     void OnDpiChanged(std::uint32_t dpi, const platform::Rect& suggested);
     // The task bar was created again (after the shell restarted): the icon is added again.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "combib/kvcom/KVNUM_T.h"
 #include "lang/LanguageCatalogue.h"
 #include "lang/Product.h"
 
@@ -133,10 +134,24 @@ void CVazezozeProp::OnDeviceCheckChange(int line) {
 }
 
 void CVazezozeProp::OnOK() {
-    config_.Save();
+    const std::vector<std::u16string> unsaved = config_.Save();
     ports_.dialog.EndDialog(platform::dlgresult::kOk);
+    ReportUnsaved(unsaved);
     StoreAutorun();
     StoreLanguage();
+}
+
+void CVazezozeProp::ReportUnsaved(const std::vector<std::u16string>& names) {
+    if (names.empty()) {
+        return;
+    }
+    std::u16string list;
+    for (const std::u16string& name : names) {
+        list += (list.empty() ? u"" : u"\n") + name;
+    }
+    ports_.messageBox.Show(kvcom::FormatWithOneString(ports_.texts.LoadText(kSaveFailedText), list),
+                           product::kTitle,
+                           platform::mbstyle::kOk | platform::mbstyle::kIconExclamation);
 }
 
 void CVazezozeProp::StoreAutorun() {

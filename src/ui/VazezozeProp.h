@@ -7,8 +7,10 @@
 // switches from under it. OK saves the copy; Cancel throws it away.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/VazezozeData.h"
+#include "lang/LanguageResources.h"
 #include "platform/check_list.h"
 #include "platform/combo_box.h"
 #include "platform/dialog.h"
@@ -43,6 +45,8 @@ public:
     static constexpr int kLanguageComboId = 1557;
     static constexpr std::uint32_t kAutorunOnFailedText = 10000;
     static constexpr std::uint32_t kAutorunOffFailedText = 10001;
+    // %s: the names of the entries that were not saved, one a line.
+    static constexpr std::uint32_t kSaveFailedText = IDS_SAVE_FAILED;
 
     // Takes a copy of `config`; the caller's configuration is never touched.
     CVazezozeProp(const CVazezozeData& config, VazezozePropPorts ports);
@@ -72,6 +76,7 @@ private:
     // The number of catalogue entries, capped as the catalogue refresh caps it.
     std::uint32_t LanguageCount() const;
     std::u16string CatalogueValue(std::u16string_view name, std::uint32_t index) const;
+    void ReportUnsaved(const std::vector<std::u16string>& names);
     void StoreAutorun();
     void StoreLanguage();
     // The entry of the selected line of the entry list; null without a selection.

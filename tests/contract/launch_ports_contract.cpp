@@ -22,29 +22,36 @@ TEST_P(ClockContract, CountsSecondsSince1601) {
 }
 
 TEST_P(ProcessStartContract, AStartedProgramHasAProcessId) {
-    std::uint32_t processId = 0;
-    ASSERT_EQ(rig->Start().Start(rig->StartsCommand(), &processId), kSuccess);
-    EXPECT_NE(processId, 0u);
+    // The system finds the program in the line, or is told which it is.
+    for (const std::u16string& application : {std::u16string(), rig->StartsProgram()}) {
+        SCOPED_TRACE(Narrow(application));
+        std::uint32_t processId = 0;
+        ASSERT_EQ(rig->Start().Start(application, rig->StartsCommand(), &processId), kSuccess);
+        EXPECT_NE(processId, 0u);
+    }
 }
 
 TEST_P(ProcessStartContract, EachFailureHasItsError) {
     struct Case {
+        std::u16string application;
         std::u16string commandLine;
         std::vector<Status> errors;  // any of them
     };
     const Case cases[] = {
-        {rig->MissingFileCommand(), {kFileNotFound}},
+        {u"", rig->MissingFileCommand(), {kFileNotFound}},
         // Wine answers a missing folder as a missing file.
-        {rig->MissingFolderCommand(), rig->IsWine()
-                                          ? std::vector<Status>{kPathNotFound, kFileNotFound}
-                                          : std::vector<Status>{kPathNotFound}},
+        {u"", rig->MissingFolderCommand(),
+         rig->IsWine() ? std::vector<Status>{kPathNotFound, kFileNotFound}
+                       : std::vector<Status>{kPathNotFound}},
         // Windows answers ERROR_BAD_EXE_FORMAT; a start through WinExec would show it as 11.
-        {rig->NotAProgramCommand(), {kBadExeFormat, kBadFormat}},
+        {u"", rig->NotAProgramCommand(), {kBadExeFormat, kBadFormat}},
+        // The program named decides, not the line that would start another one.
+        {rig->MissingFileProgram(), rig->StartsCommand(), {kFileNotFound}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.commandLine));
+        SCOPED_TRACE(Narrow(c.application + u" | " + c.commandLine));
         std::uint32_t processId = 0xDEADBEEF;
-        const Status status = rig->Start().Start(c.commandLine, &processId);
+        const Status status = rig->Start().Start(c.application, c.commandLine, &processId);
         EXPECT_NE(std::find(c.errors.begin(), c.errors.end(), status), c.errors.end()) << status;
         EXPECT_EQ(processId, 0xDEADBEEF) << "left alone on failure";
     }

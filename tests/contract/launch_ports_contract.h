@@ -19,8 +19,11 @@
 struct ProcessStartRig {
     virtual ~ProcessStartRig() = default;
     virtual platform::IProcessStart& Start() = 0;
-    // A program that starts and ends at once.
+    // A program that starts and ends at once, and the full path of that program.
     virtual std::u16string StartsCommand() = 0;
+    virtual std::u16string StartsProgram() = 0;
+    // The full path of a program file that does not exist, in a folder that does.
+    virtual std::u16string MissingFileProgram() = 0;
     // A program file in a folder that exists / that does not exist.
     virtual std::u16string MissingFileCommand() = 0;
     virtual std::u16string MissingFolderCommand() = 0;

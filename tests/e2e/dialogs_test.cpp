@@ -14,6 +14,8 @@
 #include "support/product_settings.h"
 #include "support/window_probe.h"
 
+#include <sddl.h>
+
 using platform::win32::ScopedRegKey;
 
 namespace {
@@ -283,6 +285,73 @@ TEST_F(AgentDialogs, CancelLeavesTheRegistryAsItWas) {
     EXPECT_EQ(GetString(Entry(L"PicView32"), L"Files"), files);
     EXPECT_EQ(GetString(std::wstring(kProfileKey) + L"\\Landessprache", L"DLL"), selection);
     EXPECT_NE(GetDword(std::wstring(kProfileKey) + L"\\Settings", L"Autorun"), 0u);
+}
+
+// A key of the user's whose values nobody may write while it lives (everything else stays
+// allowed); its own security comes back afterwards.
+class ValuesLocked {
+public:
+    explicit ValuesLocked(const std::wstring& key) {
+        HKEY raw = nullptr;
+        if (::RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, READ_CONTROL | WRITE_DAC, &raw) !=
+            ERROR_SUCCESS) {
+            return;
+        }
+        key_.Reset(raw);
+        DWORD size = 0;
+        ::RegGetKeySecurity(key_.Get(), DACL_SECURITY_INFORMATION, nullptr, &size);
+        saved_.resize(size);
+        PSECURITY_DESCRIPTOR locked = nullptr;
+        locked_ =
+            !saved_.empty() &&
+            ::RegGetKeySecurity(key_.Get(), DACL_SECURITY_INFORMATION, saved_.data(), &size) ==
+                ERROR_SUCCESS &&
+            ::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                L"D:(D;;0x0002;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1, &locked, nullptr) &&
+            ::RegSetKeySecurity(key_.Get(), DACL_SECURITY_INFORMATION, locked) == ERROR_SUCCESS;
+        ::LocalFree(locked);
+    }
+    ~ValuesLocked() {
+        if (locked_) {
+            ::RegSetKeySecurity(key_.Get(), DACL_SECURITY_INFORMATION, saved_.data());
+        }
+    }
+    ValuesLocked(const ValuesLocked&) = delete;
+    ValuesLocked& operator=(const ValuesLocked&) = delete;
+    bool Locked() const { return locked_; }
+
+private:
+    ScopedRegKey key_;
+    std::vector<BYTE> saved_;
+    bool locked_ = false;
+};
+
+TEST_F(AgentDialogs, AnEntryThatOkCannotSaveIsNamedInAMessage) {
+    StartAgent();
+    HWND dialog = OpenProperties();
+    ASSERT_NE(dialog, nullptr);
+    {
+        const ValuesLocked locked(Entry(L"TextWnd"));
+        ASSERT_TRUE(locked.Locked());
+        ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        ASSERT_TRUE(Gone(dialog));
+        HWND box = e2e::WaitForMessageBox(agent_->Id(), 20000);
+        ASSERT_NE(box, nullptr) << "no message about the entry that was not saved";
+        std::wstring shown;
+        for (const std::wstring& text : e2e::StaticTexts(box)) {
+            shown += text;
+        }
+        EXPECT_EQ(shown,
+                  L"Die Einstellungen dieser Anwendungen konnten nicht gespeichert werden:\n"
+                  L"Note Taker");
+        ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Screenshot(box, L"save_failed.bmp");
+        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(probe::WaitFor([&] { return e2e::FindMessageBox(agent_->Id()) == nullptr; }));
+    }
+    EXPECT_EQ(GetString(Entry(L"PicView32"), L"Files"),
+              L"<1>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG;<0>SCAN????.RAW;");
+    EXPECT_EQ(GetDword(Entry(L"TextWnd"), L"Activ"), 0u);
 }
 
 // Keys as the user types them, through the system's input queue to the window with the focus.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include "support/window_probe.h"
 
 using platform::win32::ScopedKernelHandle;
@@ -29,7 +31,7 @@ bool Exists(const std::wstring& path) {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::optional<DWORD> RunToEnd(std::wstring commandLine, DWORD milliseconds) {
+std::optional<DWORD> RunToEnd(std::wstring commandLine, DWORD milliseconds, DWORD* processId) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -39,12 +41,46 @@ std::optional<DWORD> RunToEnd(std::wstring commandLine, DWORD milliseconds) {
     }
     ::CloseHandle(info.hThread);
     ScopedKernelHandle process(info.hProcess);
+    if (processId != nullptr) {
+        *processId = info.dwProcessId;
+    }
     if (::WaitForSingleObject(process.Get(), milliseconds) != WAIT_OBJECT_0) {
         return std::nullopt;
     }
     DWORD code = 0;
     ::GetExitCodeProcess(process.Get(), &code);
     return code;
+}
+
+namespace {
+
+std::optional<PROCESSENTRY32W> ProcessEntry(DWORD processId) {
+    ScopedKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = snapshot && ::Process32FirstW(snapshot.Get(), &entry); more;
+         more = ::Process32NextW(snapshot.Get(), &entry)) {
+        if (entry.th32ProcessID == processId) {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DWORD> ParentProcessId(DWORD processId) {
+    const std::optional<PROCESSENTRY32W> entry = ProcessEntry(processId);
+    return entry ? std::optional<DWORD>(entry->th32ParentProcessID) : std::nullopt;
+}
+
+std::optional<std::wstring> ProgramName(DWORD processId) {
+    const std::optional<PROCESSENTRY32W> entry = ProcessEntry(processId);
+    if (!entry) {
+        return std::nullopt;
+    }
+    const std::wstring path = entry->szExeFile;
+    return path.substr(path.find_last_of(L"\\/") + 1);
 }
 
 std::optional<std::wstring> ReadText(HKEY root, const std::wstring& key, const wchar_t* name) {

@@ -34,8 +34,15 @@ std::wstring TestFolder();
 std::wstring ProgramFolder();
 bool Exists(const std::wstring& path);
 
-// Runs a command line to its end; its exit code, or nothing when it did not start or end.
-std::optional<DWORD> RunToEnd(std::wstring commandLine, DWORD milliseconds = 120000);
+// Runs a command line to its end; its exit code, or nothing when it did not start or end. The
+// started process's id goes to `processId` when given.
+std::optional<DWORD> RunToEnd(std::wstring commandLine, DWORD milliseconds = 120000,
+                              DWORD* processId = nullptr);
+
+// The process that started a process, and the file name of a process's program ("explorer.exe"),
+// from the system's list of processes; nothing when the process is not in it.
+std::optional<DWORD> ParentProcessId(DWORD processId);
+std::optional<std::wstring> ProgramName(DWORD processId);
 
 std::optional<std::wstring> ReadText(HKEY root, const std::wstring& key, const wchar_t* name);
 std::optional<DWORD> ReadNumber(HKEY root, const std::wstring& key, const wchar_t* name);

@@ -24,24 +24,55 @@ std::wstring SetupPath() {
     return TestFolder() + L"..\\installer\\prg517u-setup.exe";
 }
 
-std::optional<DWORD> RunSetup() {
-    return RunToEnd(L"\"" + SetupPath() + L"\" /S");
+std::optional<DWORD> RunSetup(const std::wstring& options = L"", DWORD* processId = nullptr) {
+    return RunToEnd(L"\"" + SetupPath() + L"\" /S" + options, 120000, processId);
 }
 
-// Installs and waits for the agent that the installer starts.
+// Installs and waits for the agent that the installer starts, which the desktop's shell starts
+// for it, not the installer itself.
 RunningAgent InstallAndWaitForAgent() {
-    const std::optional<DWORD> exitCode = RunSetup();
+    DWORD setup = 0;
+    const std::optional<DWORD> exitCode = RunSetup(L"", &setup);
     EXPECT_EQ(exitCode, std::optional<DWORD>(0)) << "silent install";
     std::optional<RunningAgent> agent = WaitForAgent();
     EXPECT_TRUE(agent.has_value()) << "the installer did not start the agent";
+    if (!agent) {
+        return RunningAgent{};
+    }
+    const std::optional<DWORD> parent = ParentProcessId(agent->id);
+    EXPECT_TRUE(parent.has_value());
+    EXPECT_NE(parent, std::optional<DWORD>(setup)) << "the agent is the installer's child";
+    EXPECT_EQ(parent ? ProgramName(*parent) : std::nullopt,
+              std::optional<std::wstring>(L"explorer.exe"))
+        << "the desktop's shell did not start the agent";
+    return std::move(*agent);
+}
+
+// An agent that runs from another folder than the program folder: the one built beside the tests.
+RunningAgent StartAgentOfAnotherFolder() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    std::wstring commandLine = L"\"" + TestFolder() + L"prg517u.exe\" manuell";
+    EXPECT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &startup, &info));
+    ScopedKernelHandle thread(info.hThread), process(info.hProcess);
+    std::optional<RunningAgent> agent = WaitForAgent();
+    EXPECT_TRUE(agent.has_value()) << "the agent of the other folder did not start";
     return agent ? std::move(*agent) : RunningAgent{};
 }
 
-TEST(Installer, SilentInstallPutsTheFilesRegistersTheAgentAndStartsIt) {
+TEST(Installer,
+     SilentInstallStopsAnAgentOfAnotherFolderPutsTheFilesAndStartsItsOwnThroughTheShell) {
     ASSERT_TRUE(Exists(SetupPath())) << "the installer was not built";
     ASSERT_FALSE(Exists(ProgramFolder())) << "not a fresh machine";
+    // Nothing is installed that could stop it: the installer sets its stop event itself.
+    const RunningAgent other = StartAgentOfAnotherFolder();
+    ASSERT_TRUE(other.process);
 
     const RunningAgent agent = InstallAndWaitForAgent();
+    EXPECT_EQ(::WaitForSingleObject(other.process.Get(), 0), WAIT_OBJECT_0)
+        << "the agent of the other folder still runs";
 
     for (const wchar_t* file : kProductFiles) {
         EXPECT_TRUE(Exists(ProgramFolder() + file)) << "missing: " << file;
@@ -117,7 +148,7 @@ TEST(Installer, UpgradeStopsTheRunningAgentFirstKeepsSettingsAndEntriesAndGivesU
     const ScopedKernelHandle hung(::CreateMutexW(nullptr, FALSE, kAgentMutex));
     ASSERT_TRUE(hung);
     ::DeleteFileW((ProgramFolder() + L"prg517u-check.exe").c_str());
-    EXPECT_EQ(RunSetup(), std::optional<DWORD>(3));
+    EXPECT_EQ(RunSetup(L" /AGENTSTOPWAIT=2"), std::optional<DWORD>(3));
     EXPECT_FALSE(Exists(ProgramFolder() + L"prg517u-check.exe")) << "a file was replaced";
     EXPECT_TRUE(Exists(ProgramFolder() + L"prg517u.exe"));
 }

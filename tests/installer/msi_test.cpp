@@ -183,6 +183,17 @@ TEST(Msi, SilentInstallRegistersTheAgentWithoutStartingItAndRemovalLeavesOnlyLau
     PutEntry(HKEY_CURRENT_USER, L"FwUserPlayer", L"Player");
     ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, kProfileKey)) << "the agent made no profile";
 
+    // The setup program refuses to install over the package, before it stops or changes anything.
+    const std::wstring setup = TestFolder() + L"..\\installer\\prg517u-setup.exe";
+    if (Exists(setup)) {
+        EXPECT_EQ(RunToEnd(L"\"" + setup + L"\" /S"), std::optional<DWORD>(4));
+        EXPECT_EQ(::WaitForSingleObject(agent.process.Get(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
+            << "the setup program stopped the agent";
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, setupKey));
+        EXPECT_FALSE(Exists(ProgramFolder() + L"uninstall.exe"));
+        EXPECT_EQ(InstalledProducts(), products);
+    }
+
     // Removal by product code, as a deployment tool does; the running agent is stopped first.
     ASSERT_EQ(Msiexec(L"/x", products[0]), kSuccess) << "silent removal";
     EXPECT_EQ(::WaitForSingleObject(agent.process.Get(), 0), WAIT_OBJECT_0);

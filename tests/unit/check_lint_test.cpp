@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "check/Lint.h"
-#include "check/ProgramPath.h"
 #include "check/RegistryParts.h"
 #include "config/VazezozeData.h"
+#include "launch/ProgramPath.h"
 #include "platform/fake/file_search_fake.h"
 #include "platform/fake/registry_fake.h"
 #include "support/launcher_entry.h"
@@ -150,7 +150,7 @@ TEST(CheckProgramTest, TheProgramOfACommandLine) {
     files.AddFile(u"C:\\Program Files\\App\\app.exe");
     files.AddFile(u"C:\\Tools\\tool.exe");
     files.AddFolder(u"C:\\Tools\\folder.exe");
-    using Result = check::ProgramCheck::Result;
+    using Result = launch::ProgramCheck::Result;
     struct Case {
         std::u16string prog;
         Result result;
@@ -169,32 +169,45 @@ TEST(CheckProgramTest, TheProgramOfACommandLine) {
         {u"", Result::kNotChecked, u""},
     };
     for (const Case& c : cases) {
-        const check::ProgramCheck check = check::CheckProgram(c.prog, files);
+        const launch::ProgramCheck check = launch::CheckProgram(c.prog, files);
         EXPECT_EQ(check.result, c.result) << Narrow(c.prog);
         EXPECT_EQ(check.program, c.program) << Narrow(c.prog);
     }
 }
 
-TEST(CheckLintTest, QuotingIsAdvisedOnlyForABlankInsideTheProgramsPath) {
+TEST(CheckLintTest, AnUnquotedProgramPathWithBlanksIsAFindingOfItsOwnWhetherOrNotItIsThere) {
+    const std::u16string real = u"C:\\Program Files\\App\\app.exe";
     struct Case {
         std::u16string prog;
-        bool advised;
+        bool exists;  // the program at `real`, and C:\Tools\tool.exe
+        std::vector<LintCode> codes;
     };
     const Case cases[] = {
-        {u"C:\\Program Files\\App\\app.exe /tray", true},
-        {u"C:\\Tools\\gone.exe /tray", false},
-        {u"\"C:\\Program Files\\App\\app.exe\" /tray", false},
+        {real + u" /tray", true, {LintCode::kUnquotedPathWithBlanks}},
+        {real, true, {LintCode::kUnquotedPathWithBlanks}},
+        {real + u" /tray", false, {LintCode::kProgramNotFound, LintCode::kUnquotedPathWithBlanks}},
+        {u"\"" + real + u"\" /tray", true, {}},
+        {u"\"" + real + u"\" /tray", false, {LintCode::kProgramNotFound}},
+        // Blanks only between the program and its arguments.
+        {u"C:\\Tools\\tool.exe /tray C:\\x y", true, {}},
+        {u"C:\\Tools\\gone.exe /tray", false, {LintCode::kProgramNotFound}},
+        {u"C:\\Tools\\tool /tray", true, {}},
     };
     for (const Case& c : cases) {
         FakeRegistry registry;
         platform::FakeFileSearch files;
+        if (c.exists) {
+            files.AddFile(real);
+            files.AddFile(u"C:\\Tools\\tool.exe");
+        }
         PutEntry(registry, kCurrentUser, u"U", u"");
         registry.PutString(kCurrentUser, kLauncher + u"U", u"Prog", c.prog);
-        const std::vector<check::LintFinding> findings =
-            check::LintConfiguration(check::ReadRegistryParts(registry), registry, files);
-        ASSERT_EQ(findings.size(), 1u) << Narrow(c.prog);
-        EXPECT_EQ(findings[0].code, LintCode::kProgramNotFound);
-        EXPECT_EQ(findings[0].message.find(u"quote") != std::u16string::npos, c.advised)
-            << Narrow(c.prog);
+        std::vector<LintCode> codes;
+        for (const check::LintFinding& finding :
+             check::LintConfiguration(check::ReadRegistryParts(registry), registry, files)) {
+            codes.push_back(finding.code);
+            EXPECT_EQ(finding.text, c.prog);
+        }
+        EXPECT_EQ(codes, c.codes) << Narrow(c.prog) << (c.exists ? " (there)" : " (not there)");
     }
 }

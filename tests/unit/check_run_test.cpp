@@ -231,3 +231,38 @@ TEST_F(CheckRunTest, NoConfigurationAtAllIsNoError) {
     EXPECT_EQ(Json({u"M:\\"}, check::kExitNothing)[u"entries"].Items().size(), 0u);
     EXPECT_EQ(Json({u"--lint"}, check::kExitClaimed)[u"findings"].Items().size(), 0u);
 }
+
+TEST_F(CheckRunTest, ControlCharactersOfNamesAreShownEscapedAndForgeNoLinesOfTheTextReport) {
+    // A file name on the medium and an entry's name that try to end the report's lines, add
+    // forged ones and steer the console.
+    const std::u16string file = u"a\x1B[2Jb\r\nCandidates: 0\tc\x7F\x85\x2028.jpg";
+    PutEntry(kCurrentUser, u"PicView", u"Viewer\nNothing claims it", u"<1>*.jpg;");
+    files.AddFile(u"M:\\" + file);
+    const check::CheckOutput output = Run({u"M:\\"});
+    EXPECT_EQ(output.exitCode, 0) << Narrow(output.err);
+
+    const std::u16string shown = u"a\\x1B[2Jb\\x0D\\x0ACandidates: 0\\x09c\\x7F\\x85\\u2028.jpg";
+    EXPECT_NE(output.out.find(u"\"" + shown + u"\": taken"), std::u16string::npos)
+        << Narrow(output.out);
+    EXPECT_NE(output.out.find(u"(Viewer\\x0ANothing claims it)"), std::u16string::npos);
+    std::size_t lines = 0;
+    for (const char16_t c : output.out) {
+        lines += c == u'\n' ? 1 : 0;
+        EXPECT_TRUE(c == u'\n' || (c >= 0x20 && (c < 0x7F || c > 0x9F) && c != 0x2028))
+            << "a raw control character " << static_cast<int>(c);
+    }
+    // Every line of the report begins with one of its own words or an indent: none begins with a
+    // text from the medium or the entry.
+    std::size_t start = 0;
+    for (std::size_t end = output.out.find(u'\n'); end != std::u16string::npos;
+         start = end + 1, end = output.out.find(u'\n', start)) {
+        const std::u16string line = output.out.substr(start, end - start);
+        EXPECT_FALSE(line.starts_with(u"Candidates: 0")) << Narrow(line);
+        EXPECT_FALSE(line.starts_with(u"Nothing claims it")) << Narrow(line);
+    }
+    EXPECT_GT(lines, 5u);
+
+    // The JSON document keeps the texts as they are, escaped by JSON's own rules.
+    const JsonValue json = Json({u"M:\\"}, 0);
+    EXPECT_EQ(json[u"candidates"].Items().at(0)[u"found"].String(), file);
+}

@@ -146,7 +146,9 @@ TEST_F(EventIntakeTest, RegistersForTheUsbIoClassAndTheShellsMediaEventsAndRelea
     ASSERT_EQ(notifications.deviceClasses.size(), 1u);
     EXPECT_EQ(notifications.deviceClasses[0], kUsbIoInterfaceClass);
     ASSERT_EQ(notifications.shellRegistrations.size(), 1u);
-    EXPECT_EQ(notifications.shellRegistrations[0].sources, 0x1003u);
+    // Interrupt and shell level, recursive, in the new delivery form that only the shell's lock
+    // reads.
+    EXPECT_EQ(notifications.shellRegistrations[0].sources, 0x9003u);
     EXPECT_EQ(notifications.shellRegistrations[0].events, 0x60u);
     EXPECT_EQ(notifications.shellRegistrations[0].message, 0x0458u);
 
@@ -247,12 +249,26 @@ TEST_F(EventIntakeTest, AChangeWithoutDetailsScansAndPassesOnANewMediumOrTheLast
 }
 
 TEST_F(EventIntakeTest, ShellMediaEventsNameTheFirstItemsPath) {
-    notifications.itemPaths = {{0x100, u"E:\\"}, {0x200, u"C:\\mnt\\card"}};
-    EXPECT_EQ(intake.OnShellMediaChange(0x100, 0x20), 0);
-    EXPECT_EQ(intake.OnShellMediaChange(0x200, 0x40), 0);
-    intake.OnShellMediaChange(0x300, 0x20);  // no file-system path
-    intake.OnShellMediaChange(0, 0x20);
-    intake.OnShellMediaChange(0x100, 0x08);  // another event
+    // Message parameters (the shell's handle, the sender's process) and what they lock to.
+    notifications.shellChanges = {{{0x100, 40}, {0x20, u"E:\\"}},
+                                  {{0x200, 40}, {0x40, u"C:\\mnt\\card"}},
+                                  {{0x300, 40}, {0x20, u""}},       // no file-system path
+                                  {{0x400, 40}, {0x08, u"E:\\"}}};  // another event
+    EXPECT_EQ(intake.OnShellMediaChange(0x100, 40), 0);
+    EXPECT_EQ(intake.OnShellMediaChange(0x200, 40), 0);
+    intake.OnShellMediaChange(0x300, 40);
+    intake.OnShellMediaChange(0x400, 40);
     EXPECT_EQ(sink.events,
               (std::vector<Event>{{"inserted", u"E:\\"}, {"removed", u"C:\\mnt\\card\\"}}));
+}
+
+TEST_F(EventIntakeTest, AShellMessageThatDoesNotLockChangesNothing) {
+    // What another program can post: the old delivery form's address of an item pair, the event
+    // in lParam, or a handle of the shell's with the wrong process.
+    notifications.shellChanges = {{{0x100, 40}, {0x20, u"E:\\"}}};
+    for (const auto& [wParam, lParam] : std::vector<std::pair<std::uintptr_t, std::intptr_t>>{
+             {1, 0x20}, {0x100, 0x20}, {0x100, 41}, {0, 0}, {~std::uintptr_t{0}, -1}}) {
+        EXPECT_EQ(intake.OnShellMediaChange(wParam, lParam), 0);
+    }
+    EXPECT_TRUE(sink.events.empty());
 }

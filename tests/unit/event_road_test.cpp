@@ -73,7 +73,8 @@ protected:
     platform::FakeGlobalAtoms atoms;
     platform::FakeTimers timers;
     platform::FakeMessageBox messages;
-    CLauncher launcher{LauncherPorts{targets, processes, atoms, timers, clock, messages, texts}};
+    CLauncher launcher{
+        LauncherPorts{targets, processes, atoms, timers, clock, messages, texts, files}};
     platform::FakeListView listView;
     CSmartListCtrl list{listView};
     platform::FakeVolumes volumes;

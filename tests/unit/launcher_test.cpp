@@ -8,6 +8,7 @@
 #include "lang/Product.h"
 #include "platform/fake/atoms_fake.h"
 #include "platform/fake/clock_fake.h"
+#include "platform/fake/file_search_fake.h"
 #include "platform/fake/message_box_fake.h"
 #include "platform/fake/process_start_fake.h"
 #include "platform/fake/target_windows_fake.h"
@@ -89,12 +90,14 @@ protected:
     FakeTimers timers;
     FakeClock clock;
     FakeMessageBox boxes;
+    FakeFileSearch files;
     FakeTextLoader texts{{{10019, u"No memory."},
                           {10020, u"Bad format: %s"},
                           {10021, u"No folder: %s"},
                           {10022, u"No file: %s"},
                           {10024, u"Start failed: %s"}}};
-    CLauncher launcher{LauncherPorts{windows, processes, atoms, timers, clock, boxes, texts}};
+    CLauncher launcher{
+        LauncherPorts{windows, processes, atoms, timers, clock, boxes, texts, files}};
 };
 
 TEST(BuildCommand, FileAndDeviceCommands) {
@@ -175,6 +178,50 @@ TEST_F(LauncherTest, AStartedTargetGetsTheCommandWhenItsWindowAppears) {
         EXPECT_NE(std::find(windows.log.begin(), windows.log.end(), "allow " + started),
                   windows.log.end());
         launcher.ReleaseAll();
+    }
+}
+
+TEST_F(LauncherTest, AnUnquotedProgramWithBlanksIsStartedByTheLongestRunOfWordsThatNamesAFile) {
+    const std::u16string real = u"C:\\Program Files\\Vendor\\app.exe";
+    const std::u16string planted = u"C:\\Program.exe";
+    struct Case {
+        const char* what;
+        std::u16string prog;
+        std::vector<std::u16string> existing;
+        std::u16string application;  // empty: the system reads the line
+        std::u16string commandLine;
+    };
+    const Case cases[] = {
+        {"quoted", u"\"" + real + u"\" /x", {real, planted}, u"", u"\"" + real + u"\" /x"},
+        {"unquoted without blanks",
+         u"C:\\Tools\\app.exe",
+         {u"C:\\Tools\\app.exe"},
+         u"",
+         u"C:\\Tools\\app.exe"},
+        {"unquoted with blanks", real + u" /x", {real}, real, u"\"" + real + u"\" /x"},
+        {"a planted shorter prefix", real + u" /x", {real, planted}, real, u"\"" + real + u"\" /x"},
+        {"a name without extension",
+         u"C:\\Tools\\tool  -a b",
+         {u"C:\\Tools\\tool.exe"},
+         u"C:\\Tools\\tool.exe",
+         u"\"C:\\Tools\\tool.exe\"  -a b"},
+        {"the whole line names the program", real, {real, planted}, real, u"\"" + real + u"\""},
+        {"nothing exists", real + u" /x", {}, u"", real + u" /x"},
+        {"no absolute path", u"app.exe /x", {u"C:\\app.exe"}, u"", u"app.exe /x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files = FakeFileSearch();
+        for (const std::u16string& path : c.existing) {
+            files.AddFile(path);
+        }
+        processes.started.clear();
+        processes.applications.clear();
+        CVazezozeDataItem candidate = FileCandidate(u"data.abc");
+        candidate.prog = c.prog;
+        Launch(candidate);
+        EXPECT_EQ(processes.applications, std::vector<std::u16string>{c.application});
+        EXPECT_EQ(processes.started, std::vector<std::u16string>{c.commandLine});
     }
 }
 
@@ -325,7 +372,8 @@ TEST_F(LauncherTest, TheWindowsEndDeletesEveryOutstandingAtom) {
     Running();
     const Atom foreign = atoms.Add(u"another program's atom");
     {
-        CLauncher scoped{LauncherPorts{windows, processes, atoms, timers, clock, boxes, texts}};
+        CLauncher scoped{
+            LauncherPorts{windows, processes, atoms, timers, clock, boxes, texts, files}};
         scoped.LaunchCandidate(FileCandidate(u"a.abc"), u"E:\\", kAgentWindow);
         scoped.LaunchCandidate(FileCandidate(u"b.abc"), u"E:\\", kAgentWindow);
         scoped.ReleaseAll();

@@ -146,7 +146,8 @@ protected:
     platform::FakeProcessStart processes;
     platform::FakeGlobalAtoms atoms;
     platform::FakeMessageBox messages;
-    CLauncher launcher{LauncherPorts{targets, processes, atoms, timers, clock, messages, texts}};
+    CLauncher launcher{
+        LauncherPorts{targets, processes, atoms, timers, clock, messages, texts, files}};
     RecordedDialogs dialogs;
     std::unique_ptr<CSteckwartDlg> dialog;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lang/LanguageCatalogue.h"
+#include "lang/Product.h"
 #include "platform/fake/check_list_fake.h"
 #include "platform/fake/combo_box_fake.h"
 #include "platform/fake/dialog_fake.h"
@@ -24,13 +25,17 @@ std::u16string EntryPath(std::u16string_view key) {
     return std::u16string(vazezoze::kLauncherKey) + std::u16string(key);
 }
 
-// Counts what reaches the registry as a change, and passes everything on.
+// Counts what reaches the registry as a change, and passes everything on, unless its value
+// writes are to fail.
 class WatchedRegistry final : public ForwardingRegistry {
 public:
     using ForwardingRegistry::ForwardingRegistry;
     Status SetValue(RegHandle key, std::u16string_view name, std::uint32_t type,
                     const std::uint8_t* data, std::uint32_t size) override {
         ++changes;
+        if (failWrites) {
+            return kAccessDenied;
+        }
         return ForwardingRegistry::SetValue(key, name, type, data, size);
     }
     Status DeleteValue(RegHandle key, std::u16string_view name) override {
@@ -43,6 +48,7 @@ public:
     }
 
     int changes = 0;
+    bool failWrites = false;
 };
 
 struct FakeAutorun final : IAutorunSetting {
@@ -69,7 +75,9 @@ struct FakeAutorun final : IAutorunSetting {
 class VazezozePropTest : public ::testing::Test {
 protected:
     VazezozePropTest() {
-        texts.texts = {{10000, u"Autostart an: Fehler"}, {10001, u"Autostart aus: Fehler"}};
+        texts.texts = {{10000, u"Autostart an: Fehler"},
+                       {10001, u"Autostart aus: Fehler"},
+                       {10025, u"Nicht gespeichert:\n%s"}};
         // Two entries, the second switched off, as installers write them.
         Install(kLocalMachine, u"PicView32", u"Picture Viewer", 1,
                 u"<1>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG;<0>SCAN????.RAW;", u"<1>298;<0>512;");
@@ -308,6 +316,21 @@ TEST_F(VazezozePropTest, AFailedAutostartWriteIsReportedWithTheTextOfItsDirectio
         EXPECT_EQ(messages.shown[0].style, mbstyle::kOk | mbstyle::kIconExclamation);
         EXPECT_EQ(Selection(u"DLL"), u"prg517u_DEU.dll") << "the language is still written";
     }
+}
+
+TEST_F(VazezozePropTest, AFailedSaveIsReportedWithTheEntriesNamesAndTheRestOfOkStillRuns) {
+    Opened();
+    ClickBox(entries, prop->entryList, 0, &CVazezozeProp::OnEntryCheckChange);
+    dialog.CheckButton(1008, bst::kUnchecked);
+    registry.failWrites = true;
+    prop->OnOK();
+    EXPECT_EQ(dialog.endResult, dlgresult::kOk);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, u"Nicht gespeichert:\nPicture Viewer\nNote Taker");
+    EXPECT_EQ(messages.shown[0].caption, product::kTitle);
+    EXPECT_EQ(messages.shown[0].style, mbstyle::kOk | mbstyle::kIconExclamation);
+    EXPECT_EQ(autorun.writes, std::vector<int>{0}) << "the automatic start is still stored";
+    EXPECT_FALSE(StoredActiv(u"PicView32").has_value());
 }
 
 TEST_F(VazezozePropTest, CancelWritesNothingAndLeavesTheMainConfigurationAsItWas) {

@@ -1,5 +1,8 @@
+#include <functional>
+#include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include "config/VazezozeData.h"
 #include "platform/fake/registry_fake.h"
 #include "support/config_invariants.h"
+#include "support/forwarding_registry.h"
 #include "support/launcher_entry.h"
 #include "support/text.h"
 
@@ -260,6 +264,106 @@ TEST_F(VazezozeStore, SaveWritesEveryEntryAndDeletesNothing) {
     EXPECT_EQ(registry.GetDword(kCurrentUser, Path(u"Empty"), u"Extra"), 42u);
     EXPECT_TRUE(registry.HasKey(kCurrentUser, Path(u"Empty\\Child")));
     EXPECT_EQ(registry.GetString(kCurrentUser, Path(u"NoName"), u"Prog"), u"p.exe");
+}
+
+// A registry whose value writes fail from the armed one on, counted from 1.
+class FailingFromWrite final : public ForwardingRegistry {
+public:
+    using ForwardingRegistry::ForwardingRegistry;
+    Status SetValue(RegHandle key, std::u16string_view name, std::uint32_t type,
+                    const std::uint8_t* data, std::uint32_t size) override {
+        ++writes;
+        if (failFrom != 0 && writes >= failFrom) {
+            return kAccessDenied;
+        }
+        return ForwardingRegistry::SetValue(key, name, type, data, size);
+    }
+    int failFrom = 0;  // 0: none fails
+    int writes = 0;
+};
+
+// What the entries claim, by key: the elements switched on of an entry that is switched on.
+std::map<std::u16string, std::set<std::u16string>> Claims(IRegistry& registry) {
+    CVazezozeData config(registry);
+    config.Load();
+    std::map<std::u16string, std::set<std::u16string>> claims;
+    for (int i = 0; i < config.entries.GetCount(); ++i) {
+        const CVazezozeDataItem& entry = config.entries.GetAt(i);
+        std::set<std::u16string>& claimed = claims[entry.key];
+        for (int f = 0; entry.active && f < static_cast<int>(entry.files.size()); ++f) {
+            if (entry.IsFileOn(f)) {
+                claimed.insert(u"file " + entry.files[f].substr(3));
+            }
+        }
+        for (int d = 0; entry.active && d < static_cast<int>(entry.devs.size()); ++d) {
+            if (entry.IsDevOn(d)) {
+                claimed.insert(u"device " + entry.devs[d].substr(3));
+            }
+        }
+    }
+    return claims;
+}
+
+TEST_F(VazezozeStore, ASaveThatStopsAtAnyWriteLeavesEntriesClaimingAtLeastWhatTheyDidAndNamesThem) {
+    // An entry of the machine part that the user never saved, and one that the user's copy
+    // replaces; in each the user switches on what was off. Every write in turn fails, and so do
+    // the ones after it (a registry that broke off for good).
+    const std::function<void(FakeRegistry&)> installed = [](FakeRegistry& r) {
+        PutLauncherEntry(r, kLocalMachine, u"PicView32",
+                         {u"Picture Viewer", u"C:\\Tools\\picview.exe /tray", 1,
+                          u"<1>*.JPG;<0>*.RAW;", u"<1>298;"});
+        PutLauncherEntry(r, kLocalMachine, u"Player",
+                         {u"Player", u"C:\\Tools\\player.exe", 1, u"<1>*.mp3;", u""});
+        PutLauncherEntry(r, kCurrentUser, u"Player",
+                         {u"Player", u"C:\\Tools\\player.exe", 0, u"<1>*.mp3;<0>*.ogg;", u""});
+    };
+    const std::map<std::u16string, std::set<std::u16string>> wanted = {
+        {u"PicView32", {u"file *.JPG", u"file *.RAW", u"device 298"}},
+        {u"Player", {u"file *.mp3", u"file *.ogg"}}};
+    constexpr int kWritesPerEntry = 5;
+    for (int failFrom = 1; failFrom <= 2 * kWritesPerEntry + 1; ++failFrom) {
+        SCOPED_TRACE("writes fail from write " + std::to_string(failFrom));
+        FakeRegistry store;
+        installed(store);
+        const auto before = Claims(store);
+        FailingFromWrite failing(store);
+        CVazezozeData edited(failing);
+        edited.Load();
+        edited.entries.GetAt(0).SetFileOn(1, true);
+        edited.entries.GetAt(1).active = true;
+        edited.entries.GetAt(1).SetFileOn(1, true);
+        failing.writes = 0;
+        failing.failFrom = failFrom;
+
+        const Texts unsaved = edited.Save();
+
+        const auto after = Claims(store);
+        for (const auto& [key, claimed] : before) {
+            ASSERT_TRUE(after.contains(key)) << Narrow(key) << " is no entry any more";
+            for (const std::u16string& element : claimed) {
+                EXPECT_TRUE(after.at(key).contains(element))
+                    << Narrow(key) << " no longer claims " << Narrow(element);
+            }
+        }
+        if (failFrom > 2 * kWritesPerEntry) {
+            EXPECT_TRUE(unsaved.empty());
+            EXPECT_EQ(after, wanted);
+        } else if (failFrom > kWritesPerEntry) {
+            EXPECT_EQ(unsaved, Texts{u"Player"});
+            EXPECT_EQ(after.at(u"PicView32"), wanted.at(u"PicView32"));
+        } else {
+            EXPECT_EQ(unsaved, (Texts{u"Picture Viewer", u"Player"}));
+        }
+    }
+}
+
+TEST_F(VazezozeStore, WithoutTheUsersLauncherKeyEveryEntryIsReportedUnsaved) {
+    Install(kLocalMachine, u"M", u"Machine entry", u"p.exe");
+    Install(kLocalMachine, u"N", u"Other entry", u"q.exe");
+    registry.DenyAccess(kCurrentUser, kLauncherKey, regaccess::kAllAccess);
+    config.Load();
+    EXPECT_EQ(config.Save(), (Texts{u"Machine entry", u"Other entry"}));
+    EXPECT_FALSE(registry.HasKey(kCurrentUser, Path(u"M")));
 }
 
 TEST_F(VazezozeStore, TextsWithoutTerminatorKeepTheirLastCharacterThroughARoundTrip) {

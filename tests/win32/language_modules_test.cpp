@@ -37,11 +37,11 @@ const char* const kShippedCodes[] = {"DEU", "ENU", "FRA", "RUS", "JPN", "PLK",
 constexpr std::uint32_t kAllTexts[] = {
     IDS_MODULE_CHECK,  IDS_AUTORUN_ON_FAILED, IDS_AUTORUN_OFF_FAILED, IDS_NO_SELECTION,
     IDS_COLUMN_NAME,   IDS_COLUMN_OBJECT,     IDS_START_NO_MEMORY,    IDS_START_BAD_FORMAT,
-    IDS_START_NO_PATH, IDS_START_NO_FILE,     IDS_START_FAILED,       IDS_TRAY_TIP,
-    IDS_ABOUT_TEXT,    IDS_BAD_HEX_CHARACTER};
+    IDS_START_NO_PATH, IDS_START_NO_FILE,     IDS_START_FAILED,       IDS_SAVE_FAILED,
+    IDS_TRAY_TIP,      IDS_ABOUT_TEXT,        IDS_BAD_HEX_CHARACTER};
 constexpr std::uint32_t kFormatTexts[] = {IDS_START_BAD_FORMAT, IDS_START_NO_PATH,
-                                          IDS_START_NO_FILE, IDS_START_FAILED,
-                                          IDS_BAD_HEX_CHARACTER};
+                                          IDS_START_NO_FILE,    IDS_START_FAILED,
+                                          IDS_SAVE_FAILED,      IDS_BAD_HEX_CHARACTER};
 
 std::u16string FileName(const char* code) {
     std::string name = std::string("prg517u_") + code + ".dll";

@@ -18,6 +18,7 @@
 #include "support/window_probe.h"
 
 #include <dbt.h>
+#include <shlobj.h>
 
 using namespace platform;
 
@@ -335,6 +336,78 @@ TEST(MainWindowWin32, TheChosenRowIsDrawnHighlightedAndItsCandidateIsLaunchedOnO
     EXPECT_EQ(running.Messages().shown.back().text, u"Bitte zuerst eine Anwendung ausw\u00e4hlen.");
     EXPECT_TRUE(targetA.WaitForCommand(300).empty());
     EXPECT_TRUE(targetB.WaitForCommand(300).empty());
+}
+
+// A folder of the test that plays a medium's root: one file that an entry claims.
+class MediumFolder {
+public:
+    MediumFolder() {
+        wchar_t temp[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, temp);
+        path_ = std::wstring(temp) + L"fw-shell-medium\\";
+        ::CreateDirectoryW(path_.c_str(), nullptr);
+        file_ = path_ + L"medium.fwt";
+        platform::win32::ScopedKernelHandle created(::CreateFileW(file_.c_str(), GENERIC_WRITE, 0,
+                                                                  nullptr, CREATE_ALWAYS,
+                                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
+    ~MediumFolder() {
+        ::DeleteFileW(file_.c_str());
+        ::RemoveDirectoryW(path_.c_str());
+    }
+    const std::wstring& Path() const { return path_; }
+    const std::wstring& File() const { return file_; }
+
+private:
+    std::wstring path_;
+    std::wstring file_;
+};
+
+TEST(MainWindowWin32,
+     MessagesWithAddressesFromElsewhereAreRefusedAndTheShellsOwnNotificationIsSeen) {
+    RunningWindow running;
+    const HWND window = running.Window();
+    ASSERT_NE(window, nullptr);
+    const std::u16string entry = u"SOFTWARE\\VARNEKIS\\Vazezoze\\FwShellTarget";
+    running.Registry().PutString(kCurrentUser, entry, u"Name", u"Shell target");
+    running.Registry().PutString(kCurrentUser, entry, u"Prog", u"C:\\nowhere\\x.exe");
+    running.Registry().PutString(kCurrentUser, entry, u"Files", u"<1>*.fwt;");
+    TargetWindow target(L"FwShellTarget");
+    const HWND list = ::GetDlgItem(window, 1000);
+    RECT before{};
+    ::GetWindowRect(window, &before);
+
+    // Real records in this process, so that a window that acted on them would show it: a
+    // double-click on the list (OK without a selected row asks the user to select one) and
+    // bounds that a DPI change would move the window to.
+    NMHDR doubleClick{list, 1000, static_cast<UINT>(NM_DBLCLK)};
+    RECT elsewhere{before.left + 37, before.top + 23, before.left + 437, before.top + 323};
+    const auto notify = reinterpret_cast<LPARAM>(&doubleClick);
+    const auto bounds = reinterpret_cast<LPARAM>(&elsewhere);
+    // From this thread, which is not the window's: sent and posted.
+    ::SendMessageW(window, WM_NOTIFY, 1000, notify);
+    ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), bounds);
+    ASSERT_TRUE(::PostMessageW(window, WM_NOTIFY, 1000, notify));
+    ASSERT_TRUE(::PostMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), bounds));
+    // The shell's message of the old form, as any program can post it: no lock, no medium.
+    ASSERT_TRUE(::PostMessageW(window, 0x0458, 1, SHCNE_MEDIAINSERTED));
+    // Posted messages are taken in order: once this one has shown the window, the others have
+    // been handled, or refused.
+    ASSERT_TRUE(::PostMessageW(window, WM_COMMAND, 32820, 0));
+    ASSERT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window) != FALSE; }));
+    ::SendMessageW(window, WM_NULL, 0, 0);
+    EXPECT_TRUE(running.Messages().shown.empty()) << "a forged double-click was acted on";
+    RECT after{};
+    ::GetWindowRect(window, &after);
+    EXPECT_TRUE(::EqualRect(&before, &after)) << "a forged DPI change moved the window";
+    EXPECT_TRUE(target.WaitForCommand(300).empty());
+
+    // The shell's own notification of an inserted medium, in its new delivery form: the shell of
+    // this process delivers it (Wine's shell delivers no notification to another process).
+    MediumFolder medium;
+    ::SHChangeNotify(SHCNE_MEDIAINSERTED, SHCNF_PATHW | SHCNF_FLUSH, medium.Path().c_str(),
+                     nullptr);
+    EXPECT_EQ(target.WaitForCommand(), L"[open(\"" + medium.File() + L"\")]");
 }
 
 }  // namespace

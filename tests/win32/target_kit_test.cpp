@@ -85,11 +85,26 @@ protected:
         logPath =
             std::wstring(temp) + L"fw_kit_" + std::to_wstring(::GetCurrentProcessId()) + L".log";
         ::DeleteFileW(logPath.c_str());
-        agent.Reset(::CreateWindowExW(0, L"STATIC", L"agent stand-in", WS_POPUP, 0, 0, 10, 10,
-                                      nullptr, nullptr, nullptr, nullptr));
+        // A window of the agent's class, as the kit wants the sender to be.
+        WNDCLASSW agentClass{};
+        agentClass.lpfnWndProc = ::DefWindowProcW;
+        agentClass.hInstance = ::GetModuleHandleW(nullptr);
+        agentClass.lpszClassName = PRG517U_AGENT_CLASS;
+        registered_ = ::RegisterClassW(&agentClass) != 0;
+        agent.Reset(::CreateWindowExW(0, PRG517U_AGENT_CLASS, L"agent stand-in", WS_POPUP, 0, 0, 10,
+                                      10, nullptr, nullptr, nullptr, nullptr));
         ASSERT_TRUE(agent);
+        other.Reset(::CreateWindowExW(0, L"STATIC", L"another program", WS_POPUP, 0, 0, 10, 10,
+                                      nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(other);
     }
-    void TearDown() override { ::DeleteFileW(logPath.c_str()); }
+    void TearDown() override {
+        agent.Reset();
+        if (registered_) {
+            ::UnregisterClassW(PRG517U_AGENT_CLASS, ::GetModuleHandleW(nullptr));
+        }
+        ::DeleteFileW(logPath.c_str());
+    }
 
     // Hands a command to the target as the agent does and waits until the atom comes back.
     void HandOver(HWND target, const std::wstring& command) {
@@ -110,6 +125,10 @@ protected:
     std::wstring className;
     std::wstring logPath;
     ScopedWindow agent;
+    ScopedWindow other;
+
+private:
+    bool registered_ = false;
 };
 
 TEST_F(TargetKit, TheSampleLogsAndShowsEachCommandAndGivesTheAtomBack) {
@@ -147,6 +166,46 @@ TEST_F(TargetKit, ATextThatIsNoCommandIsGivenBackAndShownAsUnknown) {
     wchar_t line[600] = {};
     ::SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
     EXPECT_STREQ(line, L"unknown: no command of the agent");
+}
+
+TEST_F(TargetKit, OnlyAStringAtomFromAWindowOfTheAgentsClassIsACommand) {
+    EXPECT_TRUE(prg517u_is_agent_command(reinterpret_cast<WPARAM>(agent.Get()), 0xC000));
+    EXPECT_TRUE(prg517u_is_agent_command(reinterpret_cast<WPARAM>(agent.Get()), 0xFFFF));
+    struct Case {
+        const char* what;
+        HWND sender;
+        LPARAM atom;
+    };
+    const Case refused[] = {
+        {"another program's window", other.Get(), 0xC123},
+        {"no window", nullptr, 0xC123},
+        {"a handle that is no window", reinterpret_cast<HWND>(0x1234), 0xC123},
+        {"an integer atom", agent.Get(), 0xBFFF},
+        {"no atom", agent.Get(), 0},
+        {"more than an atom", agent.Get(), 0x1C123},
+    };
+    for (const Case& c : refused) {
+        EXPECT_FALSE(prg517u_is_agent_command(reinterpret_cast<WPARAM>(c.sender), c.atom))
+            << c.what;
+    }
+
+    // The sample leaves such messages alone: it logs, shows and gives back only the command that
+    // follows them.
+    SampleTarget sample(className, logPath);
+    ASSERT_NE(sample.Window(), nullptr);
+    const ATOM foreign = ::GlobalAddAtomW(L"[open(\"M:\\foreign.abc\")]");
+    ASSERT_NE(foreign, 0);
+    ASSERT_TRUE(::PostMessageW(sample.Window(), PRG517U_MSG_COMMAND,
+                               reinterpret_cast<WPARAM>(other.Get()), foreign));
+    ASSERT_TRUE(::PostMessageW(sample.Window(), PRG517U_MSG_COMMAND,
+                               reinterpret_cast<WPARAM>(agent.Get()), 5));
+    HandOver(sample.Window(), L"[open(\"M:\\data.abc\")]");
+    const std::string logged = "[open(\"M:\\data.abc\")]\r\n";
+    EXPECT_TRUE(probe::WaitFor([&] { return ReadFile(logPath) == logged; })) << ReadFile(logPath);
+    MSG ack{};
+    EXPECT_FALSE(::PeekMessageW(&ack, other.Get(), PRG517U_MSG_ACK, PRG517U_MSG_ACK, PM_REMOVE));
+    EXPECT_FALSE(::PeekMessageW(&ack, agent.Get(), PRG517U_MSG_ACK, PRG517U_MSG_ACK, PM_REMOVE));
+    EXPECT_EQ(::GlobalDeleteAtom(foreign), 0);
 }
 
 }  // namespace

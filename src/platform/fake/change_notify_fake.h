@@ -1,8 +1,10 @@
 #pragma once
-// Notification registrations in memory: what was registered, what was released, and the file
-// system paths of shell items that a test hands out.
+// Notification registrations in memory: what was registered, what was released, and the shell
+// notifications that a test lets lock.
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/change_notify.h"
@@ -42,9 +44,13 @@ public:
         releasedShell.push_back(id);
         return true;
     }
-    std::u16string ItemPath(ShellItem item) override {
-        auto it = itemPaths.find(item);
-        return it == itemPaths.end() ? std::u16string() : it->second;
+    std::optional<ShellChange> ReadShellChange(std::uintptr_t wParam,
+                                               std::intptr_t lParam) override {
+        auto it = shellChanges.find({wParam, lParam});
+        if (it == shellChanges.end()) {
+            return std::nullopt;
+        }
+        return it->second;
     }
 
     std::uint32_t version = 0x0601;
@@ -56,7 +62,8 @@ public:
     std::vector<ShellRegistration> shellRegistrations;
     std::vector<DeviceNotifyHandle> releasedDevices;
     std::vector<std::uint32_t> releasedShell;
-    std::map<ShellItem, std::u16string> itemPaths;
+    // What the parameters of a message lock to; any other pair does not lock.
+    std::map<std::pair<std::uintptr_t, std::intptr_t>, ShellChange> shellChanges;
 };
 
 }  // namespace platform

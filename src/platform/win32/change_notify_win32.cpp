@@ -50,15 +50,25 @@ bool Win32ChangeNotifications::DeregisterShellNotification(std::uint32_t id) {
     return ::SHChangeNotifyDeregister(id) != FALSE;
 }
 
-std::u16string Win32ChangeNotifications::ItemPath(ShellItem item) {
-    if (item == 0) {
-        return {};
+std::optional<ShellChange> Win32ChangeNotifications::ReadShellChange(std::uintptr_t wParam,
+                                                                     std::intptr_t lParam) {
+    PIDLIST_ABSOLUTE* items = nullptr;
+    LONG event = 0;
+    // The shell checks the handle and the process: parameters that another program made up do
+    // not lock, and nothing behind them is read.
+    HANDLE lock = ::SHChangeNotification_Lock(reinterpret_cast<HANDLE>(wParam),
+                                              static_cast<DWORD>(lParam), &items, &event);
+    if (lock == nullptr) {
+        return std::nullopt;
     }
+    ShellChange change;
+    change.event = static_cast<std::uint32_t>(event);
     wchar_t path[MAX_PATH] = {};
-    if (!::SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(item), path)) {
-        return {};
+    if (items != nullptr && items[0] != nullptr && ::SHGetPathFromIDListW(items[0], path)) {
+        change.firstItemPath = reinterpret_cast<const char16_t*>(path);
     }
-    return std::u16string(reinterpret_cast<const char16_t*>(path));
+    ::SHChangeNotification_Unlock(lock);
+    return change;
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's device-interface and shell change-notification registrations, and the paths
-// of the shell items that the media notifications carry.
+// The main window's device-interface and shell change-notification registrations, and the
+// shell's notifications read through its lock.
 #include "platform/change_notify.h"
 #include "platform/win32/window_win32.h"
 
@@ -17,7 +17,8 @@ public:
     std::uint32_t RegisterShellNotification(std::uint32_t sources, std::uint32_t events,
                                             std::uint32_t message) override;
     bool DeregisterShellNotification(std::uint32_t id) override;
-    std::u16string ItemPath(ShellItem item) override;
+    std::optional<ShellChange> ReadShellChange(std::uintptr_t wParam,
+                                               std::intptr_t lParam) override;
 
 private:
     const Win32Window& window_;

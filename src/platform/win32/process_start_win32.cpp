@@ -1,5 +1,6 @@
 #include "platform/win32/process_start_win32.h"
 
+#include <string>
 #include <vector>
 
 #include "platform/win32/scoped_handle.h"
@@ -7,7 +8,9 @@
 
 namespace platform {
 
-Status Win32ProcessStart::Start(std::u16string_view commandLine, std::uint32_t* processId) {
+Status Win32ProcessStart::Start(std::u16string_view application, std::u16string_view commandLine,
+                                std::uint32_t* processId) {
+    const std::wstring program(application.begin(), application.end());
     // CreateProcessW may write into the command line, so it gets a copy of its own.
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
@@ -16,8 +19,8 @@ Status Win32ProcessStart::Start(std::u16string_view commandLine, std::uint32_t* 
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOW;
     PROCESS_INFORMATION started{};
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &started)) {
+    if (!::CreateProcessW(program.empty() ? nullptr : program.c_str(), line.data(), nullptr,
+                          nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
         return static_cast<Status>(::GetLastError());
     }
     win32::ScopedKernelHandle process(started.hProcess);

@@ -4,7 +4,8 @@
 // template. It keeps the window's object with the dialog (stored at WM_INITDIALOG), attaches the
 // object's controls, and runs each handler inside the handler guard, so that no exception
 // unwinds into the system's frames. Every message of the three windows passes DialogProc: a rule
-// that all of them share belongs there.
+// that all of them share belongs there. One does: a message that carries an address and came
+// from another thread is answered without a handler (message_filter_win32.h).
 //
 // A window derives from DialogHost<Window> and declares DialogHost<Window> a friend; it provides
 //   void AttachControls(HWND dialog);   // the dialog and its controls exist, before WM_INITDIALOG
@@ -18,6 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/win32/win32.h"
 #include "ui/HandlerGuard.h"
+#include "ui/win32/message_filter_win32.h"
 
 // What a dialog procedure answers for a message whose handler failed, once the failure has been
 // reported: what it would answer without a handler for the message. For WM_INITDIALOG that is
@@ -61,6 +63,12 @@ protected:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (!MayActOnArrivedMessage(message)) {
+            // Handled, with nothing done: the default processing would not read the address
+            // either.
+            ::SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
+            return TRUE;
+        }
         if (std::optional<INT_PTR> answer =
                 Window::AnswerWithoutObject(dialog, message, wParam, lParam)) {
             return *answer;

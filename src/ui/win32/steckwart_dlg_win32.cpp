@@ -2,13 +2,13 @@
 
 #include <commctrl.h>
 #include <dbt.h>
-#include <shlobj.h>
 
 #include <cstddef>
 #include <span>
 
 #include "detect/DeviceBroadcast.h"
 #include "platform/win32/row_canvas_win32.h"
+#include "ui/win32/message_filter_win32.h"
 
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
@@ -40,6 +40,9 @@ INT_PTR Win32SteckwartDlg::RunModal() {
     if (dialogTemplate == nullptr) {
         return -1;
     }
+    // For the whole run: every loop that takes the thread's messages from now on (the dialog's,
+    // those of message boxes, menus and the other dialogs) passes the filter.
+    const ThreadMessageFilter filter;
     return RunDialog(ownModule_, *dialogTemplate, nullptr);
 }
 
@@ -93,12 +96,9 @@ INT_PTR Win32SteckwartDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) 
                                                          reinterpret_cast<const void*>(lParam)))
                     ? TRUE
                     : FALSE);
-        case CSteckwartDlg::kShellMediaMessage: {
-            // The item pair of the old delivery form: the first item names the medium.
-            const auto* items = reinterpret_cast<const PIDLIST_ABSOLUTE*>(wParam);
-            return Answer(dialog_.OnShellMediaChange(
-                items != nullptr ? reinterpret_cast<platform::ShellItem>(items[0]) : 0, lParam));
-        }
+        case CSteckwartDlg::kShellMediaMessage:
+            // Handle and process of the shell's notification, unread until the shell locks them.
+            return Answer(dialog_.OnShellMediaChange(wParam, lParam));
         case WM_DPICHANGED: {
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
             if (suggested == nullptr) {

@@ -12,9 +12,12 @@ struct FakeProcessStartRig final : ProcessStartRig {
         start.resultFor[MissingFileCommand()] = platform::kFileNotFound;
         start.resultFor[MissingFolderCommand()] = platform::kPathNotFound;
         start.resultFor[NotAProgramCommand()] = platform::kBadExeFormat;
+        start.resultFor[MissingFileProgram()] = platform::kFileNotFound;
     }
     platform::IProcessStart& Start() override { return start; }
     std::u16string StartsCommand() override { return u"C:\\bin\\tool.exe /quiet"; }
+    std::u16string StartsProgram() override { return u"C:\\bin\\tool.exe"; }
+    std::u16string MissingFileProgram() override { return u"C:\\bin\\missing.exe"; }
     std::u16string MissingFileCommand() override { return u"C:\\bin\\missing.exe"; }
     std::u16string MissingFolderCommand() override { return u"C:\\missing\\tool.exe"; }
     std::u16string NotAProgramCommand() override { return u"C:\\bin\\readme.txt"; }

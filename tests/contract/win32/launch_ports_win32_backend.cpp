@@ -36,13 +36,19 @@ struct Win32ProcessStartRig final : ProcessStartRig {
 
     platform::IProcessStart& Start() override { return start; }
     std::u16string StartsCommand() override {
-        wchar_t system[MAX_PATH + 1] = {};
-        ::GetSystemDirectoryW(system, MAX_PATH);
         // Built by appending: GCC 12 warns falsely about a chain of + on a short literal.
         std::u16string line(1, u'"');
-        line.append(U16(system));
-        line.append(u"\\cmd.exe\" /c exit");
+        line.append(StartsProgram());
+        line.append(u"\" /c exit");
         return line;
+    }
+    std::u16string StartsProgram() override {
+        wchar_t system[MAX_PATH + 1] = {};
+        ::GetSystemDirectoryW(system, MAX_PATH);
+        return U16(system) + u"\\cmd.exe";
+    }
+    std::u16string MissingFileProgram() override {
+        return TempFolder() + u"fw_missing_program.exe";
     }
     std::u16string MissingFileCommand() override {
         return TempFolder() + u"fw_missing_program.exe /x";
