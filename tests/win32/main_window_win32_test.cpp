@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "lang/ModuleTextLoader.h"
+#include "launch/EventRoad.h"
 #include "main/running_agent.h"
 #include "platform/fake/message_box_fake.h"
 #include "platform/fake/registry_fake.h"
@@ -52,6 +53,7 @@ class RunningWindow {
 public:
     RunningWindow() {
         g_mainWindowPainted = false;
+        startTick_ = ::GetTickCount64();
         result_ = std::async(std::launch::async, [this] {
             threadId_ = ::GetCurrentThreadId();
             HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, WatchPaint, nullptr, threadId_);
@@ -85,6 +87,15 @@ public:
         return probe::FindTopLevel(L"PRG_517_WNDCLASS", ::GetCurrentProcessId());
     }
     DWORD ThreadId() const { return threadId_; }
+    // The window takes no medium in the first seconds after its start (the clock that it
+    // compares has whole seconds, so one more); a test of a medium waits them out.
+    void WaitOutStartDebounce() const {
+        const ULONGLONG quiet = (CEventRoad::kDebounceSeconds + 1) * 1000;
+        const ULONGLONG elapsed = ::GetTickCount64() - startTick_;
+        if (elapsed < quiet) {
+            ::Sleep(static_cast<DWORD>(quiet - elapsed));
+        }
+    }
     void Stop() { stop_.set = true; }
     // The modal run's result once it ended, or -2 while it still runs after the time.
     INT_PTR WaitForEnd(DWORD milliseconds) {
@@ -112,6 +123,7 @@ private:
         bool SetAutorunSetting(int) override { return true; }
     } autorun_;
     std::atomic<DWORD> threadId_{0};
+    ULONGLONG startTick_ = 0;
     std::atomic<RunningAgent*> dialogObject_{nullptr};
     std::future<INT_PTR> result_;
 };
@@ -405,6 +417,7 @@ TEST(MainWindowWin32,
     // The shell's own notification of an inserted medium, in its new delivery form: the shell of
     // this process delivers it (Wine's shell delivers no notification to another process).
     MediumFolder medium;
+    running.WaitOutStartDebounce();
     ::SHChangeNotify(SHCNE_MEDIAINSERTED, SHCNF_PATHW | SHCNF_FLUSH, medium.Path().c_str(),
                      nullptr);
     EXPECT_EQ(target.WaitForCommand(), L"[open(\"" + medium.File() + L"\")]");
