@@ -46,27 +46,84 @@ CLauncher::~CLauncher() {
 
 void CLauncher::LaunchCandidate(const CVazezozeDataItem& candidate, std::u16string_view mediaRoot,
                                 std::uintptr_t agentWindow) {
-    const platform::WindowHandle target = ActivateOrStart(candidate);
+    queue_.push_back(Request{candidate, std::u16string(mediaRoot), agentWindow});
+    RunQueued();
+}
+
+void CLauncher::RunQueued() {
+    if (running_) {
+        return;
+    }
+    running_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{running_};
+    while (!waiting_ && !queue_.empty()) {
+        Request next = std::move(queue_.front());
+        queue_.pop_front();
+        Begin(std::move(next));
+    }
+}
+
+bool CLauncher::Begin(Request request) {
+    const platform::WindowHandle window = ports_.windows.FindByClass(request.candidate.key);
+    if (window != platform::kNoWindow) {
+        Activate(window);
+        Finish(request, window);
+        return false;
+    }
+    std::uint32_t processId = 0;
+    const platform::Status status = ports_.processes.Start(request.candidate.prog, &processId);
+    if (status != platform::kSuccess) {
+        ReportStartFailure(status, request.candidate.prog);
+        Finish(request, platform::kNoWindow);
+        return false;
+    }
+    // The first look comes one interval after the start. Without a timer there is nothing to wait
+    // with: the launch ends as one whose window never came, rather than holding the queue.
+    if (ports_.timers.Set(launch::kLookTimerId, launch::kLookIntervalMilliseconds) == 0) {
+        Finish(request, platform::kNoWindow);
+        return false;
+    }
+    waiting_ = Waiting{std::move(request), 0};
+    return true;
+}
+
+bool CLauncher::OnTimer(std::uintptr_t id) {
+    if (id != launch::kLookTimerId) {
+        return false;
+    }
+    if (!waiting_) {
+        ports_.timers.Kill(launch::kLookTimerId);  // a tick that was queued before the end
+        return true;
+    }
+    ++waiting_->looks;
+    const platform::WindowHandle window =
+        ports_.windows.FindByClass(waiting_->request.candidate.key);
+    if (window == platform::kNoWindow && waiting_->looks < launch::kWindowLooks) {
+        return true;
+    }
+    ports_.timers.Kill(launch::kLookTimerId);
+    const Request request = std::move(waiting_->request);
+    waiting_.reset();
+    Finish(request, window);
+    RunQueued();
+    return true;
+}
+
+void CLauncher::Finish(const Request& request, platform::WindowHandle target) {
     DropStaleAtoms();
     if (target == platform::kNoWindow) {
         return;
     }
-    const std::u16string command = launch::BuildCommand(candidate, mediaRoot);
+    const std::u16string command = launch::BuildCommand(request.candidate, request.mediaRoot);
     // A longer command does not fit into an atom; the application has been brought up all the
     // same.
     if (command.empty() || command.size() > launch::kLongestCommand) {
         return;
     }
-    HandOver(target, command, agentWindow);
-}
-
-platform::WindowHandle CLauncher::ActivateOrStart(const CVazezozeDataItem& candidate) {
-    const platform::WindowHandle window = ports_.windows.FindByClass(candidate.key);
-    if (window != platform::kNoWindow) {
-        Activate(window);
-        return window;
-    }
-    return StartAndWait(candidate);
+    HandOver(target, command, request.agentWindow);
 }
 
 void CLauncher::Activate(platform::WindowHandle window) {
@@ -81,23 +138,6 @@ void CLauncher::Activate(platform::WindowHandle window) {
         ports_.windows.SetForeground(popup);
         ports_.windows.BringToTop(popup);
     }
-}
-
-platform::WindowHandle CLauncher::StartAndWait(const CVazezozeDataItem& candidate) {
-    std::uint32_t processId = 0;
-    const platform::Status status = ports_.processes.Start(candidate.prog, &processId);
-    if (status != platform::kSuccess) {
-        ReportStartFailure(status, candidate.prog);
-        return platform::kNoWindow;
-    }
-    for (int look = 0; look < launch::kWindowLooks; ++look) {
-        ports_.timers.Sleep(launch::kLookIntervalMilliseconds);
-        const platform::WindowHandle window = ports_.windows.FindByClass(candidate.key);
-        if (window != platform::kNoWindow) {
-            return window;
-        }
-    }
-    return platform::kNoWindow;
 }
 
 void CLauncher::ReportStartFailure(platform::Status error, std::u16string_view prog) {
@@ -167,6 +207,11 @@ bool CLauncher::OnTargetAck(std::intptr_t lParam) {
 }
 
 void CLauncher::ReleaseAll() {
+    if (waiting_) {
+        ports_.timers.Kill(launch::kLookTimerId);
+        waiting_.reset();
+    }
+    queue_.clear();
     for (const Outstanding& entry : outstanding_) {
         ports_.atoms.Delete(entry.atom);
     }
