@@ -3,6 +3,12 @@
 #   wine-run.sh PREFIX PROGRAM [ARGS...]
 # The prefix is created on first use (no Mono or Gecko installers). Without a display, a private
 # Xvfb serves this one run. Debug output of Wine stays off unless WINEDEBUG is set.
+#
+# Every program of the prefix runs inside Wine's own desktop with its shell, as on a user's
+# screen: one desktop window with a task bar, a Start button and a notification area, where
+# windows get frames, captions and task-bar buttons. FW_WINE_DESKTOP is that desktop's size
+# (default 1280x800); FW_WINE_DESKTOP=0 runs the programs as bare X windows instead (without a
+# window manager, each hiding of a window then waits about two seconds for one).
 set -u
 prefix=$1
 shift
@@ -10,14 +16,60 @@ export WINEPREFIX=$prefix WINEARCH=win64 LC_ALL=C.UTF-8
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 command -v wine >/dev/null || { echo "wine-run: wine is not installed" >&2; exit 127; }
+desktop=${FW_WINE_DESKTOP:-1280x800}
+case "$desktop" in
+0 | [1-9]*x[1-9]*) ;;
+*) echo "wine-run: FW_WINE_DESKTOP is a size such as 1280x800, or 0" >&2; exit 2 ;;
+esac
+
+# No display: a private Xvfb for this run, stopped (with this prefix's Wine) afterwards.
+xvfb_pid=
+if [ -z "${DISPLAY:-}" ]; then
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" 2>/dev/null &
+    xvfb_pid=$!
+    display_number=
+    read -r -t 20 display_number <"$fifo"
+    rm -f "$fifo"
+    if [ -z "$display_number" ]; then
+        echo "wine-run: Xvfb did not start" >&2
+        kill "$xvfb_pid" 2>/dev/null
+        exit 125
+    fi
+    export DISPLAY=":$display_number"
+fi
 
 mkdir -p "$(dirname "$prefix")"
 (
     flock 9
+    made=
     if [ ! -f "$prefix/system.reg" ]; then
         wineboot -i >/dev/null 2>&1
-        wineserver -w
+        rm -f "$prefix/.fw-desktop"
+        made=1
     fi
+    # Wine's own fonts (Debian's fonts-wine: Tahoma for dialogs and captions, Marlett for the
+    # caption buttons) lie in a folder where this Wine does not look for them. Linked into the
+    # prefix's font folder they are found; without them the caption buttons show as "0 1 r".
+    fonts="$prefix/drive_c/windows/Fonts"
+    if [ ! -e "$fonts/marlett.ttf" ]; then
+        marlett=$(dpkg -L fonts-wine 2>/dev/null | grep -m1 '/marlett\.ttf$')
+        [ -n "$marlett" ] && mkdir -p "$fonts" && ln -sf "${marlett%/*}"/* "$fonts"/
+    fi
+    # The desktop is a setting of the prefix's user. The file beside it remembers what was set,
+    # so that a run changes the registry only when the wish changed.
+    if [ "$(cat "$prefix/.fw-desktop" 2>/dev/null)" != "$desktop" ]; then
+        if [ "$desktop" = 0 ]; then
+            wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1
+            true
+        else
+            wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d "$desktop" /f \
+                >/dev/null 2>&1 &&
+                wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shell /f >/dev/null 2>&1
+        fi && echo "$desktop" >"$prefix/.fw-desktop"
+    fi
+    [ -z "$made" ] || wineserver -w
 ) 9>"$prefix.lock"
 
 # A drive letter for removable media of the tests: FW_WINE_DRIVES="m:=/some/folder ...". Each
@@ -28,24 +80,9 @@ for mapping in ${FW_WINE_DRIVES:-}; do
     mkdir -p "$folder" && ln -sfn "$folder" "$prefix/dosdevices/$letter"
 done
 
-if [ -n "${DISPLAY:-}" ]; then
+if [ -z "$xvfb_pid" ]; then
     exec wine "$@"
 fi
-
-# No display: start a private Xvfb for this run and stop it (and this prefix's Wine) afterwards.
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" 2>/dev/null &
-xvfb_pid=$!
-display_number=
-read -r -t 20 display_number <"$fifo"
-rm -f "$fifo"
-if [ -z "$display_number" ]; then
-    echo "wine-run: Xvfb did not start" >&2
-    kill "$xvfb_pid" 2>/dev/null
-    exit 125
-fi
-export DISPLAY=":$display_number"
 wine "$@"
 rc=$?
 wineserver -k 2>/dev/null

@@ -20,13 +20,17 @@ fw_need_packages() {
 FW_PACKAGES=(cmake make g++ googletest libgtest-dev libgmock-dev
              g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
              mingw-w64-x86-64-dev wine64 wine xvfb xauth nsis
+             fonts-wine          # Wine's own fonts: Tahoma for dialogs, Marlett for caption buttons
              wixl                # the Windows Installer package prg517u.msi
              fonts-wqy-microhei  # Japanese and Chinese glyphs for the dialogs under Wine
              libbenchmark-dev)   # Google Benchmark for bench/
+# Pictures of the screen: the demo's steps when it runs without a display, and scripts/pictures.
+FW_PICTURE_PACKAGES=(imagemagick xdotool)
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
 FW_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
-# Starts a private Xvfb when there is no display; FW_XVFB_PID is set when one was started.
+# Starts a private Xvfb when there is no display; FW_XVFB_PID is set when one was started. Wine's
+# desktop (cmake/wine-run.sh, 1280x800 unless FW_WINE_DESKTOP says otherwise) fits on its screen.
 fw_start_display() {
     FW_XVFB_PID=
     [ -n "${DISPLAY:-}" ] && return 0

@@ -15,6 +15,27 @@
 
 namespace {
 
+// Under Wine's desktop, the desktop process ends a moment after the last window of the prefix
+// closes and starts again with the next program, which would charge its start (150-250 ms) to
+// whichever program is measured next; Windows keeps its shell running. A hidden window of the
+// driver's own keeps the desktop up for the whole run.
+class DesktopHold {
+public:
+    DesktopHold()
+        : window_(::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"fw_bench", WS_POPUP, 0, 0, 0, 0,
+                                    nullptr, nullptr, nullptr, nullptr)) {}
+    ~DesktopHold() {
+        if (window_ != nullptr) {
+            ::DestroyWindow(window_);
+        }
+    }
+    DesktopHold(const DesktopHold&) = delete;
+    DesktopHold& operator=(const DesktopHold&) = delete;
+
+private:
+    HWND window_;
+};
+
 const char* WineVersion() {
     using Version = const char*(__cdecl*)();
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
@@ -45,6 +66,7 @@ int wmain(int argc, wchar_t** argv) {
                 wine ? (std::string("Wine ") + wine).c_str() : "Windows");
     std::fflush(stdout);
 
+    const DesktopHold desktop;
     probe::NeighbourIcon neighbour;
     std::vector<bench::Figure> figures;
     auto append = [&](std::vector<bench::Figure> more) {

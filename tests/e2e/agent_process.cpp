@@ -48,12 +48,16 @@ DWORD AgentProcess::ExitCode() const {
     return code;
 }
 
-bool SaveWindowScreenshot(HWND window, const std::wstring& name) {
+bool SaveScreenshot(const RECT& area, const std::wstring& name) {
     // build/windows/bin -> build/windows/screenshots
     const std::wstring folder = BuildFolder() + L"..\\screenshots\\";
     ::CreateDirectoryW(folder.c_str(), nullptr);
+    return probe::SaveScreenshot(area, folder + name);
+}
+
+bool SaveWindowScreenshot(HWND window, const std::wstring& name) {
     RECT area{};
-    return ::GetWindowRect(window, &area) && probe::SaveScreenshot(area, folder + name);
+    return ::GetWindowRect(window, &area) && SaveScreenshot(area, name);
 }
 
 DWORD RunAgent(const std::wstring& arguments, DWORD timeoutMilliseconds) {

@@ -33,6 +33,8 @@ private:
 // Saves a picture of the window under build/windows/screenshots/ (a 24-bit bitmap file); false
 // when the window has no rectangle or the file cannot be written.
 bool SaveWindowScreenshot(HWND window, const std::wstring& name);
+// The same for an area of the screen.
+bool SaveScreenshot(const RECT& area, const std::wstring& name);
 
 // Runs the agent to its end and answers its exit code; 0xFFFFFFFF when it did not start and
 // 0xFFFFFFFE when it was still running after the time-out (it is then terminated).

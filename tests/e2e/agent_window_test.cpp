@@ -2,8 +2,10 @@
 // the stop signal, and a second start while it runs. The shell's part is played by posting the
 // icon's callback message to the window, as the notification area does on a click.
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,97 @@ constexpr UINT kTrayCallback = WM_USER + 1;
 
 void Screenshot(HWND window, const wchar_t* name) {
     EXPECT_TRUE(e2e::SaveWindowScreenshot(window, name)) << "screenshot";
+}
+
+// The newest icon of Wine's notification area, in screen coordinates. Wine's desktop shell draws
+// the icons into its task bar as squares as high as the bar, from the right end in the order
+// they came, so the newest one is the leftmost square that is not empty. Null without a task
+// bar (bare windows).
+std::optional<RECT> NewestIconInWineTaskBar() {
+    HWND bar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+    if (bar == nullptr || !::IsWindowVisible(bar) ||
+        ::FindWindowExW(bar, nullptr, L"Button", nullptr) == nullptr) {  // the Start button
+        return std::nullopt;
+    }
+    RECT area{};
+    ::GetWindowRect(bar, &area);
+    const int width = area.right - area.left;
+    const int side = area.bottom - area.top;
+    if (width <= 0 || side <= 0) {
+        return std::nullopt;
+    }
+    // The bar's pixels, top-down, one 32-bit value each.
+    std::vector<DWORD> pixels(static_cast<std::size_t>(width) * side);
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -side;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap != nullptr) {
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        ::BitBlt(memory, 0, 0, width, side, screen, area.left, area.top, SRCCOPY);
+        ::SelectObject(memory, old);
+        ::GdiFlush();
+        std::memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
+        ::DeleteObject(bitmap);
+    }
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    if (bitmap == nullptr) {
+        return std::nullopt;
+    }
+    // The rightmost column is the margin of the first square: the bar's own colour.
+    const DWORD background = pixels[static_cast<std::size_t>(side / 2) * width + width - 1];
+    auto occupied = [&](int square) {
+        for (int y = 0; y < side; ++y) {
+            for (int x = width - (square + 1) * side; x < width - square * side; ++x) {
+                if (pixels[static_cast<std::size_t>(y) * width + x] != background) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    int newest = -1;
+    while ((newest + 2) * side <= width && occupied(newest + 1)) {
+        ++newest;
+    }
+    if (newest < 0) {
+        return std::nullopt;
+    }
+    return RECT{area.right - (newest + 1) * side, area.top, area.right - newest * side,
+                area.bottom};
+}
+
+// Where the icon sits in the notification area: as the shell says where it can, else the newest
+// icon of Wine's task bar (the agent's icon is the newest one in these tests).
+std::optional<RECT> TrayIconRect(HWND owner, UINT id) {
+    NOTIFYICONIDENTIFIER icon{};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = owner;
+    icon.uID = id;
+    RECT rect{};
+    if (SUCCEEDED(::Shell_NotifyIconGetRect(&icon, &rect))) {
+        return rect;
+    }
+    return NewestIconInWineTaskBar();
+}
+
+// A real click of a mouse button at a point of the screen, through the system's input queue.
+void ClickOnScreen(POINT point, DWORD down, DWORD up) {
+    ::SetCursorPos(point.x, point.y);
+    INPUT input[2] = {};
+    input[0].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = down;
+    input[1].type = INPUT_MOUSE;
+    input[1].mi.dwFlags = up;
+    ::SendInput(2, input, sizeof(INPUT));
 }
 
 // Each test starts as a new user would: no settings of the product, so the German module is the
@@ -66,8 +159,8 @@ protected:
             << "the first paint did not hide the window";
         EXPECT_TRUE(probe::TrayIconExists(window_, kTrayIconId));
         threadId_ = ::GetWindowThreadProcessId(window_, nullptr);
-        // A sent message comes back once the agent's thread is free again: hiding a window keeps
-        // it busy for a while under an X server without window manager.
+        // A sent message comes back once the agent's thread is free again: as a bare X window
+        // without a window manager, hiding a window keeps it busy for about two seconds.
         DWORD_PTR ignored = 0;
         ASSERT_TRUE(::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored));
     }
@@ -75,8 +168,19 @@ protected:
     // The window's initialisation has run: its tray icon is in place.
     bool IsInitialised() const { return probe::TrayIconExists(window_, kTrayIconId); }
 
-    HWND OpenTrayMenu(LPARAM mouseMessage) {
-        ::PostMessageW(window_, kTrayCallback, kTrayIconId, mouseMessage);
+    // Opens the icon's menu as the user does: a click on the icon in the notification area, which
+    // the shell passes on to the agent. Where the icon's place is unknown (bare windows have no
+    // task bar), the test plays the shell and posts the click to the agent's window.
+    HWND OpenTrayMenu(bool rightButton) {
+        if (std::optional<RECT> icon = TrayIconRect(window_, kTrayIconId)) {
+            iconClicked_ = true;
+            const POINT centre{(icon->left + icon->right) / 2, (icon->top + icon->bottom) / 2};
+            ClickOnScreen(centre, rightButton ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN,
+                          rightButton ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+        } else {
+            ::PostMessageW(window_, kTrayCallback, kTrayIconId,
+                           rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN);
+        }
         HWND menu = nullptr;
         probe::WaitFor([&] { return (menu = probe::OpenPopupMenu(agent_->Id())) != nullptr; });
         return menu;
@@ -85,6 +189,7 @@ protected:
     std::unique_ptr<e2e::AgentProcess> agent_;
     HWND window_ = nullptr;
     DWORD threadId_ = 0;
+    bool iconClicked_ = false;  // the menu came from a real click on the icon
 
 private:
     probe::NeighbourIcon neighbour_;
@@ -119,9 +224,21 @@ TEST_F(AgentWindow, KillEndsTheRunningAgentAndTakesItsIconAway) {
 TEST_F(AgentWindow, TrayMenuBringsTheWindowForwardEscapeHidesItAndExitEndsTheAgent) {
     StartAgent();
 
-    HWND menu = OpenTrayMenu(WM_RBUTTONDOWN);
+    HWND menu = OpenTrayMenu(true);
     ASSERT_NE(menu, nullptr) << "no menu opened";
-    Screenshot(menu, L"tray_menu.bmp");
+    RecordProperty("MenuOpenedByAClickOnTheIcon", iconClicked_ ? 1 : 0);
+    // The picture shows the menu with the notification area below it; the pointer goes aside
+    // first, so that no tooltip covers the icon.
+    RECT picture{};
+    ::GetWindowRect(menu, &picture);
+    if (HWND bar = ::FindWindowW(L"Shell_TrayWnd", nullptr); bar && iconClicked_) {
+        RECT area{};
+        ::GetWindowRect(bar, &area);
+        ::SetCursorPos(picture.left - 60, picture.top);
+        ::Sleep(300);
+        picture = RECT{picture.left - 16, picture.top - 16, area.right, area.bottom};
+    }
+    EXPECT_TRUE(e2e::SaveScreenshot(picture, L"tray_menu.bmp")) << "screenshot";
     // Down, down, Enter: the second item, "In den Vordergrund".
     probe::PressKey(menu, VK_DOWN);
     probe::PressKey(menu, VK_DOWN);
@@ -137,7 +254,7 @@ TEST_F(AgentWindow, TrayMenuBringsTheWindowForwardEscapeHidesItAndExitEndsTheAge
     EXPECT_FALSE(agent_->WaitForExit(0)) << "Escape only hides";
     EXPECT_TRUE(probe::TrayIconExists(window_, kTrayIconId));
 
-    menu = OpenTrayMenu(WM_LBUTTONDOWN);
+    menu = OpenTrayMenu(false);
     ASSERT_NE(menu, nullptr);
     probe::PressKey(menu, VK_UP);  // from nothing selected, up selects the last item: "&Beenden"
     probe::PressKey(menu, VK_RETURN);

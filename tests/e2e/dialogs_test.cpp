@@ -164,6 +164,29 @@ protected:
         return dialog;
     }
 
+    // The dialog takes mouse clicks once it is the active window. In Wine's desktop, a click
+    // that comes while the dialog is still being shown and activated can be lost.
+    static bool ReadyForClicks(HWND dialog) {
+        return probe::WaitFor([&] {
+            return ::IsWindowVisible(dialog) != FALSE && ::GetForegroundWindow() == dialog;
+        });
+    }
+
+    // Selects a line with a click on its text. Selecting is harmless to repeat, so the click is
+    // repeated until it lands (a loaded X server may still be busy with the dialog).
+    static bool SelectLineByClick(HWND list, int line) {
+        RECT item{};
+        ::SendMessageW(list, LB_GETITEMRECT, line, reinterpret_cast<LPARAM>(&item));
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            ClickAt(list, POINT{item.left + 80, (item.top + item.bottom) / 2});
+            if (probe::WaitFor([&] { return ::SendMessageW(list, LB_GETCURSEL, 0, 0) == line; },
+                               3000)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // The dialog has closed and the handler that closed it has run to its end (a closing
     // dialog hides before its OK handler stores the automatic start and the language).
     bool Gone(HWND dialog) {
@@ -208,18 +231,8 @@ TEST_F(AgentDialogs, PropertiesShowTheEntriesLanguagesAndAutostartAndOkStoresACl
     EXPECT_EQ(::SendMessageW(::GetDlgItem(dialog, 1008), BM_GETCHECK, 0, 0), BST_CHECKED);
 
     // A click on the text of the first line selects it and shows its elements.
-    RECT first{};
-    ::SendMessageW(entries, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
-    // A loaded X server may still be mapping the dialog when the first click comes: selecting
-    // the line is harmless to repeat, so the click is repeated until it lands.
-    ASSERT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(dialog) != FALSE; }));
-    bool selected = false;
-    for (int attempt = 0; attempt < 5 && !selected; ++attempt) {
-        ClickAt(entries, POINT{first.left + 80, (first.top + first.bottom) / 2});
-        selected =
-            probe::WaitFor([&] { return ::SendMessageW(entries, LB_GETCURSEL, 0, 0) == 0; }, 3000);
-    }
-    ASSERT_TRUE(selected) << "the click did not select the line";
+    ASSERT_TRUE(ReadyForClicks(dialog)) << "the dialog did not become the active window";
+    ASSERT_TRUE(SelectLineByClick(entries, 0)) << "the click did not select the line";
     EXPECT_EQ(ListChecks(entries), (std::vector<LRESULT>{1, 0})) << "the text is not the box";
     EXPECT_EQ(ListLines(::GetDlgItem(dialog, 1002)),
               (std::vector<std::wstring>{L"<1>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG",
@@ -257,6 +270,7 @@ TEST_F(AgentDialogs, CancelLeavesTheRegistryAsItWas) {
     HWND dialog = OpenProperties();
     ASSERT_NE(dialog, nullptr);
     HWND entries = ::GetDlgItem(dialog, 1001);
+    ASSERT_TRUE(ReadyForClicks(dialog)) << "the dialog did not become the active window";
     ClickAt(entries, BoxOf(entries, 0));
     ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(entries)[0] == 0; }));
     ::SendMessageW(::GetDlgItem(dialog, 1557), CB_SETCURSEL, 3, 0);
@@ -373,15 +387,18 @@ TEST_F(AgentDialogs, TheAboutBoxShowsTheBigIconVersionAndTexts) {
 // Wine draws dialogs with its own fonts, which have no Japanese or Chinese glyphs; Windows links
 // its dialog font to a CJK font of its own. Under Wine the same link is made to the CJK font
 // that the test machine installs (Debian's fonts-wqy-microhei), so that the pictures show text.
+// Wine's desktop writes captions in bold Tahoma, which it links under its own name.
 void LinkCjkFontUnderWine() {
     if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) {
         return;
     }
     static const wchar_t kLink[] =
         L"wqy-microhei.ttc,WenQuanYi Micro Hei\0MSGOTHIC.TTC,MS UI Gothic\0SIMSUN.TTC,SimSun\0";
-    ::RegSetKeyValueW(HKEY_LOCAL_MACHINE,
-                      L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink",
-                      L"Tahoma", REG_MULTI_SZ, kLink, sizeof kLink);
+    for (const wchar_t* font : {L"Tahoma", L"Tahoma Bold"}) {
+        ::RegSetKeyValueW(HKEY_LOCAL_MACHINE,
+                          L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink",
+                          font, REG_MULTI_SZ, kLink, sizeof kLink);
+    }
 }
 
 // Pictures of both dialogs in four languages, for looking at: texts must neither be cut nor
@@ -395,11 +412,8 @@ TEST_F(AgentDialogs, ScreenshotsOfBothDialogsInFourLanguages) {
         HWND dialog = OpenProperties();
         ASSERT_NE(dialog, nullptr);
         HWND entries = ::GetDlgItem(dialog, 1001);
-        RECT first{};
-        ::SendMessageW(entries, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
-        ClickAt(entries, POINT{first.left + 80, (first.top + first.bottom) / 2});
-        ASSERT_TRUE(
-            probe::WaitFor([&] { return ::SendMessageW(entries, LB_GETCURSEL, 0, 0) == 0; }));
+        ASSERT_TRUE(ReadyForClicks(dialog)) << "the dialog did not become the active window";
+        ASSERT_TRUE(SelectLineByClick(entries, 0)) << "the click did not select the line";
         ::Sleep(300);  // let the lists paint before the picture is taken
         Screenshot(dialog, std::wstring(L"properties_") + code + L".bmp");
         ::PostMessageW(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);

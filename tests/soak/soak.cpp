@@ -1,19 +1,26 @@
 // A long run of the real agent with the sample target: many device arrivals and removals and
 // media insertions and removals, then a look at what the run left behind. Run by scripts/soak,
-// by hand; media events are two seconds apart at least (or the agent takes them for repeats), and
-// under Wine without a window manager every device cycle waits about two seconds for the
-// chooser's hiding, so the default counts take about an hour there.
+// by hand. Media events are two seconds apart at least (or the agent takes them for repeats of
+// one insertion), so the media cycles set the pace: about four seconds each. Device events are
+// not debounced; the device cycles run in the two seconds after each removal of the medium, where
+// they cost no time of their own. In Wine's desktop a device cycle takes a fraction of a second;
+// as bare X windows without a window manager it takes about two, because hiding the window waits
+// for a window manager.
 //
 //   soak.exe [device-cycles] [media-cycles]
 //
-// Exit code 0 when nothing was left behind and the agent still answers and ends on "kill".
+// Exit code 0 when every event handed its command to the target, nothing was left behind, and
+// the agent still answers and ends on "kill".
 #include "platform/win32/win32.h"
 
 #include <dbt.h>
 
+#include <psapi.h>
+
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,10 +36,14 @@ constexpr wchar_t kDeviceCommand[] =
     L"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#SOAK#{70E6DA79-30F8-4927-A422-29D2B9D98837}\")]";
 constexpr wchar_t kMediaCommand[] = L"[open(\"M:\\soak.abc\")]";
 
+// Media events closer together than two whole seconds of the clock are one event for the agent.
+constexpr ULONGLONG kMediaGapMilliseconds = 2050;
+
 struct Counters {
     DWORD handles = 0;
     DWORD gdiObjects = 0;
     DWORD userObjects = 0;
+    SIZE_T workingSetKiB = 0;
 };
 
 Counters Measure(HANDLE process) {
@@ -40,6 +51,10 @@ Counters Measure(HANDLE process) {
     ::GetProcessHandleCount(process, &counters.handles);
     counters.gdiObjects = ::GetGuiResources(process, GR_GDIOBJECTS);
     counters.userObjects = ::GetGuiResources(process, GR_USEROBJECTS);
+    PROCESS_MEMORY_COUNTERS memory{};
+    if (::GetProcessMemoryInfo(process, &memory, sizeof memory)) {
+        counters.workingSetKiB = memory.WorkingSetSize / 1024;
+    }
     return counters;
 }
 
@@ -83,10 +98,71 @@ bool AtomsGone() {
 }
 
 void Print(const char* what, const Counters& c) {
-    std::printf("%-28s handles %5lu  GDI objects %5lu  USER objects %5lu\n", what,
-                static_cast<unsigned long>(c.handles), static_cast<unsigned long>(c.gdiObjects),
-                static_cast<unsigned long>(c.userObjects));
+    std::printf("%-28s handles %5lu  GDI objects %5lu  USER objects %5lu  working set %lu KiB\n",
+                what, static_cast<unsigned long>(c.handles),
+                static_cast<unsigned long>(c.gdiObjects), static_cast<unsigned long>(c.userObjects),
+                static_cast<unsigned long>(c.workingSetKiB));
 }
+
+// The commands the target logged, one line each.
+int LoggedCommands(const std::wstring& log, int* devices, int* media) {
+    std::ifstream file(log.c_str(), std::ios::binary);
+    std::string line;
+    int lines = 0;
+    *devices = *media = 0;
+    while (std::getline(file, line)) {
+        ++lines;
+        if (line.rfind("[usbconnect(", 0) == 0) {
+            ++*devices;
+        } else if (line.rfind("[open(", 0) == 0) {
+            ++*media;
+        }
+    }
+    return lines;
+}
+
+// The cycles of the run and the pace that media events need.
+class Cycles {
+public:
+    explicit Cycles(HWND agent) : agent_(agent) {}
+
+    bool Device() {
+        ++devices_;
+        return SendDevice(agent_, DBT_DEVICEARRIVAL) &&
+               SendDevice(agent_, DBT_DEVICEREMOVECOMPLETE);
+    }
+    // The arrival and the removal of the medium, each far enough from the media event before it.
+    // `between` runs in the wait after the removal.
+    template <typename Between>
+    bool Medium(Between between) {
+        ++media_;
+        if (!MediaEvent(DBT_DEVICEARRIVAL) || !MediaEvent(DBT_DEVICEREMOVECOMPLETE)) {
+            return false;
+        }
+        return between();
+    }
+    int DeviceCount() const { return devices_; }
+    int MediaCount() const { return media_; }
+
+private:
+    bool MediaEvent(UINT event) {
+        if (lastMedia_ != 0) {
+            const ULONGLONG since = ::GetTickCount64() - lastMedia_;
+            if (since < kMediaGapMilliseconds) {
+                ::Sleep(static_cast<DWORD>(kMediaGapMilliseconds - since));
+            }
+        }
+        const bool taken = SendMedium(agent_, event);
+        // Counted from the answer: the agent looked at its clock before it answered.
+        lastMedia_ = ::GetTickCount64();
+        return taken;
+    }
+
+    HWND agent_;
+    ULONGLONG lastMedia_ = 0;
+    int devices_ = 0;
+    int media_ = 0;
+};
 
 }  // namespace
 
@@ -132,33 +208,75 @@ int wmain(int argc, wchar_t** argv) {
             return 2;
         }
         ::Sleep(2100);  // media events right after the start count as the start's own
+        const ULONGLONG started = ::GetTickCount64();
 
-        // The first cycle starts the target and settles every lazy allocation.
-        SendDevice(window, DBT_DEVICEARRIVAL);
-        SendDevice(window, DBT_DEVICEREMOVECOMPLETE);
+        // The first cycles start the target and settle every lazy allocation.
+        Cycles cycles(window);
+        if (deviceCycles > 0 && !cycles.Device()) {
+            std::printf("FAIL: the agent did not take the first device cycle\n");
+            ++failures;
+        }
+        if (mediaCycles > 0 && !cycles.Medium([] { return true; })) {
+            std::printf("FAIL: the agent did not take the first media cycle\n");
+            ++failures;
+        }
         AtomsGone();
         const Counters first = Measure(agent.Handle());
-        Print("after the first cycle", first);
+        Print("after the first cycles", first);
 
-        for (int i = 1; i < deviceCycles; ++i) {
-            if (!SendDevice(window, DBT_DEVICEARRIVAL) ||
-                !SendDevice(window, DBT_DEVICEREMOVECOMPLETE)) {
-                std::printf("the agent did not take device cycle %d\n", i);
+        // The device cycles that are left, spread over the waits of the media cycles.
+        auto devicesFor = [&](int mediaLeft) {
+            const int left = deviceCycles - cycles.DeviceCount();
+            return mediaLeft > 0 ? (left + mediaLeft - 1) / mediaLeft : left;
+        };
+        auto runDevices = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                if (!cycles.Device()) {
+                    std::printf("FAIL: the agent did not take device cycle %d\n",
+                                cycles.DeviceCount());
+                    return false;
+                }
+            }
+            return true;
+        };
+        while (failures == 0 && cycles.MediaCount() < mediaCycles) {
+            const int share = devicesFor(mediaCycles - cycles.MediaCount());
+            if (!cycles.Medium([&] { return runDevices(share); })) {
+                std::printf("FAIL: the agent did not take media cycle %d\n", cycles.MediaCount());
                 ++failures;
-                break;
+            }
+            if (cycles.MediaCount() % 20 == 0) {
+                std::printf("%4d media cycles, %4d device cycles, %llu s\n", cycles.MediaCount(),
+                            cycles.DeviceCount(), (::GetTickCount64() - started) / 1000);
+                std::fflush(stdout);
             }
         }
-        std::printf("%d device cycles\n", deviceCycles);
-        for (int i = 0; i < mediaCycles; ++i) {
-            ::Sleep(2050);
-            SendMedium(window, DBT_DEVICEARRIVAL);
-            ::Sleep(2050);
-            SendMedium(window, DBT_DEVICEREMOVECOMPLETE);
+        if (failures == 0 && !runDevices(devicesFor(0))) {
+            ++failures;
         }
-        std::printf("%d media cycles\n", mediaCycles);
+        std::printf("%d device cycles and %d media cycles in %llu s\n", cycles.DeviceCount(),
+                    cycles.MediaCount(), (::GetTickCount64() - started) / 1000);
 
         if (!AtomsGone()) {
             std::printf("FAIL: a command atom is left in the global table\n");
+            ++failures;
+        }
+        // Every arrival handed the target its command, once. The target gives the atom back
+        // before it logs the command, so the last line may come a moment after the atom went.
+        int devices = 0;
+        int media = 0;
+        int lines = 0;
+        probe::WaitFor(
+            [&] {
+                lines = LoggedCommands(log, &devices, &media);
+                return lines >= cycles.DeviceCount() + cycles.MediaCount();
+            },
+            30000);
+        std::printf("the target received %d device and %d media commands\n", devices, media);
+        if (devices != cycles.DeviceCount() || media != cycles.MediaCount() ||
+            lines != devices + media) {
+            std::printf("FAIL: expected %d device and %d media commands and nothing else\n",
+                        cycles.DeviceCount(), cycles.MediaCount());
             ++failures;
         }
         const Counters last = Measure(agent.Handle());

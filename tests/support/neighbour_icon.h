@@ -9,9 +9,9 @@
 namespace probe {
 
 // An icon of another program in the notification area, as a desktop has. Without one, Wine's
-// notification area hides its own window when the agent's icon, the last one, goes; on an X
-// server without a window manager that hiding waits two seconds for the window manager, and the
-// agent's request to remove its icon waits with it.
+// notification area hides its own window when the agent's icon, the last one, goes; with bare X
+// windows (no Wine desktop) and no window manager that hiding waits two seconds for the window
+// manager, and the agent's request to remove its icon waits with it.
 class NeighbourIcon {
 public:
     NeighbourIcon() {

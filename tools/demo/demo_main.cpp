@@ -3,6 +3,8 @@
 // of an event:
 //
 //   prg517u-demo.exe entries SAMPLE LOGFOLDER  writes the demo's launcher entries for the sample
+//   prg517u-demo.exe icon                      waits until the agent's icon is in the
+//                                              notification area
 //   prg517u-demo.exe insert LETTER             tells the running agent that a medium arrived
 //   prg517u-demo.exe chooser                   waits until the agent shows its chooser
 //   prg517u-demo.exe cleanup                   closes the demo's samples, deletes its entries
@@ -12,6 +14,7 @@
 
 #include <commctrl.h>
 #include <dbt.h>
+#include <shellapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,6 +28,7 @@ namespace {
 constexpr wchar_t kAgentClass[] = L"PRG_517_WNDCLASS";
 constexpr wchar_t kLauncherKey[] = L"SOFTWARE\\VARNEKIS\\Vazezoze\\";
 constexpr int kAgentListId = 1000;
+constexpr UINT kAgentIconId = 100;
 
 // Key (the sample's window class), name, and what it claims. The album wants a caption beside
 // the picture, so a medium with the picture alone has one candidate, and with both two.
@@ -52,6 +56,28 @@ bool WaitFor(bool (*condition)(HWND*), HWND* found, int seconds) {
 bool AgentWindow(HWND* found) {
     *found = ::FindWindowW(kAgentClass, nullptr);
     return *found != nullptr;
+}
+
+// The shell answers a change of an icon that it does not have with a failure, so a change that
+// changes nothing tells whether the agent's icon is in the notification area.
+bool AgentIcon(HWND* found) {
+    if (!AgentWindow(found)) {
+        return false;
+    }
+    NOTIFYICONDATAW data{};
+    data.cbSize = NOTIFYICONDATAW_V2_SIZE;
+    data.hWnd = *found;
+    data.uID = kAgentIconId;
+    return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+int Icon() {
+    HWND agent = nullptr;
+    if (!WaitFor(AgentIcon, &agent, 30)) {
+        std::fprintf(stderr, "the agent's icon did not come into the notification area\n");
+        return 1;
+    }
+    return 0;
 }
 
 bool SetText(HKEY key, const wchar_t* name, const std::wstring& value) {
@@ -150,6 +176,9 @@ int wmain(int argc, wchar_t** argv) {
     if (step == L"entries" && argc == 4) {
         return WriteEntries(argv[2], argv[3]);
     }
+    if (step == L"icon" && argc == 2) {
+        return Icon();
+    }
     if (step == L"insert" && argc == 3) {
         return Insert(argv[2]);
     }
@@ -159,8 +188,9 @@ int wmain(int argc, wchar_t** argv) {
     if (step == L"cleanup" && argc == 2) {
         return Cleanup();
     }
-    std::fprintf(stderr,
-                 "usage: prg517u-demo.exe entries SAMPLE LOGFOLDER | insert LETTER | chooser | "
-                 "cleanup\n");
+    std::fprintf(
+        stderr,
+        "usage: prg517u-demo.exe entries SAMPLE LOGFOLDER | icon | insert LETTER | chooser | "
+        "cleanup\n");
     return 2;
 }
