@@ -7,8 +7,8 @@
    NAME is the window class, which must equal the key of the launcher entry that names this
    program (default "FlinkwerkSample"). /show-after plays a program that is slow to come up: its
    window (the one the agent looks for) appears only after that many seconds, or never. Until
-   then the program runs with a message-only window of the same class, which the agent does not
-   find and which ends the program on WM_CLOSE. */
+   then the program runs with a message-only window of the class NAME + " (coming up)", which
+   nobody takes for the program's window and which ends the program on WM_CLOSE. */
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -29,6 +29,7 @@ static HWND g_main = NULL;
 static HINSTANCE g_instance = NULL;
 static const wchar_t* g_className = L"FlinkwerkSample";
 static wchar_t g_title[300];
+static wchar_t g_pendingClass[300];
 
 /* Appends one line to the log; a log that cannot be written is left out. */
 static void AppendLog(const wchar_t* text, int length) {
@@ -164,8 +165,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
             return 1;
         }
     } else {
-        HWND pending = CreateWindowExW(0, g_className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
-                                       instance, NULL);
+        WNDCLASSW pendingClass;
+        HWND pending;
+        lstrcpynW(g_pendingClass, g_className, 200);
+        lstrcatW(g_pendingClass, L" (coming up)");
+        ZeroMemory(&pendingClass, sizeof pendingClass);
+        pendingClass.lpfnWndProc = SampleProc;
+        pendingClass.hInstance = instance;
+        pendingClass.lpszClassName = g_pendingClass;
+        pending = RegisterClassW(&pendingClass)
+                      ? CreateWindowExW(0, g_pendingClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
+                                        instance, NULL)
+                      : NULL;
         if (pending == NULL) {
             return 1;
         }

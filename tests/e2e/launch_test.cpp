@@ -93,9 +93,9 @@ void PutSampleEntry(const std::wstring& key, const std::wstring& files,
              files, devs);
 }
 
-// A sample whose window has not come yet: its message-only window of the class.
+// A sample whose window has not come yet: its message-only window.
 HWND PendingSample(const std::wstring& key) {
-    return ::FindWindowExW(HWND_MESSAGE, nullptr, key.c_str(), nullptr);
+    return ::FindWindowExW(HWND_MESSAGE, nullptr, (key + L" (coming up)").c_str(), nullptr);
 }
 
 // The visible message boxes of a process.
@@ -386,6 +386,7 @@ TEST_F(Launch, AMissingProgramIsReportedInOneBoxAtATimeOwnedByTheAgentWhichKeeps
     ASSERT_NE(box, nullptr) << "no message box for the missing program";
     EXPECT_TRUE(NamesTheProgram(box));
     EXPECT_EQ(::GetWindow(box, GW_OWNER), window_) << "the box belongs to the agent's window";
+    Screenshot(box, L"start-failure-box.bmp");
     EXPECT_TRUE(AnswersWithinASecond(window_)) << "the open box holds nothing up";
 
     // The same medium again while the box is open: its failure waits for the open box.
