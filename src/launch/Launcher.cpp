@@ -73,28 +73,42 @@ bool CLauncher::Begin(Request request) {
         Finish(request, window);
         return false;
     }
-    std::uint32_t processId = 0;
-    const platform::Status status = ports_.processes.Start(request.candidate.prog, &processId);
-    if (status != platform::kSuccess) {
-        ReportStartFailure(status, request.candidate.prog);
-        Finish(request, platform::kNoWindow);
-        return false;
-    }
-    // The first look comes one interval after the start. Without a timer there is nothing to wait
-    // with: the launch ends as one whose window never came, rather than holding the queue.
-    if (ports_.timers.Set(launch::kLookTimerId, launch::kLookIntervalMilliseconds) == 0) {
-        Finish(request, platform::kNoWindow);
-        return false;
-    }
-    waiting_ = Waiting{std::move(request), 0};
+    // The start shares its result and the port with the worker; the request stays here.
+    auto started = std::make_shared<Started>();
+    const std::u16string prog = request.candidate.prog;
+    waiting_ = Waiting{std::move(request)};
+    ports_.worker.Submit(
+        [started, prog, processes = ports_.processes](std::stop_token) {
+            started->status = processes->Start(prog, &started->processId);
+        },
+        [this, started] { OnStarted(*started); });
     return true;
+}
+
+void CLauncher::OnStarted(const Started& started) {
+    if (!waiting_ || !waiting_->starting) {
+        return;  // the window's end came first
+    }
+    if (started.status != platform::kSuccess) {
+        ReportStartFailure(started.status, waiting_->request.candidate.prog);
+    } else if (ports_.timers.Set(launch::kLookTimerId, launch::kLookIntervalMilliseconds) != 0) {
+        // The first look comes one interval after the start.
+        waiting_->starting = false;
+        return;
+    }
+    // Not started, or no timer to wait with: the launch ends as one whose window never came,
+    // rather than holding the queue.
+    const Request request = std::move(waiting_->request);
+    waiting_.reset();
+    Finish(request, platform::kNoWindow);
+    RunQueued();
 }
 
 bool CLauncher::OnTimer(std::uintptr_t id) {
     if (id != launch::kLookTimerId) {
         return false;
     }
-    if (!waiting_) {
+    if (!waiting_ || waiting_->starting) {
         ports_.timers.Kill(launch::kLookTimerId);  // a tick that was queued before the end
         return true;
     }

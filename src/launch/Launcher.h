@@ -3,8 +3,9 @@
 // hands it its command: the command text in a global atom, posted with message 0x0401 and the
 // agent's window in wParam. The application gives the atom back with message 0x0402.
 //
-// The wait for a started program's window never holds the window thread: the launcher looks for
-// the window once a second in steps of its own timer, up to 30 times, and the window answers
+// The wait for a started program's window never holds the window thread: the program is started
+// on the worker (a program on a slow network share takes its time there), and the launcher looks
+// for its window once a second in steps of its own timer, up to 30 times; the window answers
 // every message meanwhile. A launch asked for while one waits is queued behind it and runs when
 // that one has ended (handed over, or given up after the last look), so that the commands arrive
 // in the order in which they were asked for, and a second event for the same application finds
@@ -22,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,11 +38,13 @@
 #include "platform/target_windows.h"
 #include "platform/text_loader.h"
 #include "platform/timer.h"
+#include "platform/worker.h"
 
 // What the launcher works through.
 struct LauncherPorts {
     platform::ITargetWindows& windows;
-    platform::IProcessStart& processes;
+    platform::IWorker& worker;                           // where programs are started
+    std::shared_ptr<platform::IProcessStart> processes;  // shared with the start on the worker
     platform::IGlobalAtoms& atoms;
     platform::ITimers& timers;  // the look timer of a started program's window
     platform::IClock& clock;    // the age of the atoms handed over
@@ -123,13 +127,20 @@ private:
     };
     struct Waiting {
         Request request;
+        bool starting = true;  // the start on the worker has not come back yet
         int looks = 0;
+    };
+    struct Started {
+        platform::Status status = platform::kSuccess;
+        std::uint32_t processId = 0;
     };
 
     // Runs the queued launches in order until one has to wait for its window.
     void RunQueued();
-    // Activates or starts; true when it now waits for the started program's window.
+    // Activates or starts; true when it now waits for the start or the started program's window.
     bool Begin(Request request);
+    // The start has come back from the worker.
+    void OnStarted(const Started& started);
     // The end of a launch: stale atoms go, and the target (if any) gets the command.
     void Finish(const Request& request, platform::WindowHandle target);
     void Activate(platform::WindowHandle window);

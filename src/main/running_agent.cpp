@@ -19,7 +19,8 @@ RunningAgent::RunningAgent(HINSTANCE ownModule, IModules& modules, IRegistry& re
       workerServices_(std::make_shared<WorkerServices>(registry)),
       worker_(window_, CSteckwartDlg::kWorkerDoneMessage),
       callOff_(worker_.StopToken(), CallOffDeviceRequests{workerServices_}),
-      launcher_(LauncherPorts{targetWindows_, processes_, atoms_, timers_, clock_, boxes_, texts}),
+      launcher_(LauncherPorts{targetWindows_, worker_, processes_, atoms_, timers_, clock_, boxes_,
+                              texts}),
       dialogs_(
           window_, resources_,
           Win32VazezozePropPorts{registry, context.profile, context.autorun, texts, messageBox}),

@@ -81,7 +81,8 @@ private:
     platform::Win32Worker worker_;
     std::stop_callback<CallOffDeviceRequests> callOff_;
     platform::Win32TargetWindows targetWindows_;
-    platform::Win32ProcessStart processes_;
+    std::shared_ptr<platform::Win32ProcessStart> processes_ =
+        std::make_shared<platform::Win32ProcessStart>();
     CLauncher launcher_;
     Win32ModalDialogs dialogs_;
     CSteckwartDlg dialog_;

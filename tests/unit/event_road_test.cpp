@@ -19,6 +19,7 @@
 #include "platform/fake/volumes_fake.h"
 #include "platform/fake/window_fake.h"
 #include "platform/fake/worker_fake.h"
+#include "support/borrowed.h"
 #include "support/launcher_entry.h"
 #include "support/match_services.h"
 #include "ui/SmartListCtrl.h"
@@ -77,7 +78,8 @@ protected:
     platform::FakeGlobalAtoms atoms;
     platform::FakeTimers timers;
     platform::FakeMessageBox messages;
-    CLauncher launcher{LauncherPorts{targets, processes, atoms, timers, clock, messages, texts}};
+    CLauncher launcher{
+        LauncherPorts{targets, worker, Borrowed(processes), atoms, timers, clock, messages, texts}};
     platform::FakeListView listView;
     CSmartListCtrl list{listView};
     platform::FakeVolumes volumes;

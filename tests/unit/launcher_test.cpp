@@ -13,6 +13,8 @@
 #include "platform/fake/target_windows_fake.h"
 #include "platform/fake/text_loader_fake.h"
 #include "platform/fake/timer_fake.h"
+#include "platform/fake/worker_fake.h"
+#include "support/borrowed.h"
 #include "support/text.h"
 
 using namespace platform;
@@ -90,7 +92,9 @@ protected:
                           {10021, u"No folder: %s"},
                           {10022, u"No file: %s"},
                           {10024, u"Start failed: %s"}}};
-    CLauncher launcher{LauncherPorts{windows, processes, atoms, timers, clock, boxes, texts}};
+    FakeWorker worker;
+    CLauncher launcher{
+        LauncherPorts{windows, worker, Borrowed(processes), atoms, timers, clock, boxes, texts}};
 };
 
 TEST(BuildCommand, FileAndDeviceCommands) {
@@ -326,7 +330,8 @@ TEST_F(LauncherTest, TheWindowsEndDeletesEveryOutstandingAtom) {
     Running();
     const Atom foreign = atoms.Add(u"another program's atom");
     {
-        CLauncher scoped{LauncherPorts{windows, processes, atoms, timers, clock, boxes, texts}};
+        CLauncher scoped{LauncherPorts{windows, worker, Borrowed(processes), atoms, timers, clock,
+                                       boxes, texts}};
         scoped.LaunchCandidate(FileCandidate(u"a.abc"), u"E:\\", kAgentWindow);
         scoped.LaunchCandidate(FileCandidate(u"b.abc"), u"E:\\", kAgentWindow);
         scoped.ReleaseAll();
@@ -408,6 +413,36 @@ TEST_F(LauncherTest, OtherTimersAreNotTheLaunchers) {
     EXPECT_FALSE(launcher.OnTimer(99));
     EXPECT_FALSE(launcher.OnTimer(97));
     EXPECT_TRUE(timers.log.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LauncherTest, AProgramIsStartedOnTheWorkerAndLooksBeginOnceTheStartIsBack) {
+    worker.onDemand = true;
+    processes.onStart = [&](std::uint32_t processId) { windows.Add(u"PicView32", processId, 1); };
+    Launch(FileCandidate(u"a.abc"));
+    EXPECT_TRUE(processes.started.empty()) << "not on the window's thread";
+    EXPECT_TRUE(launcher.IsWaiting());
+    EXPECT_TRUE(timers.armed.empty());
+    EXPECT_TRUE(launcher.OnTimer(launch::kLookTimerId)) << "a stray tick";
+    EXPECT_EQ(windows.finds, 1) << "no look before the start is back";
+
+    ASSERT_TRUE(worker.RunNext());
+    EXPECT_EQ(processes.started.size(), 1u);
+    EXPECT_EQ(TickWhileSet(), 1);
+    EXPECT_EQ(Commands(), std::vector<std::u16string>{u"[open(\"E:\\a.abc\")]"});
+}
+
+TEST_F(LauncherTest, AStartThatComesBackAfterTheWindowsEndChangesNothing) {
+    worker.onDemand = true;
+    Launch(FileCandidate(u"a.abc"));
+    launcher.ReleaseAll();
+    worker.RunAll();
+    EXPECT_FALSE(launcher.IsWaiting());
+    EXPECT_TRUE(timers.armed.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 }  // namespace

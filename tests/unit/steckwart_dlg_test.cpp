@@ -24,6 +24,7 @@
 #include "platform/fake/window_class_fake.h"
 #include "platform/fake/window_fake.h"
 #include "platform/fake/worker_fake.h"
+#include "support/borrowed.h"
 #include "support/launcher_entry.h"
 #include "support/match_services.h"
 #include "support/text.h"
@@ -166,7 +167,8 @@ protected:
     platform::FakeGlobalAtoms atoms;
     platform::FakeMessageBox messages;  // the boxes as the system shows them
     CMessageBoxQueue boxes{window, messages};
-    CLauncher launcher{LauncherPorts{targets, processes, atoms, timers, clock, boxes, texts}};
+    CLauncher launcher{
+        LauncherPorts{targets, worker, Borrowed(processes), atoms, timers, clock, boxes, texts}};
     RecordedDialogs dialogs;
     std::unique_ptr<CSteckwartDlg> dialog;
 };
