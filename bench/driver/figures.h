@@ -23,6 +23,18 @@ std::vector<Figure> MeasureIdle(int runs, int idleSeconds, int wakeSeconds);
 // ("kill" with nothing to stop against the bare program's immediate end).
 std::vector<Figure> MeasureStart(int runs);
 
+struct AnswerSizes {
+    int runs;
+    int slowStartSeconds;  // the started program's window comes after this long
+    int matchEntries;      // the match: entries of one element of two alternatives
+    int matchFiles;        // on a medium of this many files
+};
+
+// The slowest answer of the agent's thread to a sent WM_NULL (one every 20 ms) while a started
+// program comes up slowly, while a device request hangs and while a medium of many files is
+// matched; against a bare window probed the same way at the same time.
+std::vector<Figure> MeasureSlowestAnswer(const AnswerSizes& sizes);
+
 // The agent's class, icon, and programs of the build folder.
 inline constexpr wchar_t kAgentProgram[] = L"prg517u.exe";
 inline constexpr wchar_t kAgentClass[] = L"PRG_517_WNDCLASS";

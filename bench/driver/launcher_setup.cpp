@@ -67,7 +67,26 @@ LauncherEntries::~LauncherEntries() {
     }
 }
 
-bool LauncherEntries::Write(int count) {
+bool LauncherEntries::Add(const std::wstring& key, const std::wstring& prog,
+                          const std::wstring& files, const std::wstring& devs) {
+    HKEY rawEntry = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(kProductKey) + L"\\" + key).c_str(), 0,
+                          nullptr, 0, KEY_ALL_ACCESS, nullptr, &rawEntry,
+                          nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    ScopedRegKey entry(rawEntry);
+    PutText(entry.Get(), L"Name", L"Bench " + key);
+    PutText(entry.Get(), L"Prog", prog);
+    PutText(entry.Get(), L"Files", files);
+    PutText(entry.Get(), L"Devs", devs);
+    const DWORD active = 1;
+    ::RegSetValueExW(entry.Get(), L"Activ", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&active),
+                     sizeof active);
+    return true;
+}
+
+bool LauncherEntries::Write(int count, int elements) {
     // The profile (language selection) stays; only the entries are replaced.
     HKEY rawRoot = nullptr;
     if (::RegCreateKeyExW(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
@@ -103,10 +122,10 @@ bool LauncherEntries::Write(int count) {
         }
         ScopedRegKey entry(rawEntry);
         std::wstring files;
-        for (int element = 0; element < 3; ++element) {
+        for (int element = 0; element < elements; ++element) {
             const std::wstring stem = L"e" + Digits(e, 4) + L"x" + std::to_wstring(element);
             files += L"<1>" + stem + L"a*.zz<|>";
-            files += claims && element == 2 ? std::wstring(L"*.abc") : stem + L"b*.zz";
+            files += claims && element + 1 == elements ? std::wstring(L"*.abc") : stem + L"b*.zz";
             files += L";";
         }
         PutText(entry.Get(), L"Name", L"Bench " + key);

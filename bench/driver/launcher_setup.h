@@ -16,10 +16,13 @@ public:
     LauncherEntries(const LauncherEntries&) = delete;
     LauncherEntries& operator=(const LauncherEntries&) = delete;
 
-    // Replaces every entry by `count` entries, each with three file elements of two alternatives
-    // that find nothing; the last one (of the target's class) claims the claimed file in its last
-    // alternative, so that every alternative of every entry is searched.
-    bool Write(int count);
+    // Replaces every entry by `count` entries, each with `elements` file elements of two
+    // alternatives that find nothing; the last one (of the target's class) claims the claimed file
+    // in its last alternative, so that every alternative of every entry is searched.
+    bool Write(int count, int elements = 3);
+    // Adds one entry of the bench (its key starts with "FwBench", so the next Write removes it).
+    bool Add(const std::wstring& key, const std::wstring& prog, const std::wstring& files,
+             const std::wstring& devs);
 
 private:
     bool saved_ = false;

@@ -1,6 +1,6 @@
 // fw_bench.exe: measures the agent against its floors, side by side in one run, and prints one
 // table. "--quick" runs each figure with the smallest sizes and few runs, so that the test run
-// keeps this program working; "--only=p1,p2,p3" picks figures.
+// keeps this program working; "--only=p1,p2,p3,p4" picks figures.
 #include "platform/win32/win32.h"
 
 #include <shellapi.h>
@@ -49,7 +49,7 @@ const char* WineVersion() {
 
 int wmain(int argc, wchar_t** argv) {
     bool quick = false;
-    std::wstring only = L"p1,p2,p3";
+    std::wstring only = L"p1,p2,p3,p4";
     for (int i = 1; i < argc; ++i) {
         const std::wstring argument = argv[i];
         if (argument == L"--quick") {
@@ -57,7 +57,7 @@ int wmain(int argc, wchar_t** argv) {
         } else if (argument.rfind(L"--only=", 0) == 0) {
             only = argument.substr(7);
         } else {
-            std::fprintf(stderr, "usage: fw_bench [--quick] [--only=p1,p2,p3]\n");
+            std::fprintf(stderr, "usage: fw_bench [--quick] [--only=p1,p2,p3,p4]\n");
             return 2;
         }
     }
@@ -83,6 +83,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (only.find(L"p3") != std::wstring::npos) {
         append(bench::MeasureStart(quick ? 2 : 10));
+    }
+    if (only.find(L"p4") != std::wstring::npos) {
+        append(bench::MeasureSlowestAnswer(quick ? bench::AnswerSizes{1, 2, 10, 100}
+                                                 : bench::AnswerSizes{3, 8, 100, 100000}));
     }
     bench::PrintTable(figures);
     return 0;

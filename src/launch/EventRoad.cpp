@@ -1,19 +1,22 @@
 #include "launch/EventRoad.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "lang/LanguageResources.h"
 #include "lang/Product.h"
 #include "launch/Matcher.h"
+#include "launch/StoppableFileSearch.h"
 #include "platform/ascii.h"
 
 CEventRoad::CEventRoad(EventRoadPorts ports, CVazezozeData& config, CVazezozeDataArray& candidates,
-                       ICandidateList& list, CDriveScanner& drives, CMatchObserver& observer)
-    : ports_(ports),
+                       ICandidateList& list, CDriveScanner& drives)
+    : ports_(std::move(ports)),
       config_(config),
       candidates_(candidates),
       list_(list),
       drives_(drives),
-      observer_(observer),
-      lastEventTime_(ports.clock.LocalSeconds()) {}
+      lastEventTime_(ports_.clock.LocalSeconds()) {}
 
 void CEventRoad::HandleMediaEvent(const std::u16string& root, bool inserted) {
     const std::int64_t now = ports_.clock.LocalSeconds();
@@ -26,32 +29,116 @@ void CEventRoad::HandleMediaEvent(const std::u16string& root, bool inserted) {
     lastEventTime_ = now;
 
     if (inserted && !root.empty()) {
-        config_.Load();
-        MatchFiles(config_, root, candidates_, ports_.files, observer_);
-        FillCandidateList();
-        if (candidates_.GetCount() == 1) {
-            LaunchCandidate(0);
-        }
+        StartMatch(Subject::kMedium, root);
         return;
     }
-    if (root == config_.mediaRoot) {
-        candidates_.DeleteAll();
-        FillCandidateList();
-    }
+    MarkStale(Subject::kMedium, root);
+    // The drive scans that follow must know at once that this removal has been taken.
     drives_.ClearLastNewPath();
+    ports_.worker.Submit({}, [this, root] { OnMediumRemoved(root); });
 }
 
 void CEventRoad::HandleDeviceArrival(const std::u16string& interfacePath) {
-    config_.Load();
-    std::u16string path = interfacePath;
-    MatchDevice(config_, path, candidates_, ports_.devices, observer_);
+    StartMatch(Subject::kDevice, interfacePath);
+}
+
+void CEventRoad::RemoveDeviceCandidates(const std::u16string& interfacePath) {
+    MarkStale(Subject::kDevice, interfacePath);
+    ports_.worker.Submit({}, [this, interfacePath] { OnDeviceRemoved(interfacePath); });
+}
+
+std::u16string CEventRoad::KeyOf(Subject kind, const std::u16string& subject) {
+    // A medium's root is compared as it stands, as its removal is; interface paths name the same
+    // device whatever their letter case.
+    return kind == Subject::kDevice ? platform::AsciiUpper(subject) : subject;
+}
+
+bool CEventRoad::MarkStale(Subject kind, const std::u16string& subject) {
+    const std::u16string key = KeyOf(kind, subject);
+    bool marked = false;
+    for (UnderWay& match : underWay_) {
+        if (match.kind == kind && match.key == key && !match.stale) {
+            match.stale = true;
+            marked = true;
+        }
+    }
+    return marked;
+}
+
+void CEventRoad::StartMatch(Subject kind, const std::u16string& subject) {
+    MarkStale(kind, subject);
+    auto match = std::make_shared<Match>();
+    match->sequence = ++nextSequence_;
+    match->kind = kind;
+    match->subject = subject;
+    underWay_.push_back({match->sequence, kind, KeyOf(kind, subject), false});
+    // The work shares the match and the services; the window's own state stays on this side.
+    ports_.worker.Submit(
+        [match, services = ports_.matching](std::stop_token stop) {
+            RunMatch(*match, *services, std::move(stop));
+        },
+        [this, match] { OnMatched(*match); });
+}
+
+void CEventRoad::RunMatch(Match& match, IMatchServices& services, std::stop_token stop) {
+    try {
+        CVazezozeData config(services.Registry());
+        config.Load();
+        CMatchObserver silent;
+        if (match.kind == Subject::kMedium) {
+            CStoppableFileSearch files(services.Files(), std::move(stop));
+            MatchFiles(config, match.subject, match.candidates, files, silent);
+        } else {
+            std::u16string path = match.subject;
+            MatchDevice(config, path, match.candidates, services.Devices(), silent);
+        }
+        match.entries = std::move(config.entries);
+    } catch (...) {
+        match.failure = std::current_exception();
+    }
+    match.reports = services.TakeReports();
+}
+
+void CEventRoad::OnMatched(Match& match) {
+    auto it = std::find_if(underWay_.begin(), underWay_.end(),
+                           [&](const UnderWay& entry) { return entry.sequence == match.sequence; });
+    const bool stale = it == underWay_.end() || it->stale;
+    if (it != underWay_.end()) {
+        underWay_.erase(it);
+    }
+    for (const ReportedMessage& report : match.reports) {
+        ports_.messages.Show(report.text, report.caption, report.style);
+    }
+    if (match.failure) {
+        std::rethrow_exception(match.failure);
+    }
+    // The configuration as the registry held it a moment ago, stale or not.
+    config_.entries = std::move(match.entries);
+    if (match.kind == Subject::kMedium) {
+        config_.mediaRoot = match.subject;
+    }
+    if (stale) {
+        // Its medium or device has gone, or a newer event for it follows: nothing of it is shown
+        // or started, and what follows finds the list as this match would have left it for it.
+        candidates_.DeleteAll();
+        FillCandidateList();
+        return;
+    }
+    candidates_ = std::move(match.candidates);
     FillCandidateList();
     if (candidates_.GetCount() == 1) {
         LaunchCandidate(0);
     }
 }
 
-void CEventRoad::RemoveDeviceCandidates(const std::u16string& interfacePath) {
+void CEventRoad::OnMediumRemoved(const std::u16string& root) {
+    if (root == config_.mediaRoot) {
+        candidates_.DeleteAll();
+        FillCandidateList();
+    }
+}
+
+void CEventRoad::OnDeviceRemoved(const std::u16string& interfacePath) {
     // Interface paths name the same device whatever their letter case.
     const std::u16string removed = platform::AsciiUpper(interfacePath);
     for (int i = candidates_.GetCount() - 1; i >= 0; --i) {
@@ -66,20 +153,18 @@ void CEventRoad::RemoveDeviceCandidates(const std::u16string& interfacePath) {
 bool CEventRoad::FillCandidateList() {
     list_.Clear();
     for (int i = 0; i < candidates_.GetCount(); ++i) {
-        CVazezozeDataItem& candidate = candidates_.GetAt(i);
+        const CVazezozeDataItem& candidate = candidates_.GetAt(i);
         const auto rowValue = static_cast<std::uint32_t>(i);
         for (const std::u16string& file : candidate.files) {
             if (!list_.AddRow({candidate.name, file}, rowValue)) {
                 return false;
             }
         }
-        for (std::u16string& path : candidate.devs) {
-            // The identity is read again for the row; a path the driver does not know is
-            // upper-cased in the candidate on the way.
-            DeviceIdentity identity;
-            ports_.devices.ParseDeviceIdentity(path, identity);
+        for (const std::u16string& path : candidate.devs) {
+            // The identity was read once, when the device arrived, and kept with the candidate:
+            // its text, or the path when the device has none.
             if (!list_.AddRow(
-                    {candidate.name, identity.deviceText.empty() ? path : identity.deviceText},
+                    {candidate.name, candidate.deviceText.empty() ? path : candidate.deviceText},
                     rowValue)) {
                 return false;
             }
@@ -108,6 +193,7 @@ void CEventRoad::LaunchSelected() {
 }
 
 void CEventRoad::LaunchCandidate(int index) {
+    // The launcher keeps its own copies: a later event may replace the list while it waits.
     ports_.launcher.LaunchCandidate(candidates_.GetAt(index), config_.mediaRoot,
                                     ports_.window.HandleValue());
 }

@@ -4,30 +4,42 @@
 // single candidate. Several notification sources report one insertion within a moment, so a
 // media event less than two seconds after the last accepted one is dropped; device events are
 // not debounced.
+//
+// The reload and the match (a medium's file searches, a device's requests to the driver) run on
+// the worker, and only their result comes back to the window. Every accepted event, a removal
+// too, takes its place in the worker's queue, so the window sees the events' effects in the order
+// in which they arrived. A match whose medium or device has gone meanwhile, or that a newer event
+// for the same medium or device has overtaken, is stale: its result is dropped when it comes
+// back, and nothing of it is shown or started. The list it would have replaced is emptied, as it
+// would be once the removal or the newer event had followed it.
+#include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <stop_token>
 #include <string>
+#include <vector>
 
 #include "config/VazezozeData.h"
 #include "config/VazezozeDataArray.h"
-#include "detect/DeviceIdentity.h"
 #include "detect/DriveScanner.h"
 #include "detect/EventIntake.h"
 #include "launch/CandidateList.h"
 #include "launch/Launcher.h"
-#include "launch/MatchObserver.h"
+#include "launch/MatchServices.h"
 #include "platform/clock.h"
-#include "platform/file_search.h"
 #include "platform/message_box.h"
 #include "platform/text_loader.h"
 #include "platform/window.h"
+#include "platform/worker.h"
 
 struct EventRoadPorts {
     platform::IWindow& window;  // the main window, shown with its candidates
     platform::IClock& clock;
-    platform::IFileSearch& files;
-    CDeviceIdentityParser& devices;
+    platform::IWorker& worker;                 // where matches run, and every event's turn
+    std::shared_ptr<IMatchServices> matching;  // what the matches work through, on the worker
     CLauncher& launcher;
-    platform::IMessageBox& messages;
+    platform::IMessageBox& messages;  // the main window's boxes
     platform::ITextLoader& texts;
 };
 
@@ -39,7 +51,7 @@ public:
     // The members are the main window's; the road keeps the time of the last accepted media
     // event, which starts at the moment of construction.
     CEventRoad(EventRoadPorts ports, CVazezozeData& config, CVazezozeDataArray& candidates,
-               ICandidateList& list, CDriveScanner& drives, CMatchObserver& observer);
+               ICandidateList& list, CDriveScanner& drives);
 
     void HandleMediaEvent(const std::u16string& root, bool inserted) override;
     void HandleDeviceArrival(const std::u16string& interfacePath) override;
@@ -53,7 +65,36 @@ public:
     // select one first.
     void LaunchSelected();
 
+    // Matches given to the worker whose result has not come back yet.
+    std::size_t MatchesUnderWay() const { return underWay_.size(); }
+
 private:
+    enum class Subject { kMedium, kDevice };
+    // One match: what it is about, and what its work found. Its work and its completion share it.
+    struct Match {
+        std::uint64_t sequence = 0;
+        Subject kind = Subject::kMedium;
+        std::u16string subject;  // the medium's root, or the device's interface path
+        CVazezozeDataArray entries;
+        CVazezozeDataArray candidates;
+        std::vector<ReportedMessage> reports;
+        std::exception_ptr failure;
+    };
+    struct UnderWay {
+        std::uint64_t sequence;
+        Subject kind;
+        std::u16string key;  // the root as it stands; the path in upper case
+        bool stale;
+    };
+
+    static std::u16string KeyOf(Subject kind, const std::u16string& subject);
+    // Marks the matches under way for the medium or device stale; true when there was one.
+    bool MarkStale(Subject kind, const std::u16string& subject);
+    void StartMatch(Subject kind, const std::u16string& subject);
+    static void RunMatch(Match& match, IMatchServices& services, std::stop_token stop);
+    void OnMatched(Match& match);
+    void OnMediumRemoved(const std::u16string& root);
+    void OnDeviceRemoved(const std::u16string& interfacePath);
     void LaunchCandidate(int index);
 
     EventRoadPorts ports_;
@@ -61,6 +102,7 @@ private:
     CVazezozeDataArray& candidates_;
     ICandidateList& list_;
     CDriveScanner& drives_;
-    CMatchObserver& observer_;
     std::int64_t lastEventTime_;
+    std::uint64_t nextSequence_ = 0;
+    std::vector<UnderWay> underWay_;
 };

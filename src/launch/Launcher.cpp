@@ -47,27 +47,102 @@ CLauncher::~CLauncher() {
 
 void CLauncher::LaunchCandidate(const CVazezozeDataItem& candidate, std::u16string_view mediaRoot,
                                 std::uintptr_t agentWindow) {
-    const platform::WindowHandle target = ActivateOrStart(candidate);
+    queue_.push_back(Request{candidate, std::u16string(mediaRoot), agentWindow});
+    RunQueued();
+}
+
+void CLauncher::RunQueued() {
+    if (running_) {
+        return;
+    }
+    running_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{running_};
+    while (!waiting_ && !queue_.empty()) {
+        Request next = std::move(queue_.front());
+        queue_.pop_front();
+        Begin(std::move(next));
+    }
+}
+
+bool CLauncher::Begin(Request request) {
+    const platform::WindowHandle window = ports_.windows.FindByClass(request.candidate.key);
+    if (window != platform::kNoWindow) {
+        Activate(window);
+        Finish(request, window);
+        return false;
+    }
+    // The start shares its result and the port with the worker; the request stays here.
+    auto started = std::make_shared<Started>();
+    const std::u16string prog = request.candidate.prog;
+    waiting_ = Waiting{std::move(request)};
+    ports_.worker.Submit(
+        [started, prog, processes = ports_.processes, files = ports_.files](std::stop_token) {
+            // Which program an unquoted line names is asked of the file system, which may be a
+            // slow share: on the worker too.
+            const launch::ProgramStart start = launch::ProgramStartOf(prog, *files);
+            started->status =
+                processes->Start(start.application, start.commandLine, &started->processId);
+        },
+        [this, started] { OnStarted(*started); });
+    return true;
+}
+
+void CLauncher::OnStarted(const Started& started) {
+    if (!waiting_ || !waiting_->starting) {
+        return;  // the window's end came first
+    }
+    if (started.status != platform::kSuccess) {
+        ReportStartFailure(started.status, waiting_->request.candidate.prog);
+    } else if (ports_.timers.Set(launch::kLookTimerId, launch::kLookIntervalMilliseconds) != 0) {
+        // The first look comes one interval after the start.
+        waiting_->starting = false;
+        return;
+    }
+    // Not started, or no timer to wait with: the launch ends as one whose window never came,
+    // rather than holding the queue.
+    const Request request = std::move(waiting_->request);
+    waiting_.reset();
+    Finish(request, platform::kNoWindow);
+    RunQueued();
+}
+
+bool CLauncher::OnTimer(std::uintptr_t id) {
+    if (id != launch::kLookTimerId) {
+        return false;
+    }
+    if (!waiting_ || waiting_->starting) {
+        ports_.timers.Kill(launch::kLookTimerId);  // a tick that was queued before the end
+        return true;
+    }
+    ++waiting_->looks;
+    const platform::WindowHandle window =
+        ports_.windows.FindByClass(waiting_->request.candidate.key);
+    if (window == platform::kNoWindow && waiting_->looks < launch::kWindowLooks) {
+        return true;
+    }
+    ports_.timers.Kill(launch::kLookTimerId);
+    const Request request = std::move(waiting_->request);
+    waiting_.reset();
+    Finish(request, window);
+    RunQueued();
+    return true;
+}
+
+void CLauncher::Finish(const Request& request, platform::WindowHandle target) {
     DropStaleAtoms();
     if (target == platform::kNoWindow) {
         return;
     }
-    const std::u16string command = launch::BuildCommand(candidate, mediaRoot);
+    const std::u16string command = launch::BuildCommand(request.candidate, request.mediaRoot);
     // A longer command does not fit into an atom; the application has been brought up all the
     // same.
     if (command.empty() || command.size() > launch::kLongestCommand) {
         return;
     }
-    HandOver(target, command, agentWindow);
-}
-
-platform::WindowHandle CLauncher::ActivateOrStart(const CVazezozeDataItem& candidate) {
-    const platform::WindowHandle window = ports_.windows.FindByClass(candidate.key);
-    if (window != platform::kNoWindow) {
-        Activate(window);
-        return window;
-    }
-    return StartAndWait(candidate);
+    HandOver(target, command, request.agentWindow);
 }
 
 void CLauncher::Activate(platform::WindowHandle window) {
@@ -82,25 +157,6 @@ void CLauncher::Activate(platform::WindowHandle window) {
         ports_.windows.SetForeground(popup);
         ports_.windows.BringToTop(popup);
     }
-}
-
-platform::WindowHandle CLauncher::StartAndWait(const CVazezozeDataItem& candidate) {
-    std::uint32_t processId = 0;
-    const launch::ProgramStart start = launch::ProgramStartOf(candidate.prog, ports_.files);
-    const platform::Status status =
-        ports_.processes.Start(start.application, start.commandLine, &processId);
-    if (status != platform::kSuccess) {
-        ReportStartFailure(status, candidate.prog);
-        return platform::kNoWindow;
-    }
-    for (int look = 0; look < launch::kWindowLooks; ++look) {
-        ports_.timers.Sleep(launch::kLookIntervalMilliseconds);
-        const platform::WindowHandle window = ports_.windows.FindByClass(candidate.key);
-        if (window != platform::kNoWindow) {
-            return window;
-        }
-    }
-    return platform::kNoWindow;
 }
 
 void CLauncher::ReportStartFailure(platform::Status error, std::u16string_view prog) {
@@ -170,6 +226,11 @@ bool CLauncher::OnTargetAck(std::intptr_t lParam) {
 }
 
 void CLauncher::ReleaseAll() {
+    if (waiting_) {
+        ports_.timers.Kill(launch::kLookTimerId);
+        waiting_.reset();
+    }
+    queue_.clear();
     for (const Outstanding& entry : outstanding_) {
         ports_.atoms.Delete(entry.atom);
     }

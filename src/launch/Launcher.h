@@ -3,6 +3,16 @@
 // hands it its command: the command text in a global atom, posted with message 0x0401 and the
 // agent's window in wParam. The application gives the atom back with message 0x0402.
 //
+// The wait for a started program's window never holds the window thread: the program is started
+// on the worker (a program on a slow network share takes its time there), and the launcher looks
+// for its window once a second in steps of its own timer, up to 30 times; the window answers
+// every message meanwhile. A launch asked for while one waits is queued behind it and runs when
+// that one has ended (handed over, or given up after the last look), so that the commands arrive
+// in the order in which they were asked for, and a second event for the same application finds
+// the window that the first one started. Each launch holds copies of what it needs (the
+// candidate, the medium's root, the agent's window): the candidate list may be replaced by a
+// later event while it waits.
+//
 // The launcher keeps the atoms it handed over until they are given back, because a target reads
 // its command only when it gets to its message queue: an atom deleted at the next launch (a
 // device right after a medium, two rows started one after the other) would leave the first
@@ -12,6 +22,9 @@
 // agent's to delete and is left alone.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,17 +39,21 @@
 #include "platform/target_windows.h"
 #include "platform/text_loader.h"
 #include "platform/timer.h"
+#include "platform/worker.h"
 
 // What the launcher works through.
 struct LauncherPorts {
     platform::ITargetWindows& windows;
-    platform::IProcessStart& processes;
+    platform::IWorker& worker;                           // where programs are started
+    std::shared_ptr<platform::IProcessStart> processes;  // shared with the start on the worker
     platform::IGlobalAtoms& atoms;
-    platform::ITimers& timers;  // the waits for a started program's window
+    platform::ITimers& timers;  // the look timer of a started program's window
     platform::IClock& clock;    // the age of the atoms handed over
     platform::IMessageBox& messageBox;
     platform::ITextLoader& texts;
-    platform::IFileSearch& files;  // which program an unquoted command line names
+    // Which program an unquoted command line names; asked on the worker with the start, so it
+    // is shared with it.
+    std::shared_ptr<platform::IFileSearch> files;
 };
 
 namespace launch {
@@ -47,6 +64,8 @@ inline constexpr std::size_t kLongestCommand = 255;       // the longest atom na
 
 inline constexpr int kWindowLooks = 30;
 inline constexpr std::uint32_t kLookIntervalMilliseconds = 1000;
+// The main window's timer that steps the wait; the stop-signal poll has 99.
+inline constexpr std::uintptr_t kLookTimerId = 98;
 inline constexpr std::int64_t kAtomLifetimeSeconds = 30;
 inline constexpr std::size_t kMaxOutstandingAtoms = 4;
 
@@ -76,15 +95,25 @@ public:
     ~CLauncher();
 
     // Activates or starts the candidate's application (window class `key`, command line `prog`)
-    // and posts it its command. May block for up to 30 seconds while a started program comes up.
+    // and posts it its command; behind the launch that waits for its window, if one does. Never
+    // waits itself.
     void LaunchCandidate(const CVazezozeDataItem& candidate, std::u16string_view mediaRoot,
                          std::uintptr_t agentWindow);
+
+    // WM_TIMER: one look for the window of the started program. False when the timer is not the
+    // launcher's.
+    bool OnTimer(std::uintptr_t id);
+    // A started program's window is being waited for.
+    bool IsWaiting() const { return waiting_.has_value(); }
+    // Launches queued behind the one that waits.
+    std::size_t QueuedLaunches() const { return queue_.size(); }
 
     // Message 0x0402: true when the atom in the low 16 bits of lParam was one of the agent's
     // outstanding commands (it is deleted then); false for any other atom, which stays.
     bool OnTargetAck(std::intptr_t lParam);
 
-    // The window's end: deletes every outstanding atom.
+    // The window's end: the wait ends without a command, the queued launches are dropped, and
+    // every outstanding atom is deleted.
     void ReleaseAll();
 
     // The atoms handed over and not yet deleted, oldest first.
@@ -95,9 +124,29 @@ private:
         platform::Atom atom;
         std::int64_t handedOver;  // local seconds
     };
+    struct Request {
+        CVazezozeDataItem candidate;
+        std::u16string mediaRoot;
+        std::uintptr_t agentWindow = 0;
+    };
+    struct Waiting {
+        Request request;
+        bool starting = true;  // the start on the worker has not come back yet
+        int looks = 0;
+    };
+    struct Started {
+        platform::Status status = platform::kSuccess;
+        std::uint32_t processId = 0;
+    };
 
-    platform::WindowHandle ActivateOrStart(const CVazezozeDataItem& candidate);
-    platform::WindowHandle StartAndWait(const CVazezozeDataItem& candidate);
+    // Runs the queued launches in order until one has to wait for its window.
+    void RunQueued();
+    // Activates or starts; true when it now waits for the start or the started program's window.
+    bool Begin(Request request);
+    // The start has come back from the worker.
+    void OnStarted(const Started& started);
+    // The end of a launch: stale atoms go, and the target (if any) gets the command.
+    void Finish(const Request& request, platform::WindowHandle target);
     void Activate(platform::WindowHandle window);
     void ReportStartFailure(platform::Status error, std::u16string_view prog);
     void DropStaleAtoms();
@@ -106,4 +155,7 @@ private:
 
     LauncherPorts ports_;
     std::vector<Outstanding> outstanding_;
+    std::optional<Waiting> waiting_;
+    std::deque<Request> queue_;
+    bool running_ = false;  // RunQueued is under way (a call from inside it only queues)
 };

@@ -32,6 +32,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
             // texts come from it.
             RunningAgent agent(instance, modules, registry, texts, messageBox, context);
             agent.RunModal();
+            if (!agent.WorkerEnded()) {
+                // Work on the worker did not end within the window's wait (a file search that
+                // the system holds): the process ends here, with the window's clean-up done,
+                // before anything that work may still touch is destroyed.
+                ::ExitProcess(0);
+            }
         },
         [&] { UnregisterMainWindowClass(instance); });
     return RunApplication(

@@ -5,27 +5,32 @@
 using namespace platform;
 
 RunningAgent::RunningAgent(HINSTANCE ownModule, IModules& modules, IRegistry& registry,
-                           ITextLoader& texts, IMessageBox& messageBox, const AgentContext& context)
+                           ITextLoader& texts, IMessageBox& messageBox, const AgentContext& context,
+                           IMessageBox* mainWindowBoxes)
     : resources_(win32::ResourceInstance()),
       window_(resources_),
+      ownedBoxes_(window_),
+      boxes_(window_, mainWindowBoxes != nullptr ? *mainWindowBoxes : ownedBoxes_),
       tray_(window_, ownModule),
       menus_(window_, resources_),
       timers_(window_),
       notifications_(window_),
       windowClasses_(ownModule, resources_),
-      setupApi_(deviceSetup_),
-      usbLookup_(setupApi_, deviceIo_),
-      devices_(usbLookup_, texts),
-      launcher_(LauncherPorts{targetWindows_, processes_, atoms_, timers_, clock_, messageBox,
-                              texts, files_}),
+      workerServices_(std::make_shared<WorkerServices>(registry)),
+      worker_(window_, CSteckwartDlg::kWorkerDoneMessage),
+      callOff_(worker_.StopToken(), CallOffDeviceRequests{workerServices_}),
+      launcher_(
+          LauncherPorts{targetWindows_, worker_, processes_, atoms_, timers_, clock_, boxes_, texts,
+                        // The worker's own file search, kept as long as the start needs it.
+                        std::shared_ptr<IFileSearch>(workerServices_, &workerServices_->Files())}),
       dialogs_(
           window_, resources_,
           Win32VazezozePropPorts{registry, context.profile, context.autorun, texts, messageBox}),
       dialog_(SteckwartPorts{window_, tray_, menus_, timers_, listView_, notifications_, modules,
                              registry, volumes_, texts, windowClasses_, MainWindowClass(),
-                             context.stopSignal, clock_, files_, devices_, launcher_, messageBox,
-                             dialogs_}),
-      host_(ownModule, resources_, dialog_, window_, listView_, messageBox) {}
+                             context.stopSignal, clock_, worker_, workerServices_, launcher_,
+                             boxes_, dialogs_}),
+      host_(ownModule, resources_, dialog_, window_, listView_, boxes_) {}
 
 void UnregisterMainWindowClass(HINSTANCE ownModule) {
     Win32WindowClasses classes(ownModule, win32::ResourceInstance());

@@ -1,14 +1,16 @@
 #pragma once
 // The composition root of a run of the agent: every object of the running main window, wired
 // together in one place. The system's services go behind the ports here, the agent's logic
-// objects (USB lookup, device identities, launcher, dialogs, the main window) get the ports they
-// work through, and the main window's dialog host runs them. Nothing below main/ constructs
-// these objects itself.
+// objects (launcher, dialogs, the main window, and on the worker the USB lookup and the device
+// identities) get the ports they work through, and the main window's dialog host runs them.
+// Nothing below main/ constructs these objects itself.
+#include <memory>
+#include <optional>
+#include <stop_token>
+
 #include "app/AgentSession.h"
-#include "detect/DeviceIdentity.h"
-#include "detect/SetupApiTable.h"
-#include "detect/UsbDeviceLookup.h"
 #include "launch/Launcher.h"
+#include "main/worker_services.h"
 #include "platform/message_box.h"
 #include "platform/modules.h"
 #include "platform/registry.h"
@@ -16,11 +18,9 @@
 #include "platform/win32/atoms_win32.h"
 #include "platform/win32/change_notify_win32.h"
 #include "platform/win32/clock_win32.h"
-#include "platform/win32/device_io_win32.h"
-#include "platform/win32/device_setup_win32.h"
-#include "platform/win32/file_search_win32.h"
 #include "platform/win32/list_view_win32.h"
 #include "platform/win32/menu_win32.h"
+#include "platform/win32/message_box_win32.h"
 #include "platform/win32/process_start_win32.h"
 #include "platform/win32/target_windows_win32.h"
 #include "platform/win32/timer_win32.h"
@@ -29,6 +29,8 @@
 #include "platform/win32/win32.h"
 #include "platform/win32/window_class_win32.h"
 #include "platform/win32/window_win32.h"
+#include "platform/win32/worker_win32.h"
+#include "ui/MessageBoxQueue.h"
 #include "ui/SteckwartDlg.h"
 #include "ui/win32/modal_dialogs_win32.h"
 #include "ui/win32/steckwart_dlg_win32.h"
@@ -36,22 +38,36 @@
 class RunningAgent {
 public:
     // Built once the language module is the resource source: template, menu, icon and texts
-    // come from it. `ownModule` is the program's module (window class, tray icon). Message boxes
-    // report handler failures and failed starts.
+    // come from it. `ownModule` is the program's module (window class, tray icon). `registry` is
+    // the process's and outlives the run. `messageBox` serves the properties dialog; the main
+    // window's own boxes (failed starts, handler failures) are owned by it and go through
+    // `mainWindowBoxes` when given, through boxes of the system otherwise.
     RunningAgent(HINSTANCE ownModule, platform::IModules& modules, platform::IRegistry& registry,
                  platform::ITextLoader& texts, platform::IMessageBox& messageBox,
-                 const AgentContext& context);
+                 const AgentContext& context, platform::IMessageBox* mainWindowBoxes = nullptr);
     RunningAgent(const RunningAgent&) = delete;
     RunningAgent& operator=(const RunningAgent&) = delete;
 
     // Runs the main window until it ends; -1 when it could not be created.
     INT_PTR RunModal() { return host_.RunModal(); }
     HWND Handle() const { return host_.Handle(); }
+    // False when the window ended while work on the worker was still under way past its wait
+    // (a file search that the system does not give back): the process must then end without
+    // destroying what that work may still touch.
+    bool WorkerEnded() const { return dialog_.WorkerEnded(); }
 
 private:
+    // The window's end calls off a device request under way on the worker.
+    struct CallOffDeviceRequests {
+        std::shared_ptr<WorkerServices> services;
+        void operator()() const noexcept { services->CallOffDeviceRequests(); }
+    };
+
     // Declared in the order of construction: each object's ports come before it.
     HMODULE resources_;
     platform::Win32Window window_;
+    platform::Win32MessageBox ownedBoxes_;
+    CMessageBoxQueue boxes_;
     platform::Win32TrayIcons tray_;
     platform::Win32Menus menus_;
     platform::Win32Timers timers_;
@@ -61,14 +77,12 @@ private:
     platform::Win32Volumes volumes_;
     platform::Win32WindowClasses windowClasses_;
     platform::Win32Clock clock_;
-    platform::Win32FileSearch files_;
-    platform::Win32DeviceSetup deviceSetup_;
-    platform::Win32DeviceIo deviceIo_;
-    SetupApiTable setupApi_;
-    CUsbDeviceLookup usbLookup_;
-    CDeviceIdentityParser devices_;
+    std::shared_ptr<WorkerServices> workerServices_;
+    platform::Win32Worker worker_;
+    std::stop_callback<CallOffDeviceRequests> callOff_;
     platform::Win32TargetWindows targetWindows_;
-    platform::Win32ProcessStart processes_;
+    std::shared_ptr<platform::Win32ProcessStart> processes_ =
+        std::make_shared<platform::Win32ProcessStart>();
     CLauncher launcher_;
     Win32ModalDialogs dialogs_;
     CSteckwartDlg dialog_;

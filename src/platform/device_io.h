@@ -50,6 +50,11 @@ public:
     // cancellation ended it, its own status when it completed first.
     virtual Status CancelIoControl(DeviceHandle device, IoRequestHandle request,
                                    std::uint32_t* bytesReturned) = 0;
+
+    // The program's end, from any thread: every WaitIoControl under way, and every later one,
+    // answers kWaitTimeout at once unless its request has completed, as if its time were up. The
+    // caller then calls the request off as after any time-out.
+    virtual void CallOffWaits() = 0;
 };
 
 // Own a handle of the port and close it: an open device, a request record.

@@ -45,6 +45,9 @@ public:
     virtual std::unique_ptr<IMenu> LoadMenuResource(std::uint32_t id) = 0;
     // The main window's system menu; null when it has none.
     virtual std::unique_ptr<IMenu> SystemMenu() = 0;
+    // EndMenu: closes the menu that this thread shows, as a click beside it would (its Track
+    // answers 0); nothing when none is open.
+    virtual void EndOpenMenu() = 0;
 };
 
 }  // namespace platform

@@ -21,6 +21,10 @@ public:
     // Shows the box and waits until the user closes it; answers the button pressed (IDOK = 1).
     virtual int Show(std::u16string_view text, std::u16string_view caption,
                      std::uint32_t style) = 0;
+    // Closes the box that Show has open, as its OK button would, from a handler that runs while
+    // it is open (the box's own loop dispatches the window's messages); nothing when none is
+    // open. Boxes that nobody needs to close from outside keep this default.
+    virtual void CloseOpen() {}
 };
 
 }  // namespace platform

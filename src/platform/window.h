@@ -16,15 +16,17 @@ inline constexpr int kShow = 5;  // SW_SHOW
 }  // namespace sw
 
 namespace wm {
-inline constexpr std::uint32_t kDestroy = 0x0002;        // WM_DESTROY
-inline constexpr std::uint32_t kClose = 0x0010;          // WM_CLOSE
-inline constexpr std::uint32_t kCommand = 0x0111;        // WM_COMMAND
-inline constexpr std::uint32_t kSysCommand = 0x0112;     // WM_SYSCOMMAND
-inline constexpr std::uint32_t kTimer = 0x0113;          // WM_TIMER
-inline constexpr std::uint32_t kLButtonDown = 0x0201;    // WM_LBUTTONDOWN
-inline constexpr std::uint32_t kLButtonDblClk = 0x0203;  // WM_LBUTTONDBLCLK
-inline constexpr std::uint32_t kRButtonDown = 0x0204;    // WM_RBUTTONDOWN
-inline constexpr std::uint32_t kUser = 0x0400;           // WM_USER
+inline constexpr std::uint32_t kDestroy = 0x0002;          // WM_DESTROY
+inline constexpr std::uint32_t kClose = 0x0010;            // WM_CLOSE
+inline constexpr std::uint32_t kQueryEndSession = 0x0011;  // WM_QUERYENDSESSION
+inline constexpr std::uint32_t kEndSession = 0x0016;       // WM_ENDSESSION
+inline constexpr std::uint32_t kCommand = 0x0111;          // WM_COMMAND
+inline constexpr std::uint32_t kSysCommand = 0x0112;       // WM_SYSCOMMAND
+inline constexpr std::uint32_t kTimer = 0x0113;            // WM_TIMER
+inline constexpr std::uint32_t kLButtonDown = 0x0201;      // WM_LBUTTONDOWN
+inline constexpr std::uint32_t kLButtonDblClk = 0x0203;    // WM_LBUTTONDBLCLK
+inline constexpr std::uint32_t kRButtonDown = 0x0204;      // WM_RBUTTONDOWN
+inline constexpr std::uint32_t kUser = 0x0400;             // WM_USER
 }  // namespace wm
 
 namespace bn {

@@ -33,9 +33,9 @@ CSteckwartDlg::CSteckwartDlg(SteckwartPorts ports)
       listCtrl(ports_.listView),
       config(ports_.registry),
       drives(ports_.volumes),
-      road(EventRoadPorts{ports_.window, ports_.clock, ports_.files, ports_.devices,
-                          ports_.launcher, ports_.messages, ports_.texts},
-           config, candidates, listCtrl, drives, silentObserver),
+      road(EventRoadPorts{ports_.window, ports_.clock, ports_.worker, ports_.matching,
+                          ports_.launcher, ports_.boxes, ports_.texts},
+           config, candidates, listCtrl, drives),
       intake(ports_.notifications, drives, road) {
     appIcon = ports_.window.LoadAppIcon(kIconId);
     RegisterMainWindowClass(ports_.windowClasses, ports_.windowClass);
@@ -85,6 +85,19 @@ std::optional<std::intptr_t> CSteckwartDlg::OnMessage(std::uint32_t message, std
                                                                          : std::nullopt;
         case platform::wm::kClose:
             OnCancel();
+            return 0;
+        case platform::wm::kQueryEndSession:
+            // Nothing to save and nothing to ask: the logon may end, and Restart Manager may
+            // close the agent (a setup replacing its files).
+            return 1;
+        case platform::wm::kEndSession:
+            OnEndSession(wParam != 0);
+            return 0;
+        case kWorkerDoneMessage:
+            ports_.worker.RunCompleted();
+            return 0;
+        case kShowBoxMessage:
+            ports_.boxes.OnShowMessage();
             return 0;
         case platform::wm::kTimer:
             return OnTimer(wParam) ? std::optional(0) : std::nullopt;
@@ -219,8 +232,9 @@ std::intptr_t CSteckwartDlg::OnTrayNotify(std::intptr_t lParam) {
         }
     } else if (mouseMessage == platform::wm::kLButtonDblClk) {
         ports_.window.Post(platform::wm::kCommand, kCmdBringToFront, 0);
-        ports_.timers.Sleep(kDoubleClickDelayMilliseconds);
-        ports_.window.SetForeground();
+        if (ports_.timers.Set(kForegroundTimerId, kDoubleClickDelayMilliseconds) == 0) {
+            ports_.window.SetForeground();
+        }
     }
     return 0;
 }
@@ -232,6 +246,14 @@ void CSteckwartDlg::OnTaskbarCreated() {
 }
 
 bool CSteckwartDlg::OnTimer(std::uintptr_t id) {
+    if (id == kForegroundTimerId) {
+        ports_.timers.Kill(kForegroundTimerId);
+        ports_.window.SetForeground();
+        return true;
+    }
+    if (ports_.launcher.OnTimer(id)) {
+        return true;
+    }
     if (id != kPollTimerId) {
         return false;
     }
@@ -245,8 +267,20 @@ bool CSteckwartDlg::OnTimer(std::uintptr_t id) {
 }
 
 void CSteckwartDlg::OnDestroy() {
+    ports_.boxes.Close();
+    // No command is handed over any more: the wait for a started program ends, the queued
+    // launches go, and so do the atoms not given back.
     ports_.launcher.ReleaseAll();
+    // A device request under way is called off; whatever still runs after the wait keeps what it
+    // shares, and no result of it reaches the window.
+    workerEnded_ = ports_.worker.Stop(kWorkerStopMilliseconds);
     intake.ReleaseRegistrations();
+}
+
+void CSteckwartDlg::OnEndSession(bool ending) {
+    if (ending) {
+        OnExit();
+    }
 }
 
 void CSteckwartDlg::OnAbout() {
@@ -269,8 +303,11 @@ void CSteckwartDlg::OnSendToBack() {
 
 void CSteckwartDlg::OnExit() {
     exiting = true;
-    // An open dialog would hold the window's end back until the user closes it.
+    // An open dialog, box or menu runs a loop of its own and would hold the window's end back
+    // until the user closes it.
     ports_.dialogs.EndOpenDialogs();
+    ports_.boxes.Close();
+    ports_.menus.EndOpenMenu();
     RemoveTrayIcon();
     ports_.window.Post(platform::wm::kClose, 0, 0);
 }

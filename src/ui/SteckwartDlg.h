@@ -3,27 +3,30 @@
 // icon with its menu, the stop-signal poll and the hub that every event reaches. This class
 // makes the window's decisions; the system's dialog procedure only unpacks messages into calls
 // of its handlers, and it acts through the ports it is given.
+//
+// Its thread only decodes, decides and shows: it never waits on the agent's own work. Matches run
+// on the worker, a started program's window is looked for in timer steps, and boxes open from a
+// step of their own, so the window answers every message at once and ends on the stop signal,
+// Exit or the end of the logon at any moment.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
 #include "combib/mcl/StopSignal.h"
 #include "config/VazezozeData.h"
 #include "config/VazezozeDataArray.h"
-#include "detect/DeviceIdentity.h"
 #include "detect/DriveScanner.h"
 #include "detect/EventIntake.h"
 #include "lang/LanguageResources.h"
 #include "launch/EventRoad.h"
 #include "launch/Launcher.h"
-#include "launch/MatchObserver.h"
+#include "launch/MatchServices.h"
 #include "platform/change_notify.h"
 #include "platform/clock.h"
-#include "platform/file_search.h"
 #include "platform/list_view.h"
 #include "platform/menu.h"
-#include "platform/message_box.h"
 #include "platform/modules.h"
 #include "platform/registry.h"
 #include "platform/text_loader.h"
@@ -32,7 +35,9 @@
 #include "platform/volumes.h"
 #include "platform/window.h"
 #include "platform/window_class.h"
+#include "platform/worker.h"
 #include "ui/MainWindowClass.h"
+#include "ui/MessageBoxQueue.h"
 #include "ui/ModalDialogs.h"
 #include "ui/SmartListCtrl.h"
 
@@ -51,12 +56,12 @@ struct SteckwartPorts {
     platform::IWindowClasses& windowClasses;
     CMainWindowClass& windowClass;  // the process's registration state
     IStopSignal& stopSignal;
-    platform::IClock& clock;         // the media events' debounce
-    platform::IFileSearch& files;    // the media's root folders
-    CDeviceIdentityParser& devices;  // identities of arrived USB devices
-    CLauncher& launcher;             // starts or activates targets and hands over commands
-    platform::IMessageBox& messages;
-    IModalDialogs& dialogs;  // properties dialog and about box
+    platform::IClock& clock;                   // the media events' debounce
+    platform::IWorker& worker;                 // the matches, off the window's thread
+    std::shared_ptr<IMatchServices> matching;  // what they work through there
+    CLauncher& launcher;      // starts or activates targets and hands over commands
+    CMessageBoxQueue& boxes;  // the window's failure boxes, one at a time
+    IModalDialogs& dialogs;   // properties dialog and about box
 };
 
 class CSteckwartDlg {
@@ -86,10 +91,19 @@ public:
     static constexpr std::uint32_t kTrayCallbackMessage = platform::wm::kUser + 1;  // 0x0401
     static constexpr std::uint32_t kTargetAckMessage = launch::kAckMessage;         // 0x0402
     static constexpr std::uint32_t kShellMediaMessage = CEventIntake::kShellMediaMessage;
+    // The worker's work has run (WM_APP + 1); it carries nothing.
+    static constexpr std::uint32_t kWorkerDoneMessage = 0x8000 + 1;
+    static constexpr std::uint32_t kShowBoxMessage = CMessageBoxQueue::kShowMessage;
 
     static constexpr std::uintptr_t kPollTimerId = 99;
     static constexpr std::uint32_t kPollMilliseconds = 1500;
+    static constexpr std::uintptr_t kLookTimerId = launch::kLookTimerId;  // 98
+    // The window comes to the front a moment after a double-click on the icon, once the click's
+    // own activation is over.
+    static constexpr std::uintptr_t kForegroundTimerId = 97;
     static constexpr std::uint32_t kDoubleClickDelayMilliseconds = 200;
+    // How long the window's end waits for work still under way on the worker.
+    static constexpr std::uint32_t kWorkerStopMilliseconds = 1000;
     // Column widths in pixels at 96 DPI; they grow with the monitor's DPI.
     static constexpr std::uint16_t kColumnWidths[2] = {200, 400};
 
@@ -132,6 +146,9 @@ public:
     const CVazezozeData& Config() const { return config; }
     const CVazezozeDataArray& Candidates() const { return candidates; }
     const CDriveScanner& Drives() const { return drives; }
+    const CEventRoad& Road() const { return road; }
+    // False when the window's end left work under way on the worker (see IWorker::Stop).
+    bool WorkerEnded() const { return workerEnded_; }
 
 private:
     bool OnSysCommand(std::uint32_t command);
@@ -143,6 +160,8 @@ private:
     // False: the timer is not the window's and goes to the default processing.
     bool OnTimer(std::uintptr_t id);
     std::intptr_t OnTargetAck(std::intptr_t lParam);
+    // WM_ENDSESSION: the logon ends, or Restart Manager asks the program to close.
+    void OnEndSession(bool ending);
 
     void OnAbout();
     void OnBringToFront();
@@ -167,7 +186,7 @@ private:
     std::uintptr_t timerId = 0;
     // The mount paths of the previous scan and the newest path a scan found new.
     CDriveScanner drives;
-    CMatchObserver silentObserver;
     CEventRoad road;
     CEventIntake intake;
+    bool workerEnded_ = true;
 };

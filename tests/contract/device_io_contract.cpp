@@ -1,5 +1,9 @@
 #include "contract/device_io_contract.h"
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace platform;
 
 namespace {
@@ -82,5 +86,52 @@ TEST_P(DeviceIoContract, ARequestThatNeverCompletesTimesOutAndIsCalledOff) {
     EXPECT_EQ(Io().WaitIoControl(rig->Device(), request, kGenerousWaitMs, &returned), kSuccess);
     // Cancelling a request that is done already answers its outcome.
     EXPECT_EQ(Io().CancelIoControl(rig->Device(), request, &returned), kSuccess);
+    Io().CloseIoRequest(request);
+}
+
+// The program's end, from the window's thread: a wait under way on the worker, whatever its own
+// limit, ends as if its time were up, and so does every later wait; the request is then called
+// off as after any time-out.
+TEST_P(DeviceIoContract, CalledOffWaitsEndAtOnceAsIfTheirTimeWereUp) {
+    constexpr std::uint32_t kForever = 0xFFFFFFFF;  // INFINITE
+    IoRequestHandle request = kNoIoRequest;
+    ASSERT_EQ(Io().CreateIoRequest(&request), kSuccess);
+    rig->NeverComplete(true);
+    std::uint32_t returned = 0;
+    ASSERT_EQ(Io().IoControl(rig->Device(), request, rig->Code(), nullptr, 0, rig->Out(),
+                             rig->OutSize(), &returned),
+              kIoPending);
+
+    std::promise<Status> outcome;
+    std::future<Status> waited = outcome.get_future();
+    std::thread waiter([&] {
+        std::uint32_t bytes = 0;
+        outcome.set_value(Io().WaitIoControl(rig->Device(), request, kForever, &bytes));
+    });
+    Io().CallOffWaits();
+    const bool ended = waited.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!ended) {
+        rig->Complete();  // the wait did not end: let it, so that the test can go on
+    }
+    waiter.join();
+    EXPECT_TRUE(ended) << "the wait went on after the call-off";
+    EXPECT_EQ(waited.get(), kWaitTimeout);
+
+    std::promise<Status> later;
+    std::future<Status> laterWaited = later.get_future();
+    std::thread laterWaiter([&] {
+        std::uint32_t bytes = 0;
+        later.set_value(Io().WaitIoControl(rig->Device(), request, kForever, &bytes));
+    });
+    const bool laterEnded =
+        laterWaited.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!laterEnded) {
+        rig->Complete();
+    }
+    laterWaiter.join();
+    EXPECT_TRUE(laterEnded) << "a later wait went on";
+    EXPECT_EQ(laterWaited.get(), kWaitTimeout);
+
+    EXPECT_EQ(Io().CancelIoControl(rig->Device(), request, &returned), kOperationAborted);
     Io().CloseIoRequest(request);
 }

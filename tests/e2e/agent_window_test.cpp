@@ -263,6 +263,31 @@ TEST_F(AgentWindow, TrayMenuBringsTheWindowForwardEscapeHidesItAndExitEndsTheAge
     EXPECT_FALSE(probe::TrayIconExists(window_, kTrayIconId));
 }
 
+// Restart Manager asks a program to close (a setup that replaces its files) with the messages
+// of the end of a logon, marked ENDSESSION_CLOSEAPP: the agent ends as its Exit would.
+TEST_F(AgentWindow, RestartManagersRequestToCloseEndsTheAgentAsTheEndOfTheLogonDoes) {
+    StartAgent();
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(::SendMessageTimeoutW(window_, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP,
+                                      SMTO_NORMAL, 10000, &answer));
+    EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE)) << "the agent lets itself be closed";
+    EXPECT_FALSE(agent_->WaitForExit(0)) << "asking alone ends nothing";
+    ASSERT_TRUE(::SendMessageTimeoutW(window_, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP,
+                                      SMTO_NORMAL, 10000, &answer));
+    ASSERT_TRUE(agent_->WaitForExit(10000)) << "the agent did not end";
+    EXPECT_EQ(agent_->ExitCode(), 0u);
+    EXPECT_FALSE(probe::TrayIconExists(window_, kTrayIconId)) << "the icon was left behind";
+}
+
+TEST_F(AgentWindow, KillEndsTheAgentWhileItsMenuIsOpen) {
+    StartAgent();
+    HWND menu = OpenTrayMenu(WM_RBUTTONDOWN);
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    EXPECT_EQ(e2e::RunAgent(L"kill", 20000), 0u);
+    ASSERT_TRUE(agent_->WaitForExit(10000)) << "the open menu held the agent's end back";
+    EXPECT_EQ(agent_->ExitCode(), 0u);
+}
+
 TEST(AgentOwnResources, TheProgramCarriesTheTrayIconAndGermanCopiesOfMenuAndText) {
     HMODULE self = ::LoadLibraryExW(e2e::AgentPath().c_str(), nullptr,
                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);

@@ -291,6 +291,9 @@ TEST_F(DamagedData, TheAgentStartsMatchesAndAnswersAndKeepsEveryValueItFound) {
     // It matches: the three claiming entries are listed, and the window shows them.
     const auto matching = std::chrono::steady_clock::now();
     ASSERT_TRUE(SendVolume(window, DBT_DEVICEARRIVAL)) << "the agent did not handle the arrival";
+    EXPECT_TRUE(Answers(window)) << "the agent stopped answering while it matched";
+    // The match runs on the agent's worker: its rows come a moment later.
+    EXPECT_TRUE(probe::WaitFor([&] { return RowCount(window) == 3; }, 120000));
     RecordProperty("LoadOfManyEntriesMilliseconds", static_cast<int>(MillisecondsSince(matching)));
     EXPECT_EQ(RowCount(window), 3);
     EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window) != FALSE; }));
@@ -307,7 +310,7 @@ TEST_F(DamagedData, TheAgentStartsMatchesAndAnswersAndKeepsEveryValueItFound) {
     // The medium goes; the agent is stopped as an uninstaller stops it.
     ::Sleep(2100);
     EXPECT_TRUE(SendVolume(window, DBT_DEVICEREMOVECOMPLETE));
-    EXPECT_EQ(RowCount(window), 0);
+    EXPECT_TRUE(probe::WaitFor([&] { return RowCount(window) == 0; }));
     EXPECT_EQ(e2e::RunAgent(L"kill", 60000), 0u);
     ASSERT_TRUE(agent_->WaitForExit(60000)) << "the agent did not end";
     EXPECT_EQ(agent_->ExitCode(), 0u);

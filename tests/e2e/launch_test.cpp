@@ -31,6 +31,7 @@ namespace {
 constexpr wchar_t kLauncherKey[] = L"SOFTWARE\\VARNEKIS\\Vazezoze\\";
 constexpr wchar_t kMediumRoot[] = L"M:\\";
 constexpr DWORD kDriveM = 1u << 12;
+constexpr DWORD kDriveQ = 1u << 16;  // a drive that the tests' prefix does not have
 
 std::wstring SamplePath() {
     return e2e::BuildFolder() + L"prg517u_sample.exe";
@@ -81,34 +82,62 @@ void PutEntry(const std::wstring& key, const std::wstring& name, const std::wstr
                      sizeof active);
 }
 
-// An entry whose program is the sample target, under its own window class.
+// An entry whose program is the sample target, under its own window class; `more` adds switches
+// of the sample (its window late, or never).
 void PutSampleEntry(const std::wstring& key, const std::wstring& files,
-                    const std::wstring& devs = L"") {
+                    const std::wstring& devs = L"", const std::wstring& more = L"") {
     ::DeleteFileW(LogPath(key).c_str());
     PutEntry(key, L"Sample " + key,
-             L"\"" + SamplePath() + L"\" /class " + key + L" /log \"" + LogPath(key) + L"\"", files,
-             devs);
+             L"\"" + SamplePath() + L"\" /class " + key + L" /log \"" + LogPath(key) + L"\"" +
+                 (more.empty() ? L"" : L" " + more),
+             files, devs);
 }
 
-// Sends a record to the agent's window as the system broadcasts it: synchronously, so that the
-// agent has handled it (and made any launch) when this returns.
+// A sample whose window has not come yet: its message-only window.
+HWND PendingSample(const std::wstring& key) {
+    return ::FindWindowExW(HWND_MESSAGE, nullptr, (key + L" (coming up)").c_str(), nullptr);
+}
+
+// The visible message boxes of a process.
+int MessageBoxCount(DWORD processId) {
+    int count = 0;
+    for (HWND box : probe::TopLevelWindows(L"#32770", processId)) {
+        count += ::IsWindowVisible(box) ? 1 : 0;
+    }
+    return count;
+}
+
+// Sends a record to the agent's window as the system broadcasts it. The agent takes the event at
+// once; its match runs on the agent's worker and shows its result a moment later.
 bool SendRecord(HWND agent, UINT event, const void* record) {
     DWORD_PTR result = 0;
     return ::SendMessageTimeoutW(agent, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(record),
                                  SMTO_NORMAL, 60000, &result) != 0;
 }
 
-bool SendVolume(HWND agent, UINT event) {
+bool SendVolume(HWND agent, UINT event, DWORD unitMask = kDriveM) {
     DEV_BROADCAST_VOLUME volume{};
     volume.dbcv_size = sizeof volume;
     volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
-    volume.dbcv_unitmask = kDriveM;
+    volume.dbcv_unitmask = unitMask;
     volume.dbcv_flags = DBTF_MEDIA;
     return SendRecord(agent, event, &volume);
 }
 
 int RowCount(HWND agent) {
     return static_cast<int>(::SendMessageW(::GetDlgItem(agent, 1000), LVM_GETITEMCOUNT, 0, 0));
+}
+
+// Whether the list comes to hold `count` rows (a match's result comes back from the worker).
+bool RowsBecome(HWND agent, int count) {
+    return probe::WaitFor([&] { return RowCount(agent) == count; }, 30000);
+}
+
+// The agent's thread answers a sent message within a second: it is not busy with its own work.
+bool AnswersWithinASecond(HWND agent) {
+    DWORD_PTR ignored = 0;
+    return ::SendMessageTimeoutW(agent, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, 1000,
+                                 &ignored) != 0;
 }
 
 // The text of a cell of the agent's candidate list. The list view's text request carries
@@ -166,6 +195,14 @@ protected:
         agent_.reset();
         for (HWND sample : samples_) {
             ::PostMessageW(sample, WM_CLOSE, 0, 0);
+        }
+        for (const std::wstring& key : pendingSamples_) {
+            while (HWND pending = PendingSample(key)) {
+                ::SendMessageTimeoutW(pending, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, nullptr);
+                if (!probe::WaitFor([&] { return PendingSample(key) != pending; }, 5000)) {
+                    break;
+                }
+            }
         }
         ClearMedium();
         if (mappedHere_) {
@@ -235,6 +272,7 @@ protected:
     std::unique_ptr<e2e::AgentProcess> agent_;
     HWND window_ = nullptr;
     std::vector<HWND> samples_;
+    std::vector<std::wstring> pendingSamples_;  // samples started with a late window, or none
     bool mappedHere_ = false;
 };
 
@@ -254,15 +292,13 @@ TEST_F(Launch, AClaimedMediumStartsTheTargetWhichGetsTheCommandAndGivesTheAtomBa
     ASSERT_NE(sample, nullptr);
     Screenshot(sample, L"sample-target-command.bmp");
 
-    // An insertion that claims nothing, and right after it another source's report of the
-    // same insertion: the second one is taken for a repeat and dropped, although a file that
-    // would be claimed has appeared meanwhile. (The first one must be quick to handle: under
-    // Wine with bare X windows and no window manager, a launch that shows and hides the window
-    // takes longer than the two seconds by itself.)
+    // An insertion that claims nothing (a drive without anything on it), and right after it
+    // another report within two seconds: the second one is taken for a repeat and dropped,
+    // although its medium holds a file that would be claimed.
     ::Sleep(2100);
     ::DeleteFileW(L"M:\\data.abc");
-    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
     PutMediumFile(L"later.abc");
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL, kDriveQ));
     ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
     // Later, the running target is activated and gets the next command at once.
     ::Sleep(2100);
@@ -285,7 +321,7 @@ TEST_F(Launch, TwoCandidatesWaitForTheUserAndTheRemovalOfTheMediumEmptiesTheList
     StartAgent();
 
     ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
-    EXPECT_EQ(RowCount(window_), 2);
+    EXPECT_TRUE(RowsBecome(window_, 2));
     EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }));
     ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     DWORD_PTR ignored = 0;
@@ -311,7 +347,7 @@ TEST_F(Launch, TwoCandidatesWaitForTheUserAndTheRemovalOfTheMediumEmptiesTheList
     // The medium goes: the list empties and the window hides.
     ::Sleep(2100);
     ASSERT_TRUE(SendVolume(window_, DBT_DEVICEREMOVECOMPLETE));
-    EXPECT_EQ(RowCount(window_), 0);
+    EXPECT_TRUE(RowsBecome(window_, 0));
     EXPECT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window_); }));
 }
 
@@ -327,40 +363,111 @@ TEST_F(Launch, ADeviceWithTheEntrysKeyGetsTheUsbConnectCommand) {
                                         L"{70E6DA79-30F8-4927-A422-29D2B9D98837}\")]"});
     // Its removal takes its candidate away.
     ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEREMOVECOMPLETE, path));
-    EXPECT_EQ(RowCount(window_), 0);
+    EXPECT_TRUE(RowsBecome(window_, 0));
 }
 
-TEST_F(Launch, AMissingProgramIsReportedAndTheAgentKeepsRunning) {
+// Which of the box's static texts names the program.
+bool NamesTheProgram(HWND box) {
+    for (const std::wstring& text : e2e::StaticTexts(box)) {
+        if (text.find(L"missing-program.exe") != std::wstring::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(Launch, AMissingProgramIsReportedInOneBoxAtATimeOwnedByTheAgentWhichKeepsAnswering) {
     PutEntry(L"FwMissing", L"Missing", L"C:\\nowhere\\missing-program.exe", L"<1>*.abc;");
     PutMediumFile(L"data.abc");
     StartAgent();
 
-    // The launch runs inside the handler and waits for the box: post, do not send.
-    DEV_BROADCAST_VOLUME volume{};
-    volume.dbcv_size = sizeof volume;
-    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
-    volume.dbcv_unitmask = kDriveM;
-    DWORD_PTR ignored = 0;
-    ::SendMessageTimeoutW(window_, WM_DEVICECHANGE, DBT_DEVICEARRIVAL,
-                          reinterpret_cast<LPARAM>(&volume), SMTO_NORMAL, 500, &ignored);
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
     HWND box = e2e::WaitForMessageBox(agent_->Id(), 20000);
     ASSERT_NE(box, nullptr) << "no message box for the missing program";
-    bool namesTheProgram = false;
-    for (const std::wstring& text : e2e::StaticTexts(box)) {
-        namesTheProgram =
-            namesTheProgram || text.find(L"missing-program.exe") != std::wstring::npos;
-    }
-    EXPECT_TRUE(namesTheProgram);
+    EXPECT_TRUE(NamesTheProgram(box));
+    EXPECT_EQ(::GetWindow(box, GW_OWNER), window_) << "the box belongs to the agent's window";
+    Screenshot(box, L"start-failure-box.bmp");
+    EXPECT_TRUE(AnswersWithinASecond(window_)) << "the open box holds nothing up";
+
+    // The same medium again while the box is open: its failure waits for the open box.
+    ::Sleep(2100);
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    EXPECT_TRUE(AnswersWithinASecond(window_));
+    EXPECT_EQ(MessageBoxCount(agent_->Id()), 1);
     ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(probe::WaitFor([&] { return !::IsWindow(box); }));
-    EXPECT_TRUE(::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored));
-    EXPECT_FALSE(agent_->WaitForExit(0));
+    HWND second = nullptr;
+    bool neverTwo = true;
+    EXPECT_TRUE(probe::WaitFor([&] {
+        neverTwo = neverTwo && MessageBoxCount(agent_->Id()) <= 1;
+        second = e2e::FindMessageBox(agent_->Id());
+        return second != nullptr && second != box;
+    })) << "the second failure was lost";
+    EXPECT_TRUE(neverTwo) << "two boxes were open at once";
+    EXPECT_TRUE(second != nullptr && NamesTheProgram(second));
+
+    // The stop signal ends the agent with the box open.
+    EXPECT_EQ(e2e::RunAgent(L"kill", 20000), 0u);
+    EXPECT_TRUE(agent_->WaitForExit(15000)) << "the open box held the agent's end back";
+    EXPECT_EQ(agent_->ExitCode(), 0u);
+}
+
+TEST_F(Launch, ATargetThatIsSlowToComeUpGetsItsCommandOnceAndTheAgentAnswersMeanwhile) {
+    const std::wstring key = L"FwSampleSlow";
+    PutSampleEntry(key, L"<1>*.abc;", L"", L"/show-after 4");
+    pendingSamples_.push_back(key);
+    PutMediumFile(L"data.abc");
+    StartAgent();
+
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    ASSERT_TRUE(probe::WaitFor([&] { return PendingSample(key) != nullptr; }, 30000))
+        << "the slow sample was not started";
+    // While the agent waits for the sample's window, its thread answers at once.
+    int answered = 0;
+    while (::FindWindowW(key.c_str(), nullptr) == nullptr && PendingSample(key) != nullptr &&
+           answered < 300) {
+        EXPECT_TRUE(AnswersWithinASecond(window_)) << "probe " << answered;
+        ++answered;
+        ::Sleep(50);
+    }
+    EXPECT_GT(answered, 0) << "the sample's window came before the agent could be asked";
+    EXPECT_EQ(WaitForCommands(key, 1), std::vector<std::wstring>{L"[open(\"M:\\data.abc\")]"});
+    EXPECT_TRUE(
+        probe::WaitFor([] { return ::GlobalFindAtomW(L"[open(\"M:\\data.abc\")]") == 0; }));
+    EXPECT_TRUE(AnswersWithinASecond(window_));
+    EXPECT_EQ(LoggedCommands(key).size(), 1u) << "the command came once";
+}
+
+TEST_F(Launch, KillEndsTheAgentWhileItWaitsForAWindowThatNeverComes) {
+    const std::wstring key = L"FwSampleNever";
+    PutSampleEntry(key, L"<1>*.abc;", L"", L"/show-after never");
+    pendingSamples_.push_back(key);
+    PutMediumFile(L"data.abc");
+    StartAgent();
+
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    ASSERT_TRUE(probe::WaitFor([&] { return PendingSample(key) != nullptr; }, 30000))
+        << "the sample was not started";
+    EXPECT_TRUE(AnswersWithinASecond(window_));
+    EXPECT_EQ(e2e::RunAgent(L"kill", 20000), 0u);
+    // The agent looks for the stop signal every 1.5 seconds; a few seconds are plenty.
+    EXPECT_TRUE(agent_->WaitForExit(10000)) << "the wait for the window held the agent's end";
+    EXPECT_EQ(agent_->ExitCode(), 0u);
+    EXPECT_TRUE(LoggedCommands(key).empty());
+    EXPECT_EQ(::GlobalFindAtomW(L"[open(\"M:\\data.abc\")]"), 0) << "no command was left";
 }
 
 // USB devices played by the stand-in driver, which the suite installs and starts: the agent
 // finds them in the driver's class, opens them and reads them like real devices.
 const standin::Device kSensor{L"fw-e2e-sensor", 0x7C4E, 200, L"Stand-in sensor \u00e4\u65e5"};
 const standin::Device kCamera{L"fw-e2e-camera", 0x0908, 0x02BD, L"Camera of the other maker"};
+// A device whose descriptor requests the driver never completes.
+const standin::Device kHung{L"fw-e2e-hung",
+                            0x7C4E,
+                            201,
+                            L"Never read",
+                            0x0409,
+                            0x0230,
+                            standin::Fault::kDescriptorNeverCompletes};
 
 class LaunchUsb : public Launch {
 protected:
@@ -369,7 +476,7 @@ protected:
             return;
         }
         driver_ = std::make_unique<standin::Driver>(L"FwUsbIoStandinE2e");
-        failure_ = driver_->Install({kSensor, kCamera});
+        failure_ = driver_->Install({kSensor, kCamera, kHung});
         if (failure_.empty()) {
             failure_ = driver_->Start();
         }
@@ -405,7 +512,7 @@ TEST_F(LaunchUsb, ADeviceTheDriverReadsGetsItsTextAndThePathAsTheSystemGaveIt) {
     ASSERT_EQ(RowCount(window_), 1);
     EXPECT_EQ(CellText(window_, 0, 1), *kSensor.text);
     ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEREMOVECOMPLETE, path));
-    EXPECT_EQ(RowCount(window_), 0);
+    EXPECT_TRUE(RowsBecome(window_, 0));
 }
 
 TEST_F(LaunchUsb, TheOtherMakersDeviceIsClaimedByKey298AndAnUnknownDeviceByItsPath) {
@@ -426,6 +533,34 @@ TEST_F(LaunchUsb, TheOtherMakersDeviceIsClaimedByKey298AndAnUnknownDeviceByItsPa
               (std::vector<std::wstring>{cameraCommand,
                                          L"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#FW-E2E-"
                                          L"UNKNOWN#{70E6DA79-30F8-4927-A422-29D2B9D98837}\")]"}));
+}
+
+TEST_F(LaunchUsb, AHungDeviceRequestNeitherStopsTheAgentAnsweringNorHoldsItsEnd) {
+    const std::wstring key = L"FwSampleUsbHung";
+    PutSampleEntry(key, L"", L"<1>201;");
+    StartAgent();
+    const std::wstring path = kHung.Path();
+
+    // The request hangs until the agent's bounded wait calls it off; meanwhile the agent answers.
+    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEARRIVAL, path));
+    for (int probe = 0; probe < 10; ++probe) {
+        EXPECT_TRUE(AnswersWithinASecond(window_)) << "probe " << probe;
+        ::Sleep(100);
+    }
+    // Then it reads the device from its path, as for any device the driver cannot read.
+    std::wstring upper = path;
+    for (wchar_t& c : upper) {
+        c = (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+    }
+    EXPECT_EQ(WaitForCommands(key, 1),
+              std::vector<std::wstring>{L"[usbconnect(\"\t" + upper + L"\")]"});
+
+    // Again, and the stop signal while the request hangs: the request is called off.
+    ASSERT_TRUE(standin::SendInterfaceRecord(window_, DBT_DEVICEARRIVAL, path));
+    EXPECT_TRUE(AnswersWithinASecond(window_));
+    EXPECT_EQ(e2e::RunAgent(L"kill", 20000), 0u);
+    EXPECT_TRUE(agent_->WaitForExit(10000)) << "the hung request held the agent's end";
+    EXPECT_EQ(agent_->ExitCode(), 0u);
 }
 
 }  // namespace

@@ -121,22 +121,33 @@ int LoggedCommands(const std::wstring& log, int* devices, int* media) {
     return lines;
 }
 
-// The cycles of the run and the pace that media events need.
+// Waits until the agent's list holds `rows` rows: the agent takes an event at once and matches
+// it on its worker, so its result (and its launch) comes a moment after the event.
+bool RowsBecome(HWND agent, LRESULT rows) {
+    return probe::WaitFor(
+        [&] { return ::SendMessageW(::GetDlgItem(agent, 1000), LVM_GETITEMCOUNT, 0, 0) == rows; },
+        30000);
+}
+
+// The cycles of the run and the pace that media events need. Each arrival is matched and its
+// target has its command before the removal comes: a removal while the match is still under way
+// would rightly leave it without one.
 class Cycles {
 public:
     explicit Cycles(HWND agent) : agent_(agent) {}
 
     bool Device() {
         ++devices_;
-        return SendDevice(agent_, DBT_DEVICEARRIVAL) &&
-               SendDevice(agent_, DBT_DEVICEREMOVECOMPLETE);
+        return SendDevice(agent_, DBT_DEVICEARRIVAL) && RowsBecome(agent_, 1) &&
+               SendDevice(agent_, DBT_DEVICEREMOVECOMPLETE) && RowsBecome(agent_, 0);
     }
     // The arrival and the removal of the medium, each far enough from the media event before it.
     // `between` runs in the wait after the removal.
     template <typename Between>
     bool Medium(Between between) {
         ++media_;
-        if (!MediaEvent(DBT_DEVICEARRIVAL) || !MediaEvent(DBT_DEVICEREMOVECOMPLETE)) {
+        if (!MediaEvent(DBT_DEVICEARRIVAL) || !RowsBecome(agent_, 1) ||
+            !MediaEvent(DBT_DEVICEREMOVECOMPLETE) || !RowsBecome(agent_, 0)) {
             return false;
         }
         return between();

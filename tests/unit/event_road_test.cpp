@@ -7,8 +7,6 @@
 #include "launch/EventRoad.h"
 #include "platform/fake/atoms_fake.h"
 #include "platform/fake/clock_fake.h"
-#include "platform/fake/device_io_fake.h"
-#include "platform/fake/device_setup_fake.h"
 #include "platform/fake/file_search_fake.h"
 #include "platform/fake/list_view_fake.h"
 #include "platform/fake/message_box_fake.h"
@@ -20,7 +18,10 @@
 #include "platform/fake/timer_fake.h"
 #include "platform/fake/volumes_fake.h"
 #include "platform/fake/window_fake.h"
+#include "platform/fake/worker_fake.h"
+#include "support/borrowed.h"
 #include "support/launcher_entry.h"
+#include "support/match_services.h"
 #include "ui/SmartListCtrl.h"
 
 class EventRoadTest : public ::testing::Test {
@@ -58,36 +59,35 @@ protected:
         return commands;
     }
 
+    // One second passes for a started program, and the launcher looks for its window.
+    void Tick() {
+        targets.Wait();
+        launcher.OnTimer(launch::kLookTimerId);
+    }
+
     platform::FakeRegistry registry;
     platform::FakeWindow window;
     platform::FakeClock clock;
     platform::FakeFileSearch files;
-    platform::FakeDeviceSetup deviceSetup;
-    platform::FakeDeviceIo deviceIo;
-    SetupApiTable setupApi{deviceSetup};
-    CUsbDeviceLookup usbLookup{setupApi, deviceIo};
+    platform::FakeWorker worker;
+    std::shared_ptr<FakeMatchServices> matching =
+        std::make_shared<FakeMatchServices>(registry, files);
     platform::FakeTextLoader texts;
-    CDeviceIdentityParser devices{usbLookup, texts};
     platform::FakeTargetWindows targets;
     platform::FakeProcessStart processes;
     platform::FakeGlobalAtoms atoms;
     platform::FakeTimers timers;
     platform::FakeMessageBox messages;
-    CLauncher launcher{
-        LauncherPorts{targets, processes, atoms, timers, clock, messages, texts, files}};
+    CLauncher launcher{LauncherPorts{targets, worker, Borrowed(processes), atoms, timers, clock,
+                                     messages, texts, Borrowed(files)}};
     platform::FakeListView listView;
     CSmartListCtrl list{listView};
     platform::FakeVolumes volumes;
     CDriveScanner drives{volumes};
     CVazezozeData config{registry};
     CVazezozeDataArray candidates;
-    CMatchObserver silent;
-    CEventRoad road{EventRoadPorts{window, clock, files, devices, launcher, messages, texts},
-                    config,
-                    candidates,
-                    list,
-                    drives,
-                    silent};
+    CEventRoad road{EventRoadPorts{window, clock, worker, matching, launcher, messages, texts},
+                    config, candidates, list, drives};
 };
 
 TEST_F(EventRoadTest, OneClaimingEntryIsShownAndLaunchedAtOnce) {
@@ -211,4 +211,195 @@ TEST_F(EventRoadTest, ARowThatCannotBeAddedLeavesTheWindowAsItWas) {
     road.HandleMediaEvent(u"M:\\", true);
     EXPECT_TRUE(window.shows.empty());
     EXPECT_FALSE(road.FillCandidateList());
+}
+
+TEST_F(EventRoadTest, TheMatchRunsOnTheWorkerAndOnlyItsResultReachesTheWindow) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    files.AddFile(u"M:\\data.abc");
+    targets.Add(u"ViewerWnd", 4000);
+    worker.onDemand = true;
+    clock.Advance(5);
+    road.HandleMediaEvent(u"M:\\", true);
+    EXPECT_EQ(worker.Waiting(), 1u);
+    EXPECT_EQ(road.MatchesUnderWay(), 1u);
+    EXPECT_EQ(config.entries.GetCount(), 0) << "the reload is the worker's";
+    EXPECT_TRUE(window.shows.empty());
+    EXPECT_TRUE(targets.posted.empty());
+
+    ASSERT_TRUE(worker.RunWork());
+    EXPECT_TRUE(window.shows.empty()) << "found, but not back on the window yet";
+    worker.RunCompleted();
+    EXPECT_EQ(road.MatchesUnderWay(), 0u);
+    EXPECT_EQ(config.entries.GetCount(), 1);
+    EXPECT_EQ(config.mediaRoot, u"M:\\");
+    EXPECT_EQ(Rows(), std::vector<std::u16string>{u"Name of ViewerWnd | data.abc"});
+    EXPECT_EQ(Commands(), std::vector<std::u16string>{u"[open(\"M:\\data.abc\")]"});
+}
+
+// A match whose medium or device goes, or that a newer event for the same one overtakes, is
+// stale: nothing of it is shown or started. Everything else keeps the order of the events.
+TEST_F(EventRoadTest, StaleMatchesAreDroppedAndEveryOtherResultKeepsTheOrderOfItsEvent) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    files.AddFile(u"M:\\data.abc");
+    files.AddFile(u"N:\\data.abc");
+    const std::u16string device = u"\\\\?\\USB#VID_7C4E&PID_00C8#7#{X}";
+    const std::u16string openM = u"[open(\"M:\\data.abc\")]";
+    const std::u16string openN = u"[open(\"N:\\data.abc\")]";
+    const std::u16string connect = u"[usbconnect(\"\t" + device + u"\")]";
+    const std::u16string mediumRow = u"Name of ViewerWnd | data.abc";
+    const std::u16string deviceRow = u"Name of CamWnd | " + device;
+
+    enum class Do { kInsert, kRemoveMedium, kArrive, kRemoveDevice, kRunOne };
+    struct Step {
+        Do what;
+        std::u16string subject = {};
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::u16string> commands;
+        std::vector<std::u16string> rows;
+    };
+    const std::u16string lowerDevice = u"\\\\?\\usb#vid_7c4e&pid_00c8#7#{x}";
+    const Case cases[] = {
+        {"a medium removed while its match runs",
+         {{Do::kInsert, u"M:\\"}, {Do::kRemoveMedium, u"M:\\"}},
+         {},
+         {}},
+        {"the same medium inserted again overtakes the running match",
+         {{Do::kInsert, u"M:\\"}, {Do::kInsert, u"M:\\"}},
+         {openM},
+         {mediumRow}},
+        {"another medium's removal leaves the match alone",
+         {{Do::kInsert, u"M:\\"}, {Do::kRemoveMedium, u"N:\\"}},
+         {openM},
+         {mediumRow}},
+        {"a removal after the result came back takes the candidates away as before",
+         {{Do::kInsert, u"M:\\"}, {Do::kRunOne}, {Do::kRemoveMedium, u"M:\\"}},
+         {openM},
+         {}},
+        {"an earlier medium's result still comes first and is launched",
+         {{Do::kInsert, u"N:\\"}, {Do::kInsert, u"M:\\"}, {Do::kRemoveMedium, u"M:\\"}},
+         {openN},
+         {}},
+        {"a device removed while it is read",
+         {{Do::kArrive, device}, {Do::kRemoveDevice, device}},
+         {},
+         {}},
+        {"the same device arriving again, in other letter case",
+         {{Do::kArrive, device}, {Do::kArrive, lowerDevice}},
+         {connect},
+         {deviceRow}},
+        {"a medium and a device keep the order of their events",
+         {{Do::kInsert, u"M:\\"}, {Do::kArrive, device}},
+         {openM, connect},
+         {deviceRow}},
+        {"a device removal waits for the medium's result before it",
+         {{Do::kArrive, device},
+          {Do::kRunOne},
+          {Do::kInsert, u"M:\\"},
+          {Do::kRemoveDevice, device}},
+         {connect, openM},
+         {mediumRow}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        targets = platform::FakeTargetWindows();
+        targets.Add(u"ViewerWnd", 4000);
+        targets.Add(u"CamWnd", 4001);
+        launcher.ReleaseAll();
+        candidates.DeleteAll();
+        config.mediaRoot.clear();
+        road.FillCandidateList();
+        worker.onDemand = true;
+        for (const Step& step : c.steps) {
+            switch (step.what) {
+                case Do::kInsert:
+                    clock.Advance(2);
+                    road.HandleMediaEvent(step.subject, true);
+                    break;
+                case Do::kRemoveMedium:
+                    clock.Advance(2);
+                    road.HandleMediaEvent(step.subject, false);
+                    break;
+                case Do::kArrive:
+                    road.HandleDeviceArrival(step.subject);
+                    break;
+                case Do::kRemoveDevice:
+                    road.RemoveDeviceCandidates(step.subject);
+                    break;
+                case Do::kRunOne:
+                    worker.RunNext();
+                    break;
+            }
+        }
+        worker.RunAll();
+        EXPECT_EQ(Commands(), c.commands);
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(window.visible, !c.rows.empty());
+        EXPECT_EQ(road.MatchesUnderWay(), 0u);
+    }
+}
+
+TEST_F(EventRoadTest, AnEventWhileALaunchWaitsIsHandledAndItsLaunchWaitsBehind) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    files.AddFile(u"M:\\data.abc");
+    targets.Add(u"CamWnd", 4001);
+    // The viewer is not running: it is started, and its window comes after three seconds.
+    processes.onStart = [&](std::uint32_t id) { targets.Add(u"ViewerWnd", id, targets.waits + 3); };
+    clock.Advance(5);
+    road.HandleMediaEvent(u"M:\\", true);
+    ASSERT_TRUE(launcher.IsWaiting());
+
+    const std::u16string device = u"\\\\?\\USB#VID_7C4E&PID_00C8#7#{X}";
+    road.HandleDeviceArrival(device);
+    EXPECT_EQ(Rows(), std::vector<std::u16string>{u"Name of CamWnd | " + device})
+        << "the list follows the new event at once";
+    EXPECT_EQ(launcher.QueuedLaunches(), 1u);
+    EXPECT_TRUE(targets.posted.empty());
+
+    Tick();
+    Tick();
+    EXPECT_TRUE(targets.posted.empty());
+    Tick();
+    EXPECT_FALSE(launcher.IsWaiting());
+    EXPECT_EQ(Commands(), (std::vector<std::u16string>{u"[open(\"M:\\data.abc\")]",
+                                                       u"[usbconnect(\"\t" + device + u"\")]"}))
+        << "the waiting launch kept its own candidate and root";
+    EXPECT_EQ(processes.started.size(), 1u);
+}
+
+TEST_F(EventRoadTest, ADevicesIdentityIsReadOnceWhenItArrivesAndItsRowsUseIt) {
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    PutEntry(u"ToolWnd", u"", u"<1>200;");
+    platform::SimulatedUsbIoDevice& device =
+        matching->usb.AddUsbDevice(kSensorPath, 0x7C4E, 200, u"Sensor 200");
+    road.HandleDeviceArrival(kSensorPath);
+    const std::size_t requests = device.requests.size();
+    EXPECT_GT(requests, 0u);
+    EXPECT_EQ(Rows(), (std::vector<std::u16string>{u"Name of CamWnd | Sensor 200",
+                                                   u"Name of ToolWnd | Sensor 200"}));
+
+    // The list is built again (another device leaves, a candidate is chosen): from what was kept.
+    road.RemoveDeviceCandidates(kOtherPath);
+    EXPECT_TRUE(road.FillCandidateList());
+    EXPECT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(device.requests.size(), requests) << "the device was not asked again";
+    EXPECT_EQ(candidates.GetAt(0).devs, std::vector<std::u16string>{kSensorPath})
+        << "a path the driver knows stays as the system gave it";
+    EXPECT_TRUE(matching->usb.AllClosed());
+}
+
+TEST_F(EventRoadTest, WhatAMatchReportsIsShownOnceItsResultIsBack) {
+    worker.onDemand = true;
+    road.HandleDeviceArrival(u"\\\\?\\USB#VID_7C4E&PID_0X#1#{X}");
+    matching->reports = {{u"Unable to load string from stringtable!\nId: 10030", u"Flinkwerk Agent",
+                          platform::mbstyle::kIconError}};
+    EXPECT_TRUE(messages.shown.empty());
+    worker.RunAll();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, u"Unable to load string from stringtable!\nId: 10030");
+    EXPECT_EQ(messages.shown[0].style, platform::mbstyle::kIconError);
 }

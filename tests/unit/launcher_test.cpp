@@ -14,6 +14,8 @@
 #include "platform/fake/target_windows_fake.h"
 #include "platform/fake/text_loader_fake.h"
 #include "platform/fake/timer_fake.h"
+#include "platform/fake/worker_fake.h"
+#include "support/borrowed.h"
 #include "support/text.h"
 
 using namespace platform;
@@ -43,11 +45,6 @@ CVazezozeDataItem DeviceCandidate(std::u16string path, std::u16string text) {
 
 class LauncherTest : public ::testing::Test {
 protected:
-    LauncherTest() {
-        // Time passes for the program being started only while the launcher waits.
-        timers.onSleep = [this](std::uint32_t) { windows.Wait(); };
-    }
-
     void Launch(const CVazezozeDataItem& candidate, std::u16string_view root = u"E:\\") {
         launcher.LaunchCandidate(candidate, root, kAgentWindow);
     }
@@ -72,16 +69,17 @@ protected:
         return static_cast<Atom>(windows.posted.at(index).lParam);
     }
 
-    int Sleeps() const {
-        int count = 0;
-        for (const std::string& entry : timers.log) {
-            if (entry == "sleep 1000") {
-                ++count;
-            } else {
-                ADD_FAILURE() << "unexpected timer call " << entry;
-            }
+    // The look timer's ticks as the system delivers them while it is set, each a second in which
+    // a starting program may come up; answers how many there were (at most `limit`).
+    int TickWhileSet(int limit = 100) {
+        int ticks = 0;
+        while (timers.armed.count(launch::kLookTimerId) == 1 && ticks < limit) {
+            EXPECT_EQ(timers.armed[launch::kLookTimerId], 1000u);
+            windows.Wait();
+            EXPECT_TRUE(launcher.OnTimer(launch::kLookTimerId));
+            ++ticks;
         }
-        return count;
+        return ticks;
     }
 
     FakeTargetWindows windows;
@@ -96,8 +94,9 @@ protected:
                           {10021, u"No folder: %s"},
                           {10022, u"No file: %s"},
                           {10024, u"Start failed: %s"}}};
-    CLauncher launcher{
-        LauncherPorts{windows, processes, atoms, timers, clock, boxes, texts, files}};
+    FakeWorker worker;
+    CLauncher launcher{LauncherPorts{windows, worker, Borrowed(processes), atoms, timers, clock,
+                                     boxes, texts, Borrowed(files)}};
 };
 
 TEST(BuildCommand, FileAndDeviceCommands) {
@@ -144,7 +143,7 @@ TEST_F(LauncherTest, ARunningMinimisedTargetWithADialogIsBroughtUpAndGetsTheComm
                                         "allow " + std::to_string(kTargetProcess), "post " + m}));
     EXPECT_EQ(Commands(), (std::vector<std::u16string>{u"[open(\"E:\\data.abc\")]"}));
     EXPECT_TRUE(processes.started.empty());
-    EXPECT_EQ(Sleeps(), 0);
+    EXPECT_TRUE(timers.log.empty()) << "nothing to wait for";
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -171,7 +170,11 @@ TEST_F(LauncherTest, AStartedTargetGetsTheCommandWhenItsWindowAppears) {
 
         EXPECT_EQ(processes.started,
                   (std::vector<std::u16string>{u"C:\\Tools\\picview.exe /tray"}));
-        EXPECT_EQ(Sleeps(), look) << "the first look comes after the first wait";
+        EXPECT_TRUE(launcher.IsWaiting()) << "the launch returns at once";
+        EXPECT_TRUE(windows.posted.empty());
+        EXPECT_EQ(TickWhileSet(), look) << "the first look comes one interval after the start";
+        EXPECT_FALSE(launcher.IsWaiting());
+        EXPECT_TRUE(timers.armed.empty());
         ASSERT_EQ(windows.posted.size(), 1u);
         EXPECT_EQ(atoms.Name(PostedAtom(0)), u"[open(\"E:\\data.abc\")]");
         const std::string started = std::to_string(windows.windows.front().processId);
@@ -222,13 +225,18 @@ TEST_F(LauncherTest, AnUnquotedProgramWithBlanksIsStartedByTheLongestRunOfWordsT
         Launch(candidate);
         EXPECT_EQ(processes.applications, std::vector<std::u16string>{c.application});
         EXPECT_EQ(processes.started, std::vector<std::u16string>{c.commandLine});
+        // No window comes: the launch gives up after its looks, and the next case's is not
+        // queued behind it.
+        TickWhileSet();
+        ASSERT_FALSE(launcher.IsWaiting());
     }
 }
 
 TEST_F(LauncherTest, AStartedTargetWhoseWindowNeverAppearsGetsNothing) {
     processes.onStart = [&](std::uint32_t processId) { windows.Add(u"PicView32", processId, 31); };
     Launch(FileCandidate(u"data.abc"));
-    EXPECT_EQ(Sleeps(), 30);
+    EXPECT_EQ(TickWhileSet(), 30);
+    EXPECT_FALSE(launcher.IsWaiting());
     EXPECT_EQ(windows.finds, 31);
     EXPECT_TRUE(windows.posted.empty());
     EXPECT_TRUE(atoms.table.empty());
@@ -263,7 +271,7 @@ TEST_F(LauncherTest, EachStartFailureShowsItsText) {
         EXPECT_EQ(boxes.shown[0].caption, product::kTitle);
         EXPECT_EQ(boxes.shown[0].style, mbstyle::kOk);
     }
-    EXPECT_EQ(Sleeps(), 0);
+    EXPECT_TRUE(timers.log.empty());
     EXPECT_TRUE(windows.posted.empty());
     EXPECT_TRUE(atoms.table.empty());
 }
@@ -372,8 +380,8 @@ TEST_F(LauncherTest, TheWindowsEndDeletesEveryOutstandingAtom) {
     Running();
     const Atom foreign = atoms.Add(u"another program's atom");
     {
-        CLauncher scoped{
-            LauncherPorts{windows, processes, atoms, timers, clock, boxes, texts, files}};
+        CLauncher scoped{LauncherPorts{windows, worker, Borrowed(processes), atoms, timers, clock,
+                                       boxes, texts, Borrowed(files)}};
         scoped.LaunchCandidate(FileCandidate(u"a.abc"), u"E:\\", kAgentWindow);
         scoped.LaunchCandidate(FileCandidate(u"b.abc"), u"E:\\", kAgentWindow);
         scoped.ReleaseAll();
@@ -390,6 +398,101 @@ TEST_F(LauncherTest, ACommandThatCannotBePostedIsDeletedAtOnce) {
     Launch(FileCandidate(u"a.abc"));
     EXPECT_TRUE(atoms.table.empty());
     EXPECT_TRUE(launcher.OutstandingAtoms().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LauncherTest, LaunchesAskedForWhileOneWaitsRunInTheirOrderOnceItEnds) {
+    windows.Add(u"UsbTool", 999);
+    processes.onStart = [&](std::uint32_t processId) {
+        windows.Add(u"PicView32", processId, windows.waits + 2);
+    };
+    Launch(FileCandidate(u"a.abc"));
+    // The same application again, before its window came, and then another one.
+    Launch(FileCandidate(u"b.abc"));
+    CVazezozeDataItem device = DeviceCandidate(u"\\\\?\\USB#1", u"Cam");
+    device.key = u"UsbTool";
+    Launch(device);
+    EXPECT_TRUE(launcher.IsWaiting());
+    EXPECT_EQ(launcher.QueuedLaunches(), 2u);
+    EXPECT_TRUE(windows.posted.empty()) << "not even the running tool jumps the queue";
+
+    EXPECT_EQ(TickWhileSet(), 2);
+    EXPECT_EQ(Commands(),
+              (std::vector<std::u16string>{u"[open(\"E:\\a.abc\")]", u"[open(\"E:\\b.abc\")]",
+                                           u"[usbconnect(\"Cam\t\\\\?\\USB#1\")]"}));
+    EXPECT_EQ(processes.started.size(), 1u) << "the second finds the window the first started";
+    EXPECT_EQ(launcher.QueuedLaunches(), 0u);
+}
+
+TEST_F(LauncherTest, TheWindowsEndWhileALaunchWaitsHandsNothingOver) {
+    processes.onStart = [&](std::uint32_t processId) { windows.Add(u"PicView32", processId, 5); };
+    Launch(FileCandidate(u"a.abc"));
+    Launch(FileCandidate(u"b.abc"));
+    windows.Wait();
+    launcher.OnTimer(launch::kLookTimerId);
+
+    launcher.ReleaseAll();
+    EXPECT_FALSE(launcher.IsWaiting());
+    EXPECT_EQ(launcher.QueuedLaunches(), 0u);
+    EXPECT_TRUE(timers.armed.empty());
+    // A tick the system had queued before the end finds nothing to look for.
+    for (int i = 0; i < 10; ++i) {
+        windows.Wait();
+        EXPECT_TRUE(launcher.OnTimer(launch::kLookTimerId));
+    }
+    EXPECT_TRUE(windows.posted.empty());
+    EXPECT_TRUE(atoms.table.empty());
+    EXPECT_EQ(processes.started.size(), 1u);
+}
+
+TEST_F(LauncherTest, WithoutALookTimerTheLaunchEndsAndTheNextRuns) {
+    timers.refuseSet = true;
+    windows.Add(u"UsbTool", 999);
+    Launch(FileCandidate(u"a.abc"));
+    CVazezozeDataItem device = DeviceCandidate(u"\\\\?\\USB#1", u"Cam");
+    device.key = u"UsbTool";
+    Launch(device);
+    EXPECT_FALSE(launcher.IsWaiting());
+    EXPECT_EQ(Commands(), std::vector<std::u16string>{u"[usbconnect(\"Cam\t\\\\?\\USB#1\")]"});
+}
+
+TEST_F(LauncherTest, OtherTimersAreNotTheLaunchers) {
+    EXPECT_FALSE(launcher.OnTimer(99));
+    EXPECT_FALSE(launcher.OnTimer(97));
+    EXPECT_TRUE(timers.log.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LauncherTest, AProgramIsStartedOnTheWorkerAndLooksBeginOnceTheStartIsBack) {
+    worker.onDemand = true;
+    processes.onStart = [&](std::uint32_t processId) { windows.Add(u"PicView32", processId, 1); };
+    Launch(FileCandidate(u"a.abc"));
+    EXPECT_TRUE(processes.started.empty()) << "not on the window's thread";
+    EXPECT_TRUE(launcher.IsWaiting());
+    EXPECT_TRUE(timers.armed.empty());
+    EXPECT_TRUE(launcher.OnTimer(launch::kLookTimerId)) << "a stray tick";
+    EXPECT_EQ(windows.finds, 1) << "no look before the start is back";
+
+    ASSERT_TRUE(worker.RunNext());
+    EXPECT_EQ(processes.started.size(), 1u);
+    EXPECT_EQ(TickWhileSet(), 1);
+    EXPECT_EQ(Commands(), std::vector<std::u16string>{u"[open(\"E:\\a.abc\")]"});
+}
+
+TEST_F(LauncherTest, AStartThatComesBackAfterTheWindowsEndChangesNothing) {
+    worker.onDemand = true;
+    Launch(FileCandidate(u"a.abc"));
+    launcher.ReleaseAll();
+    worker.RunAll();
+    EXPECT_FALSE(launcher.IsWaiting());
+    EXPECT_TRUE(timers.armed.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 }  // namespace

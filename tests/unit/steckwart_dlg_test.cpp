@@ -23,7 +23,10 @@
 #include "platform/fake/volumes_fake.h"
 #include "platform/fake/window_class_fake.h"
 #include "platform/fake/window_fake.h"
+#include "platform/fake/worker_fake.h"
+#include "support/borrowed.h"
 #include "support/launcher_entry.h"
+#include "support/match_services.h"
 #include "support/text.h"
 #include "ui/SteckwartDlg.h"
 
@@ -81,8 +84,27 @@ protected:
     SteckwartPorts Ports() {
         return SteckwartPorts{window,        tray,        menus,      timers,  listView,
                               notifications, modules,     registry,   volumes, texts,
-                              windowClasses, windowClass, stopSignal, clock,   files,
-                              devices,       launcher,    messages,   dialogs};
+                              windowClasses, windowClass, stopSignal, clock,   worker,
+                              matching,      launcher,    boxes,      dialogs};
+    }
+
+    // Hands the window the messages it posted to itself (the worker's and the boxes'), as its
+    // message loop would; the others stay in `window.posted`.
+    void Pump() {
+        for (bool again = true; again;) {
+            again = false;
+            std::vector<FakeWindow::Posted> posted = std::move(window.posted);
+            window.posted.clear();
+            for (const FakeWindow::Posted& message : posted) {
+                if (message.message == CSteckwartDlg::kShowBoxMessage ||
+                    message.message == CSteckwartDlg::kWorkerDoneMessage) {
+                    dialog->OnMessage(message.message, message.wParam, message.lParam);
+                    again = true;
+                } else {
+                    window.posted.push_back(message);
+                }
+            }
+        }
     }
 
     // A launcher entry in the user part of the registry.
@@ -137,17 +159,16 @@ protected:
     } stopSignal;
     platform::FakeClock clock;
     platform::FakeFileSearch files;
-    platform::FakeDeviceSetup deviceSetup;
-    platform::FakeDeviceIo deviceIo;
-    SetupApiTable setupApi{deviceSetup};
-    CUsbDeviceLookup usbLookup{setupApi, deviceIo};
-    CDeviceIdentityParser devices{usbLookup, texts};
+    platform::FakeWorker worker;
+    std::shared_ptr<FakeMatchServices> matching =
+        std::make_shared<FakeMatchServices>(registry, files);
     platform::FakeTargetWindows targets;
     platform::FakeProcessStart processes;
     platform::FakeGlobalAtoms atoms;
-    platform::FakeMessageBox messages;
-    CLauncher launcher{
-        LauncherPorts{targets, processes, atoms, timers, clock, messages, texts, files}};
+    platform::FakeMessageBox messages;  // the boxes as the system shows them
+    CMessageBoxQueue boxes{window, messages};
+    CLauncher launcher{LauncherPorts{targets, worker, Borrowed(processes), atoms, timers, clock,
+                                     boxes, texts, Borrowed(files)}};
     RecordedDialogs dialogs;
     std::unique_ptr<CSteckwartDlg> dialog;
 };
@@ -346,7 +367,7 @@ TEST_F(SteckwartDlgTest, MessagesThatAreNotTheWindowsGoToTheDefaultProcessing) {
     EXPECT_FALSE(dlg.OnMessage(wm::kSysCommand, 0x0020, 0).has_value());
     EXPECT_TRUE(dlg.OnMessage(wm::kSysCommand, 0x0010, 0).has_value());
     EXPECT_TRUE(dlg.OnMessage(wm::kSysCommand, 0x0017, 0).has_value());
-    EXPECT_FALSE(dlg.OnMessage(wm::kTimer, 98, 0).has_value());
+    EXPECT_FALSE(dlg.OnMessage(wm::kTimer, 96, 0).has_value());
     EXPECT_FALSE(dlg.OnNotify(1001, platform::nm::kDblClk).has_value());
     EXPECT_FALSE(dlg.OnNotify(1000, static_cast<std::uint32_t>(-2)).has_value());  // NM_CLICK
     EXPECT_TRUE(window.posted.empty());
@@ -488,8 +509,11 @@ TEST_F(SteckwartDlgTest, ADoubleClickOnTheIconBringsTheWindowToTheFront) {
     timers.log.clear();
     EXPECT_EQ(dlg.OnMessage(0x0401, 100, wm::kLButtonDblClk), 0);
     EXPECT_EQ(window.posted, (std::vector<FakeWindow::Posted>{{wm::kCommand, 32820, 0}}));
-    EXPECT_EQ(timers.log, std::vector<std::string>{"sleep 200"});
+    EXPECT_EQ(timers.log, std::vector<std::string>{"set 97 200"}) << "the thread does not sleep";
+    EXPECT_EQ(window.foregroundRequests, 0);
+    ASSERT_TRUE(dlg.OnMessage(wm::kTimer, 97, 0).has_value());
     EXPECT_EQ(window.foregroundRequests, 1);
+    EXPECT_EQ(timers.log, (std::vector<std::string>{"set 97 200", "kill 97"}));
     EXPECT_TRUE(menus.tracked.empty());
 }
 
@@ -599,6 +623,9 @@ TEST_F(SteckwartDlgTest, DestructionReleasesTheAtomsAndTheRegistrations) {
 
     EXPECT_FALSE(dlg.OnMessage(wm::kDestroy, 0, 0).has_value());
     EXPECT_TRUE(atoms.table.empty());
+    EXPECT_EQ(worker.stops, 1);
+    EXPECT_EQ(worker.lastStopBudget, CSteckwartDlg::kWorkerStopMilliseconds);
+    EXPECT_TRUE(dlg.WorkerEnded());
     EXPECT_EQ(notifications.releasedDevices, std::vector<platform::DeviceNotifyHandle>{0x77});
     EXPECT_EQ(notifications.releasedShell, std::vector<std::uint32_t>{5});
 }
@@ -607,10 +634,96 @@ TEST_F(SteckwartDlgTest, AnEmptyListLeavesOkWithAPleaToSelectARow) {
     texts.texts[10016] = u"Bitte zuerst eine Anwendung ausw\u00e4hlen.";
     CSteckwartDlg& dlg = Running();
     EXPECT_EQ(dlg.OnNotify(1000, platform::nm::kDblClk), 0);
+    EXPECT_TRUE(messages.shown.empty()) << "not from inside the handler";
+    Pump();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, u"Bitte zuerst eine Anwendung ausw\u00e4hlen.");
     EXPECT_EQ(messages.shown[0].style, 0u);  // MB_OK
     Command(1);
+    Pump();
     EXPECT_EQ(messages.shown.size(), 2u);
     EXPECT_TRUE(processes.started.empty());
+}
+
+TEST_F(SteckwartDlgTest, TheEndOfTheLogonAndRestartManagersRequestEndTheAgentAsExitDoes) {
+    constexpr std::intptr_t kCloseApp = 0x00000001;  // ENDSESSION_CLOSEAPP
+    for (std::intptr_t reason : {std::intptr_t{0}, kCloseApp}) {
+        SCOPED_TRACE(reason);
+        dialogs.endRequests = 0;
+        menus.endRequests = 0;
+        CSteckwartDlg& dlg = Running();
+        EXPECT_EQ(dlg.OnMessage(wm::kQueryEndSession, 0, reason), 1) << "it may end";
+        EXPECT_EQ(tray.icons.count(100), 1u) << "asking ends nothing";
+        EXPECT_EQ(dlg.OnMessage(wm::kEndSession, 0, reason), 0);
+        EXPECT_EQ(tray.icons.count(100), 1u) << "another program refused: the logon goes on";
+        EXPECT_TRUE(window.posted.empty());
+
+        EXPECT_EQ(dlg.OnMessage(wm::kEndSession, 1, reason), 0);
+        EXPECT_TRUE(tray.icons.empty());
+        EXPECT_EQ(dialogs.endRequests, 1);
+        EXPECT_EQ(menus.endRequests, 1);
+        EXPECT_EQ(window.posted, (std::vector<FakeWindow::Posted>{{wm::kClose, 0, 0}}));
+        dlg.OnMessage(wm::kClose, 0, 0);
+        EXPECT_EQ(window.endResult, 2);
+        dlg.OnMessage(wm::kDestroy, 0, 0);
+        window.endResult.reset();
+    }
+}
+
+TEST_F(SteckwartDlgTest, MatchesComeBackWithTheWorkersMessage) {
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    targets.Add(u"CamWnd", 4711);
+    worker.onDemand = true;
+    CSteckwartDlg& dlg = Running();
+    EXPECT_TRUE(ArriveDevice(u"\\\\?\\USB#VID_7C4E&PID_00C8#1#{x}"));
+    ASSERT_TRUE(worker.RunWork());
+    EXPECT_EQ(dlg.Candidates().GetCount(), 0);
+    EXPECT_EQ(dlg.OnMessage(CSteckwartDlg::kWorkerDoneMessage, 0, 0), 0);
+    EXPECT_EQ(dlg.Candidates().GetCount(), 1);
+    EXPECT_EQ(targets.posted.size(), 1u);
+    // Anybody may post the message: with nothing back it changes nothing.
+    EXPECT_EQ(dlg.OnMessage(CSteckwartDlg::kWorkerDoneMessage, 7, 0x517), 0);
+    EXPECT_EQ(dlg.Candidates().GetCount(), 1);
+}
+
+TEST_F(SteckwartDlgTest, TheLookTimerStepsAWaitingLaunchAndExitEndsItWithoutACommand) {
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    processes.onStart = [&](std::uint32_t id) { targets.Add(u"CamWnd", id, 1000); };
+    CSteckwartDlg& dlg = Running();
+    ArriveDevice(u"\\\\?\\USB#VID_7C4E&PID_00C8#1#{x}");
+    ASSERT_EQ(processes.started.size(), 1u);
+    ASSERT_EQ(timers.armed.count(CSteckwartDlg::kLookTimerId), 1u);
+    for (int look = 0; look < 3; ++look) {
+        ASSERT_TRUE(dlg.OnMessage(wm::kTimer, CSteckwartDlg::kLookTimerId, 0).has_value());
+    }
+    EXPECT_EQ(targets.finds, 4);
+
+    stopSignal.signals = 1;
+    dlg.OnMessage(wm::kTimer, 99, 0);
+    dlg.OnMessage(wm::kClose, 0, 0);
+    dlg.OnMessage(wm::kDestroy, 0, 0);
+    EXPECT_EQ(timers.armed.count(CSteckwartDlg::kLookTimerId), 0u);
+    EXPECT_TRUE(targets.posted.empty());
+    EXPECT_TRUE(atoms.table.empty());
+}
+
+TEST_F(SteckwartDlgTest, AFailureBoxIsOwnedByTheWindowShownFromAStepOfItsOwnAndClosedByExit) {
+    texts.texts[10016] = u"Bitte zuerst eine Anwendung ausw\u00e4hlen.";
+    CSteckwartDlg& dlg = Running();
+    Command(1);  // OK without a selected row
+    ASSERT_EQ(window.posted,
+              (std::vector<FakeWindow::Posted>{{CSteckwartDlg::kShowBoxMessage, 0, 0}}));
+    // While the box is open, its loop hands the window the stop signal's tick.
+    messages.whileOpen = [&](const platform::ShownMessage&) {
+        stopSignal.signals = 1;
+        dlg.OnMessage(wm::kTimer, 99, 0);
+    };
+    Pump();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.closeRequests, 1) << "the exit closes the open box";
+    EXPECT_TRUE(tray.icons.empty());
+    EXPECT_EQ(window.posted, (std::vector<FakeWindow::Posted>{{wm::kClose, 0, 0}}));
+    Command(1);
+    Pump();
+    EXPECT_EQ(messages.shown.size(), 1u) << "no box after the exit";
 }

@@ -59,7 +59,7 @@ public:
             HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, WatchPaint, nullptr, threadId_);
             HINSTANCE self = ::GetModuleHandleW(nullptr);
             RunningAgent agent(self, modules_, registry_, texts_, messages_,
-                               AgentContext{profile_, autorun_, stop_});
+                               AgentContext{profile_, autorun_, stop_}, &messages_);
             dialogObject_ = &agent;
             const INT_PTR result = agent.RunModal();
             dialogObject_ = nullptr;
@@ -311,7 +311,8 @@ TEST(MainWindowWin32, TheChosenRowIsDrawnHighlightedAndItsCandidateIsLaunchedOnO
     // Two entries claim the device: the window shows both and waits for the user.
     SendDeviceArrival(window, L"\\\\?\\USB#VID_7C4E&PID_00C8#9#{x}");
     HWND list = ::GetDlgItem(window, 1000);
-    ASSERT_EQ(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    // The match runs on the worker; its result comes back a moment later.
+    ASSERT_TRUE(probe::WaitFor([&] { return ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2; }));
     EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window) != FALSE; }));
 
     LVITEMW state{};
@@ -344,7 +345,11 @@ TEST(MainWindowWin32, TheChosenRowIsDrawnHighlightedAndItsCandidateIsLaunchedOnO
     ASSERT_TRUE(::SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state)));
     ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     ::SendMessageW(window, WM_COMMAND, IDOK, 0);
-    ASSERT_FALSE(running.Messages().shown.empty());
+    // The box opens from a step of its own; each sent message lets the window's thread go on.
+    ASSERT_TRUE(probe::WaitFor([&] {
+        ::SendMessageW(window, WM_NULL, 0, 0);
+        return !running.Messages().shown.empty();
+    }));
     EXPECT_EQ(running.Messages().shown.back().text, u"Bitte zuerst eine Anwendung ausw\u00e4hlen.");
     EXPECT_TRUE(targetA.WaitForCommand(300).empty());
     EXPECT_TRUE(targetB.WaitForCommand(300).empty());

@@ -133,7 +133,7 @@ int Insert(const std::wstring& letter) {
     volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
     volume.dbcv_unitmask = 1u << ((letter[0] | 0x20) - L'a');
     volume.dbcv_flags = DBTF_MEDIA;
-    // Posted as the system broadcasts it, but waited for: a launch runs inside the handler.
+    // Sent as the system broadcasts it; the agent takes it at once and matches on its worker.
     DWORD_PTR ignored = 0;
     ::SendMessageTimeoutW(agent, WM_DEVICECHANGE, DBT_DEVICEARRIVAL,
                           reinterpret_cast<LPARAM>(&volume), SMTO_NORMAL, 60000, &ignored);

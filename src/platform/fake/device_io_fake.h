@@ -75,6 +75,8 @@ public:
                          std::uint32_t* bytesReturned) override;
     Status CancelIoControl(DeviceHandle device, IoRequestHandle request,
                            std::uint32_t* bytesReturned) override;
+    // The fake's waits never block: a request that never completes times out at once anyway.
+    void CallOffWaits() override { calledOff = true; }
 
     // --- Set-up and inspection ---
 
@@ -89,6 +91,7 @@ public:
     // (which the system would go on writing into).
     int closeErrors = 0;
     std::vector<std::uint32_t> waitTimeouts;  // the limit of every wait, in order
+    bool calledOff = false;
 
 private:
     struct Pending {

@@ -39,6 +39,7 @@ public:
 
     std::unique_ptr<IMenu> LoadMenuResource(std::uint32_t id) override;
     std::unique_ptr<IMenu> SystemMenu() override;
+    void EndOpenMenu() override { ++endRequests; }
 
     std::map<std::uint32_t, FakeMenuData> resources;
     std::shared_ptr<FakeMenuData> systemMenu = std::make_shared<FakeMenuData>();
@@ -46,6 +47,7 @@ public:
     int loaded = 0;
     int destroyed = 0;
     std::vector<Tracked> tracked;
+    int endRequests = 0;
     // The command the user picks from a shown menu; 0 dismisses it.
     std::function<std::uint32_t(const std::vector<FakeMenuItem>&)> choose;
 };

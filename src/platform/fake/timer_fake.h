@@ -1,6 +1,5 @@
 #pragma once
 // Window timers in memory, with a log of every call in order.
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,18 +22,10 @@ public:
         log.push_back("kill " + std::to_string(id));
         return armed.erase(id) == 1;
     }
-    void Sleep(std::uint32_t milliseconds) override {
-        log.push_back("sleep " + std::to_string(milliseconds));
-        if (onSleep) {
-            onSleep(milliseconds);
-        }
-    }
 
     std::map<std::uintptr_t, std::uint32_t> armed;
     std::vector<std::string> log;
     bool refuseSet = false;
-    // Runs at each sleep: time passes for the rest of a test's world (a program's window appears).
-    std::function<void(std::uint32_t)> onSleep;
 };
 
 }  // namespace platform

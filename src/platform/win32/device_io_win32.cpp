@@ -22,7 +22,9 @@ Status LastError() {
 
 }  // namespace
 
-Win32DeviceIo::Win32DeviceIo() = default;
+// A manual-reset event, so that it stays set for every later wait. Without it (no event to be had)
+// the waits keep their own limits.
+Win32DeviceIo::Win32DeviceIo() : calledOff_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 Win32DeviceIo::~Win32DeviceIo() = default;
 
 Status Win32DeviceIo::OpenDevice(std::u16string_view path, DeviceHandle* device) {
@@ -90,8 +92,11 @@ Status Win32DeviceIo::WaitIoControl(DeviceHandle device, IoRequestHandle request
     // the event, says whether the request is done, so a wait that found the event set and
     // consumed it (automatic reset) leaves nothing behind.
     if (!HasOverlappedIoCompleted(&overlapped)) {
-        const DWORD waited = ::WaitForSingleObject(overlapped.hEvent, milliseconds);
-        if (waited == WAIT_TIMEOUT && !HasOverlappedIoCompleted(&overlapped)) {
+        const HANDLE events[2] = {overlapped.hEvent, calledOff_.Get()};
+        const DWORD waited =
+            ::WaitForMultipleObjects(calledOff_ ? 2 : 1, events, FALSE, milliseconds);
+        if ((waited == WAIT_TIMEOUT || waited == WAIT_OBJECT_0 + 1) &&
+            !HasOverlappedIoCompleted(&overlapped)) {
             return kWaitTimeout;
         }
         if (waited == WAIT_FAILED) {
@@ -121,6 +126,12 @@ Status Win32DeviceIo::CancelIoControl(DeviceHandle device, IoRequestHandle reque
     Status status = ok ? kSuccess : LastError();
     *bytesReturned = returned;
     return status;
+}
+
+void Win32DeviceIo::CallOffWaits() {
+    if (calledOff_) {
+        ::SetEvent(calledOff_.Get());
+    }
 }
 
 }  // namespace platform

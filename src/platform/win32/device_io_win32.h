@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/device_io.h"
+#include "platform/win32/scoped_handle.h"
 
 namespace platform {
 
@@ -24,10 +25,13 @@ public:
                          std::uint32_t* bytesReturned) override;
     Status CancelIoControl(DeviceHandle device, IoRequestHandle request,
                            std::uint32_t* bytesReturned) override;
+    void CallOffWaits() override;
 
 private:
     struct Request;
     std::map<IoRequestHandle, std::unique_ptr<Request>> requests_;
+    // Set by CallOffWaits (from another thread): every wait also wakes on it.
+    win32::ScopedKernelHandle calledOff_;
 };
 
 }  // namespace platform

@@ -58,4 +58,8 @@ std::unique_ptr<IMenu> Win32Menus::SystemMenu() {
     return menu ? std::make_unique<Win32Menu>(menu, window_.Handle()) : nullptr;
 }
 
+void Win32Menus::EndOpenMenu() {
+    ::EndMenu();
+}
+
 }  // namespace platform

@@ -12,6 +12,7 @@ public:
 
     std::unique_ptr<IMenu> LoadMenuResource(std::uint32_t id) override;
     std::unique_ptr<IMenu> SystemMenu() override;
+    void EndOpenMenu() override;
 
 private:
     const Win32Window& window_;

@@ -10,8 +10,4 @@ bool Win32Timers::Kill(std::uintptr_t id) {
     return ::KillTimer(window_.Handle(), id) != FALSE;
 }
 
-void Win32Timers::Sleep(std::uint32_t milliseconds) {
-    ::Sleep(milliseconds);
-}
-
 }  // namespace platform

@@ -11,7 +11,6 @@ public:
 
     std::uintptr_t Set(std::uintptr_t id, std::uint32_t milliseconds) override;
     bool Kill(std::uintptr_t id) override;
-    void Sleep(std::uint32_t milliseconds) override;
 
 private:
     const Win32Window& window_;

@@ -1,0 +1,34 @@
+#include <exception>
+
+#include "contract/worker_contract.h"
+#include "platform/fake/worker_fake.h"
+
+namespace {
+
+// Work waits until the rig delivers, as the system's worker takes its time.
+struct FakeWorkerRig final : WorkerRig {
+    FakeWorkerRig() { worker.onDemand = true; }
+
+    platform::IWorker& Worker() override { return worker; }
+    bool DeliverUntil(const std::function<bool()>& done) override {
+        for (;;) {
+            try {
+                worker.RunAll();
+                return done();
+            } catch (const std::exception& error) {
+                failures.push_back(error.what());
+            }
+        }
+    }
+    const std::vector<std::string>& Failures() override { return failures; }
+
+    platform::FakeWorker worker;
+    std::vector<std::string> failures;
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Fake, WorkerContract,
+                         ::testing::Values(WorkerBackend{
+                             "Fake", [] { return std::make_unique<FakeWorkerRig>(); }}),
+                         WorkerBackendName);

@@ -1,0 +1,105 @@
+#include "contract/worker_contract.h"
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+using platform::IWorker;
+
+namespace {
+
+// What the work and the completions did, in the order they did it; the work writes from its own
+// thread.
+class Log {
+public:
+    void Add(std::string entry) {
+        std::lock_guard<std::mutex> hold(lock_);
+        entries_.push_back(std::move(entry));
+    }
+    std::vector<std::string> Entries() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return entries_;
+    }
+    std::size_t Count(const std::string& prefix) {
+        std::size_t count = 0;
+        for (const std::string& entry : Entries()) {
+            count += entry.rfind(prefix, 0) == 0 ? 1 : 0;
+        }
+        return count;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::string> entries_;
+};
+
+}  // namespace
+
+TEST_P(WorkerContract, WorkRunsInItsOrderAndEachCompletionComesBackAfterItOnTheWindowsSide) {
+    Log log;
+    const std::thread::id window = std::this_thread::get_id();
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i);
+        Worker().Submit(
+            [&log, n](std::stop_token stop) {
+                log.Add(stop.stop_requested() ? "work " + n + " stopped" : "work " + n);
+            },
+            [&log, n, window] {
+                log.Add(std::this_thread::get_id() == window ? "done " + n
+                                                             : "done " + n + " elsewhere");
+            });
+    }
+    ASSERT_TRUE(rig->DeliverUntil([&] { return log.Count("done") == 5; }));
+    std::vector<std::string> works;
+    std::vector<std::string> dones;
+    std::vector<std::string> entries = log.Entries();
+    for (const std::string& entry : entries) {
+        (entry.rfind("work", 0) == 0 ? works : dones).push_back(entry);
+    }
+    EXPECT_EQ(works, (std::vector<std::string>{"work 0", "work 1", "work 2", "work 3", "work 4"}));
+    EXPECT_EQ(dones, (std::vector<std::string>{"done 0", "done 1", "done 2", "done 3", "done 4"}));
+    for (int i = 0; i < 5; ++i) {
+        const auto work = std::find(entries.begin(), entries.end(), "work " + std::to_string(i));
+        const auto done = std::find(entries.begin(), entries.end(), "done " + std::to_string(i));
+        EXPECT_LT(work, done) << i;
+    }
+    EXPECT_TRUE(rig->Failures().empty());
+}
+
+TEST_P(WorkerContract, EmptyWorkKeepsItsPlaceAndAFailedWorksExceptionComesBackInsteadOfItsCompletion) {
+    Log log;
+    Worker().Submit([&log](std::stop_token) { log.Add("work a"); }, [&log] { log.Add("done a"); });
+    Worker().Submit({}, [&log] { log.Add("done b"); });
+    Worker().Submit([](std::stop_token) -> void { throw std::runtime_error("no medium"); },
+                    [&log] { log.Add("done c"); });
+    Worker().Submit([&log](std::stop_token) { log.Add("work d"); }, [&log] { log.Add("done d"); });
+    ASSERT_TRUE(rig->DeliverUntil([&] { return log.Count("done d") == 1; }));
+    std::vector<std::string> dones;
+    for (const std::string& entry : log.Entries()) {
+        if (entry.rfind("done", 0) == 0) {
+            dones.push_back(entry);
+        }
+    }
+    EXPECT_EQ(dones, (std::vector<std::string>{"done a", "done b", "done d"}));
+    EXPECT_EQ(rig->Failures(), std::vector<std::string>{"no medium"});
+}
+
+TEST_P(WorkerContract, AfterTheStopNothingRunsAndNothingComesBack) {
+    Log log;
+    bool calledOff = false;
+    std::stop_callback hook(Worker().StopToken(), [&] { calledOff = true; });
+    Worker().Submit([&log](std::stop_token) { log.Add("work"); }, [&log] { log.Add("done"); });
+    EXPECT_FALSE(Worker().StopToken().stop_requested());
+
+    EXPECT_TRUE(Worker().Stop(30000));
+    EXPECT_TRUE(calledOff) << "what hooks onto the token is called at the stop";
+    EXPECT_TRUE(Worker().StopToken().stop_requested());
+    Worker().Submit([&log](std::stop_token) { log.Add("late work"); },
+                    [&log] { log.Add("late done"); });
+    rig->DeliverUntil([] { return false; });
+    EXPECT_EQ(log.Count("done"), 0u) << "no completion after the stop";
+    EXPECT_EQ(log.Count("late"), 0u);
+    EXPECT_LE(log.Count("work"), 1u);
+    EXPECT_TRUE(Worker().Stop(0)) << "a second stop finds it ended";
+}
