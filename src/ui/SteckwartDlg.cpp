@@ -257,11 +257,11 @@ bool CSteckwartDlg::OnTimer(std::uintptr_t id) {
     if (id != kPollTimerId) {
         return false;
     }
-    ports_.timers.Kill(timerId);
+    // A periodic timer: it stays armed between ticks, which costs nothing while nothing is
+    // signalled, and is killed once the stop signal is seen.
     if (ports_.stopSignal.IsStopSignalled()) {
+        ports_.timers.Kill(timerId);
         OnExit();
-    } else {
-        timerId = ports_.timers.Set(kPollTimerId, kPollMilliseconds);
     }
     return true;
 }

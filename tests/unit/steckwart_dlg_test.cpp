@@ -413,11 +413,14 @@ TEST_F(SteckwartDlgTest, ExitRemovesTheIconThenClosesAndTheCloseEndsTheDialog) {
     EXPECT_EQ(window.endResult, 2);
 }
 
-TEST_F(SteckwartDlgTest, TheTimerPollsTheStopSignalAndArmsItselfAgain) {
+TEST_F(SteckwartDlgTest, TheTimerPollsTheStopSignalAndStaysArmedUntilItIsSeen) {
     CSteckwartDlg& dlg = Running();
     timers.log.clear();
-    ASSERT_TRUE(dlg.OnMessage(wm::kTimer, 99, 0).has_value());
-    EXPECT_EQ(timers.log, (std::vector<std::string>{"kill 99", "set 99 1500"}));
+    for (int tick = 0; tick < 3; ++tick) {
+        ASSERT_TRUE(dlg.OnMessage(wm::kTimer, 99, 0).has_value());
+    }
+    EXPECT_TRUE(timers.log.empty()) << "a periodic timer is not set again on every tick";
+    EXPECT_EQ(timers.armed, (std::map<std::uintptr_t, std::uint32_t>{{99, 1500}}));
     EXPECT_TRUE(window.posted.empty());
 
     timers.log.clear();

@@ -41,8 +41,9 @@ std::uint32_t Win32ChangeNotifications::RegisterShellNotification(std::uint32_t 
     entry.fRecursive = TRUE;
     const ULONG id = ::SHChangeNotifyRegister(window_.Handle(), static_cast<int>(sources),
                                               static_cast<LONG>(events), message, 1, &entry);
-    // The shell keeps its own copy of the entry's item list.
-    ::CoTaskMemFree(desktop);
+    // The shell keeps its own copy of the entry's item list. The shell frees what it handed out:
+    // the program needs no import of the COM library for it.
+    ::ILFree(desktop);
     return id;
 }
 
