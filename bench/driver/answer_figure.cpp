@@ -24,6 +24,8 @@ namespace {
 // A program that polls a window as a busy sender would: one WM_NULL every 20 ms.
 constexpr DWORD kProbeGapMilliseconds = 20;
 constexpr wchar_t kSlowClass[] = L"FwBenchSlowTarget";
+// How long an arrival may take to be taken in (the agent answers it before its match runs).
+constexpr DWORD kArrivalTimeout = 120000;
 
 // Sends WM_NULL to a window every 20 ms on a thread of its own, each waited for until it is
 // answered, and keeps the longest wait.
@@ -85,18 +87,6 @@ void ProbeDuring(HWND agent, HWND bare, Figure& figure, Scenario&& scenario) {
     }
     figure.subject.push_back(agentSlowest);
     figure.floor.push_back(bareSlowest);
-}
-
-bool SendVolumeArrival(HWND agent, const std::wstring& drive) {
-    DEV_BROADCAST_VOLUME volume{};
-    volume.dbcv_size = sizeof volume;
-    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
-    volume.dbcv_unitmask = 1u << (drive[0] - L'A');
-    volume.dbcv_flags = DBTF_MEDIA;
-    DWORD_PTR result = 0;
-    return ::SendMessageTimeoutW(agent, WM_DEVICECHANGE, DBT_DEVICEARRIVAL,
-                                 reinterpret_cast<LPARAM>(&volume), SMTO_NORMAL, 120000,
-                                 &result) != 0;
 }
 
 // The medium of the match: the drive of the size (bench/run links O: to 100,000 files).
@@ -208,7 +198,7 @@ std::vector<Figure> MeasureSlowestAnswer(const AnswerSizes& sizes) {
                         std::to_wstring(sizes.slowStartSeconds),
                     L"<1>claimed.abc;", L"");
         ProbeDuring(agentWindow, bareWindow, slow, [&] {
-            return SendVolumeArrival(agentWindow, L"M:") &&
+            return SendVolumeArrival(agentWindow, L"M:", kArrivalTimeout) &&
                    WaitUntil(sizes.slowStartSeconds + 30, SlowTargetLogged);
         });
         CloseSlowTarget();
@@ -232,7 +222,7 @@ std::vector<Figure> MeasureSlowestAnswer(const AnswerSizes& sizes) {
         ProbeDuring(agentWindow, bareWindow, match, [&] {
             double arrival = 0;
             std::wstring command;
-            return SendVolumeArrival(agentWindow, drive) &&
+            return SendVolumeArrival(agentWindow, drive, kArrivalTimeout) &&
                    target.WaitForCommand(600000, &arrival, &command);
         });
         ::Sleep(2100);

@@ -1,7 +1,5 @@
 #include "platform/win32/win32.h"
 
-#include <dbt.h>
-
 #include <cstdio>
 #include <string>
 
@@ -23,18 +21,6 @@ constexpr DWORD kCommandTimeout = 300000;
 // The medium of a size: its own drive, so that every size has its own root.
 std::wstring DriveFor(int files) {
     return files <= 100 ? L"M:" : L"N:";
-}
-
-bool SendVolumeArrival(HWND agent, const std::wstring& drive) {
-    DEV_BROADCAST_VOLUME volume{};
-    volume.dbcv_size = sizeof volume;
-    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
-    volume.dbcv_unitmask = 1u << (drive[0] - L'A');
-    volume.dbcv_flags = DBTF_MEDIA;
-    DWORD_PTR result = 0;
-    return ::SendMessageTimeoutW(agent, WM_DEVICECHANGE, DBT_DEVICEARRIVAL,
-                                 reinterpret_cast<LPARAM>(&volume), SMTO_NORMAL, kCommandTimeout,
-                                 &result) != 0;
 }
 
 // Waits until the agent's thread is free (a hidden window can keep it busy for a while).
@@ -61,7 +47,7 @@ public:
         target_.Arm();
         const double start = Now();
         lastAgentEvent_ = start;
-        if (!SendVolumeArrival(agent_, drive_)) {
+        if (!SendVolumeArrival(agent_, drive_, kCommandTimeout)) {
             return -1;
         }
         return Received(start);

@@ -1,5 +1,6 @@
 #include "launcher_setup.h"
-#include "support/product_settings.h"
+
+#include <dbt.h>
 
 #include <vector>
 
@@ -166,6 +167,18 @@ bool PrepareMedium(const std::wstring& drive, int files) {
         }
     }
     return MakeFile(root + kClaimedFile);
+}
+
+bool SendVolumeArrival(HWND agent, const std::wstring& drive, DWORD milliseconds) {
+    DEV_BROADCAST_VOLUME volume{};
+    volume.dbcv_size = sizeof volume;
+    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+    volume.dbcv_unitmask = 1u << (drive[0] - L'A');
+    volume.dbcv_flags = DBTF_MEDIA;
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(agent, WM_DEVICECHANGE, DBT_DEVICEARRIVAL,
+                                 reinterpret_cast<LPARAM>(&volume), SMTO_NORMAL, milliseconds,
+                                 &result) != 0;
 }
 
 }  // namespace bench

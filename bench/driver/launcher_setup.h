@@ -3,6 +3,8 @@
 // with a given number of files. The user's own launcher key is kept aside and put back.
 #include <string>
 
+#include "platform/win32/win32.h"
+
 namespace bench {
 
 // The window class of the claiming entry (the target's), and the file it claims.
@@ -32,5 +34,10 @@ private:
 // the runner links it), and fills its root with exactly `files` files, one of them the claimed
 // one. False when the medium cannot be made.
 bool PrepareMedium(const std::wstring& drive, int files);
+
+// Tells the agent's window that a medium arrived in `drive` ("M:"), with the volume record that
+// the system broadcasts, and waits at most `milliseconds` for the answer. False when it did not
+// answer in time.
+bool SendVolumeArrival(HWND agent, const std::wstring& drive, DWORD milliseconds);
 
 }  // namespace bench

@@ -5,6 +5,7 @@
 #include "combib/kvcom/KVNUM_T.h"
 #include "lang/Product.h"
 #include "launch/ProgramPath.h"
+#include "platform/scoped_flag.h"
 
 namespace launch {
 
@@ -55,11 +56,7 @@ void CLauncher::RunQueued() {
     if (running_) {
         return;
     }
-    running_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{running_};
+    const platform::ScopedFlag scoped(running_);
     while (!waiting_ && !queue_.empty()) {
         Request next = std::move(queue_.front());
         queue_.pop_front();

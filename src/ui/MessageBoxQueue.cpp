@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/scoped_flag.h"
+
 int CMessageBoxQueue::Show(std::u16string_view text, std::u16string_view caption,
                            std::uint32_t style) {
     if (closed_) {
@@ -25,11 +27,7 @@ void CMessageBoxQueue::OnShowMessage() {
     }
     const Box box = std::move(waiting_.front());
     waiting_.pop_front();
-    open_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{open_};
+    const platform::ScopedFlag scoped(open_);
     try {
         boxes_.Show(box.text, box.caption, box.style);
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "platform/fake/worker_fake.h"
 
+#include "platform/scoped_flag.h"
+
 namespace platform {
 
 FakeWorker::Finished FakeWorker::Run(Job job) {
@@ -29,11 +31,7 @@ void FakeWorker::RunCompleted() {
     if (delivering_) {
         return;
     }
-    delivering_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{delivering_};
+    const platform::ScopedFlag scoped(delivering_);
     while (!completed_.empty() && !stop_.stop_requested()) {
         Finished next = std::move(completed_.front());
         completed_.pop_front();

@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/scoped_flag.h"
+
 namespace platform {
 
 namespace {
@@ -127,11 +129,7 @@ void Win32Worker::RunCompleted() {
     if (delivering_) {
         return;
     }
-    delivering_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{delivering_};
+    const platform::ScopedFlag scoped(delivering_);
     for (;;) {
         Finished next;
         {
