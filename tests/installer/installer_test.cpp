@@ -20,6 +20,35 @@ namespace {
 constexpr wchar_t kUninstallKey[] =
     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\FlinkwerkAgent";
 
+ULONGLONG FileBytes(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        return 0;
+    }
+    return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// The bytes of the files below `folder` (with a trailing backslash), subfolders included.
+ULONGLONG FolderBytes(const std::wstring& folder) {
+    ULONGLONG total = 0;
+    WIN32_FIND_DATAW found{};
+    const platform::win32::ScopedFindHandle find(::FindFirstFileW((folder + L"*").c_str(), &found));
+    if (!find) {
+        return 0;
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (name != L"." && name != L"..") {
+                total += FolderBytes(folder + name + L"\\");
+            }
+        } else {
+            total += (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        }
+    } while (::FindNextFileW(find.Get(), &found));
+    return total;
+}
+
 std::wstring SetupPath() {
     return TestFolder() + L"..\\installer\\prg517u-setup.exe";
 }
@@ -95,8 +124,14 @@ TEST(Installer,
               L"\"" + ProgramFolder() + L"uninstall.exe\"");
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kUninstallKey, L"QuietUninstallString"),
               L"\"" + ProgramFolder() + L"uninstall.exe\" /S");
-    // In KB: the agent and the check tool alone are over a megabyte each.
-    EXPECT_GT(ReadNumber(HKEY_LOCAL_MACHINE, kUninstallKey, L"EstimatedSize").value_or(0), 2000u);
+    // In KB, what the installed files take (measured before the uninstaller was written, so
+    // at most the whole folder).
+    const ULONGLONG programs = FileBytes(ProgramFolder() + L"prg517u.exe") +
+                               FileBytes(ProgramFolder() + L"prg517u-check.exe");
+    const DWORD estimated =
+        ReadNumber(HKEY_LOCAL_MACHINE, kUninstallKey, L"EstimatedSize").value_or(0);
+    EXPECT_GE(estimated, programs / 1024) << "less than the agent and the check tool";
+    EXPECT_LE(estimated, FolderBytes(ProgramFolder()) / 1024 + 1) << "more than the folder";
 
     // The installer describes itself.
     DWORD ignored = 0;
