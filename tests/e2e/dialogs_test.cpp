@@ -174,15 +174,29 @@ protected:
         });
     }
 
+    // A list box holds the mouse from the press of the button to its release: it selects the
+    // line at the press and tells its dialog at the release.
+    static bool MouseCaptured(HWND window) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) &&
+               info.hwndCapture != nullptr;
+    }
+
     // Selects a line with a click on its text. Selecting is harmless to repeat, so the click is
-    // repeated until it lands (a loaded X server may still be busy with the dialog).
+    // repeated until it lands (a loaded X server may still be busy with the dialog). The line
+    // counts as selected once the button is up again, when the dialog has heard of it.
     static bool SelectLineByClick(HWND list, int line) {
         RECT item{};
         ::SendMessageW(list, LB_GETITEMRECT, line, reinterpret_cast<LPARAM>(&item));
         for (int attempt = 0; attempt < 5; ++attempt) {
             ClickAt(list, POINT{item.left + 80, (item.top + item.bottom) / 2});
-            if (probe::WaitFor([&] { return ::SendMessageW(list, LB_GETCURSEL, 0, 0) == line; },
-                               3000)) {
+            if (probe::WaitFor(
+                    [&] {
+                        return ::SendMessageW(list, LB_GETCURSEL, 0, 0) == line &&
+                               !MouseCaptured(list);
+                    },
+                    3000)) {
                 return true;
             }
         }
