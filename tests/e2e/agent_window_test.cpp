@@ -104,17 +104,6 @@ std::optional<RECT> TrayIconRect(HWND owner, UINT id) {
     return NewestIconInWineTaskBar();
 }
 
-// A real click of a mouse button at a point of the screen, through the system's input queue.
-void ClickOnScreen(POINT point, DWORD down, DWORD up) {
-    ::SetCursorPos(point.x, point.y);
-    INPUT input[2] = {};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = down;
-    input[1].type = INPUT_MOUSE;
-    input[1].mi.dwFlags = up;
-    ::SendInput(2, input, sizeof(INPUT));
-}
-
 // Each test starts as a new user would: no settings of the product, so the German module is the
 // selection. The user's settings are put back afterwards.
 class AgentWindow : public ::testing::Test {
@@ -175,8 +164,8 @@ protected:
         if (std::optional<RECT> icon = TrayIconRect(window_, kTrayIconId)) {
             iconClicked_ = true;
             const POINT centre{(icon->left + icon->right) / 2, (icon->top + icon->bottom) / 2};
-            ClickOnScreen(centre, rightButton ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN,
-                          rightButton ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+            probe::ClickOnScreen(centre, rightButton ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN,
+                                 rightButton ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
         } else {
             ::PostMessageW(window_, kTrayCallback, kTrayIconId,
                            rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN);

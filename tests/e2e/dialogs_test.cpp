@@ -87,13 +87,7 @@ std::vector<LRESULT> ListChecks(HWND list) {
 // and the button goes down and up through the system's input queue.
 void ClickAt(HWND window, POINT point) {
     ::ClientToScreen(window, &point);
-    ::SetCursorPos(point.x, point.y);
-    INPUT input[2] = {};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].type = INPUT_MOUSE;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, input, sizeof(INPUT));
+    probe::ClickOnScreen(point, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
 }
 
 // Two entries of the user's, one with files and devices; the user's settings are put back after

@@ -130,6 +130,31 @@ void PutEntry(HKEY root, const std::wstring& key, const std::wstring& name) {
     PutNumber(root, kLauncherKey + key, L"Activ", 1);
 }
 
+void PutOtherVendorsEntries() {
+    PutEntry(HKEY_LOCAL_MACHINE, L"FwVendorViewer", L"Viewer");
+    PutEntry(HKEY_CURRENT_USER, L"FwUserPlayer", L"Player");
+}
+
+void ExpectOtherVendorsEntries() {
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, std::wstring(kLauncherKey) + L"FwVendorViewer", L"Name"),
+              L"Viewer");
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, std::wstring(kLauncherKey) + L"FwUserPlayer", L"Name"),
+              L"Player");
+}
+
+void PutUserSettings(DWORD autorun) {
+    PutText(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Landessprache", L"DLL",
+            L"prg517u_FRA.dll");
+    PutNumber(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Settings", L"Autorun", autorun);
+}
+
+void ExpectUserSettings(DWORD autorun) {
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Landessprache", L"DLL"),
+              L"prg517u_FRA.dll");
+    EXPECT_EQ(ReadNumber(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Settings", L"Autorun"),
+              autorun);
+}
+
 std::wstring ExpectedRunValue() {
     std::wstring expected = L"\"" + ProgramFolder() + L"prg517u.exe\"";
     ::CharUpperW(expected.data());

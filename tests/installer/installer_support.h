@@ -52,6 +52,16 @@ void PutNumber(HKEY root, const std::wstring& key, const wchar_t* name, DWORD va
 // A launcher entry as another vendor's installer writes it.
 void PutEntry(HKEY root, const std::wstring& key, const std::wstring& name);
 
+// What neither an upgrade nor a removal may touch: a launcher entry of the machine and one of the
+// user, written by other vendors. Put writes them; Expect checks (as test expectations) that
+// they are still there.
+void PutOtherVendorsEntries();
+void ExpectOtherVendorsEntries();
+// What an upgrade keeps of the user's settings: the French language module and the automatic
+// start switched to `autorun`.
+void PutUserSettings(DWORD autorun);
+void ExpectUserSettings(DWORD autorun);
+
 // The automatic start that the agent's "regserver" writes for the program folder: the quoted
 // executable's path in upper case.
 std::wstring ExpectedRunValue();

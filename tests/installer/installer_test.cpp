@@ -153,11 +153,8 @@ TEST(Installer,
 TEST(Installer, UpgradeStopsTheRunningAgentFirstKeepsSettingsAndEntriesAndGivesUpOnOneThatStays) {
     const RunningAgent before = InstallAndWaitForAgent();
     ASSERT_TRUE(before.process);
-    PutText(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Landessprache", L"DLL",
-            L"prg517u_FRA.dll");
-    PutNumber(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Settings", L"Autorun", 1);
-    PutEntry(HKEY_LOCAL_MACHINE, L"FwVendorViewer", L"Viewer");
-    PutEntry(HKEY_CURRENT_USER, L"FwUserPlayer", L"Player");
+    PutUserSettings(1);
+    PutOtherVendorsEntries();
 
     ASSERT_EQ(RunSetup(), std::optional<DWORD>(0)) << "silent upgrade";
 
@@ -168,14 +165,8 @@ TEST(Installer, UpgradeStopsTheRunningAgentFirstKeepsSettingsAndEntriesAndGivesU
     EXPECT_NE(after->id, before.id);
     EXPECT_EQ(probe::TopLevelWindows(kAgentClass, before.id).size(), 0u);
 
-    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Landessprache", L"DLL"),
-              L"prg517u_FRA.dll");
-    EXPECT_EQ(ReadNumber(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Settings", L"Autorun"),
-              1u);
-    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, std::wstring(kLauncherKey) + L"FwVendorViewer", L"Name"),
-              L"Viewer");
-    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, std::wstring(kLauncherKey) + L"FwUserPlayer", L"Name"),
-              L"Player");
+    ExpectUserSettings(1);
+    ExpectOtherVendorsEntries();
     EXPECT_TRUE(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u").has_value());
 
     // An agent that does not go (here: its single-instance mutex stays, held by this test) makes
@@ -191,8 +182,7 @@ TEST(Installer, UpgradeStopsTheRunningAgentFirstKeepsSettingsAndEntriesAndGivesU
 TEST(Installer, SilentUninstallStopsTheAgentAndRemovesItButLeavesLauncherEntries) {
     const RunningAgent agent = InstallAndWaitForAgent();
     ASSERT_TRUE(agent.process);
-    PutEntry(HKEY_LOCAL_MACHINE, L"FwVendorViewer", L"Viewer");
-    PutEntry(HKEY_CURRENT_USER, L"FwUserPlayer", L"Player");
+    PutOtherVendorsEntries();
     ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, kProfileKey)) << "the agent made no profile";
 
     // As Add/Remove Programs would: the quiet command line of the entry.
@@ -210,10 +200,7 @@ TEST(Installer, SilentUninstallStopsTheAgentAndRemovesItButLeavesLauncherEntries
     EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u").has_value());
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProfileKey));
-    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, std::wstring(kLauncherKey) + L"FwVendorViewer", L"Name"),
-              L"Viewer");
-    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, std::wstring(kLauncherKey) + L"FwUserPlayer", L"Name"),
-              L"Player");
+    ExpectOtherVendorsEntries();
 }
 
 }  // namespace

@@ -179,8 +179,7 @@ TEST(Msi, SilentInstallRegistersTheAgentWithoutStartingItAndRemovalLeavesOnlyLau
     const RunningAgent agent = StartAgentAsALogonWould();
     ASSERT_TRUE(agent.process);
     EXPECT_TRUE(SameFile(agent.image, ProgramFolder() + L"prg517u.exe")) << agent.image;
-    PutEntry(HKEY_LOCAL_MACHINE, L"FwVendorViewer", L"Viewer");
-    PutEntry(HKEY_CURRENT_USER, L"FwUserPlayer", L"Player");
+    PutOtherVendorsEntries();
     ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, kProfileKey)) << "the agent made no profile";
 
     // The setup program refuses to install over the package, before it stops or changes anything.
@@ -203,10 +202,7 @@ TEST(Msi, SilentInstallRegistersTheAgentWithoutStartingItAndRemovalLeavesOnlyLau
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, entry));
     EXPECT_TRUE(InstalledProducts().empty());
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProfileKey)) << "the user's settings stayed";
-    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, std::wstring(kLauncherKey) + L"FwVendorViewer", L"Name"),
-              L"Viewer");
-    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, std::wstring(kLauncherKey) + L"FwUserPlayer", L"Name"),
-              L"Player");
+    ExpectOtherVendorsEntries();
 
     // Once more: the product is no longer known.
     EXPECT_EQ(Msiexec(L"/x", products[0]), kUnknownProduct);
@@ -217,11 +213,8 @@ TEST(Msi, UpgradeStopsTheRunningAgentKeepsSettingsAndEntriesAndGivesUpOnOneThatS
     ASSERT_EQ(Msiexec(L"/i", PackagePath()), kSuccess) << "silent install";
     const RunningAgent before = StartAgentAsALogonWould();
     ASSERT_TRUE(before.process);
-    PutText(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Landessprache", L"DLL",
-            L"prg517u_FRA.dll");
-    PutNumber(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Settings", L"Autorun", 0);
-    PutEntry(HKEY_LOCAL_MACHINE, L"FwVendorViewer", L"Viewer");
-    PutEntry(HKEY_CURRENT_USER, L"FwUserPlayer", L"Player");
+    PutUserSettings(0);
+    PutOtherVendorsEntries();
     // A file that the upgrade has to bring back.
     ASSERT_TRUE(::DeleteFileW((ProgramFolder() + L"prg517u-check.exe").c_str()));
     const std::vector<std::wstring> old = InstalledProducts();
@@ -242,14 +235,8 @@ TEST(Msi, UpgradeStopsTheRunningAgentKeepsSettingsAndEntriesAndGivesUpOnOneThatS
         EXPECT_TRUE(Exists(ProgramFolder() + file)) << "missing: " << file;
     }
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u"), ExpectedRunValue());
-    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Landessprache", L"DLL"),
-              L"prg517u_FRA.dll");
-    EXPECT_EQ(ReadNumber(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Settings", L"Autorun"),
-              0u);
-    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, std::wstring(kLauncherKey) + L"FwVendorViewer", L"Name"),
-              L"Viewer");
-    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, std::wstring(kLauncherKey) + L"FwUserPlayer", L"Name"),
-              L"Player");
+    ExpectUserSettings(0);
+    ExpectOtherVendorsEntries();
 
     // The older package does not go over the newer one.
     EXPECT_EQ(Msiexec(L"/i", PackagePath()), kInstallFailure);

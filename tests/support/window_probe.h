@@ -69,6 +69,18 @@ inline bool TrayIconExists(HWND owner, UINT id) {
     return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
+// A real click of a mouse button at a point of the screen, through the system's input queue:
+// `down` and `up` are the button's MOUSEEVENTF_ flags.
+inline void ClickOnScreen(POINT point, DWORD down, DWORD up) {
+    ::SetCursorPos(point.x, point.y);
+    INPUT input[2] = {};
+    input[0].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = down;
+    input[1].type = INPUT_MOUSE;
+    input[1].mi.dwFlags = up;
+    ::SendInput(2, input, sizeof(INPUT));
+}
+
 // The visible popup menu window of a process, if one is open.
 inline HWND OpenPopupMenu(DWORD processId) {
     for (HWND window : TopLevelWindows(L"#32768", processId)) {
