@@ -8,10 +8,6 @@ using namespace platform;
 namespace vazezoze {
 namespace {
 
-// What the reads ask for: they may have to complete the value they read.
-constexpr std::uint32_t kReadAndComplete =
-    regaccess::kRead | regaccess::kSetValue | regaccess::kCreateSubKey;
-
 // Room for a subkey name in the enumeration, terminating zero included.
 constexpr std::uint32_t kNameBufferChars = 255;
 

@@ -32,6 +32,11 @@ bool WriteDwordValue(platform::IRegistry& registry, std::u16string_view path,
 // written (the reads then complete what is missing), read-only where it may not (a machine part
 // protected against the user). Created when it is missing and may be created. Empty when it
 // opens neither way.
+// What the reads ask for when they may have to complete the value they read.
+inline constexpr std::uint32_t kReadAndComplete = platform::regaccess::kRead |
+                                                  platform::regaccess::kSetValue |
+                                                  platform::regaccess::kCreateSubKey;
+
 struct KeyForReads {
     platform::RegKey key;
     bool writable = false;

@@ -22,14 +22,53 @@ using namespace vazezoze;
 
 CVazezozeData::CVazezozeData(IRegistry& registry) : registry_(registry) {}
 
+namespace {
+
+struct EntryValues {
+    std::uint32_t activ = 0;
+    std::u16string name, prog, files, devs;
+};
+
+// The five values of an entry's subkey, each missing one as its default; false when one was
+// missing (and, for a writable key, completed) or could not be read.
+bool ReadEntryValues(IRegistry& registry, const KeyForReads& key, EntryValues& values) {
+    bool whole = ReadDwordValueOrDefault(registry, key, kValueActiv, values.activ);
+    whole &= ReadStringValueOrDefault(registry, key, kValueName, values.name, kPlaceholder, u"");
+    whole &= ReadStringValueOrDefault(registry, key, kValueProg, values.prog, kPlaceholder, u"");
+    whole &= ReadStringValueOrDefault(registry, key, kValueFiles, values.files, kPlaceholder, u"");
+    whole &= ReadStringValueOrDefault(registry, key, kValueDevs, values.devs, kPlaceholder, u"");
+    return whole;
+}
+
+}  // namespace
+
 void CVazezozeData::Load() {
     entries.DeleteAll();
     // The user part last, so that the user's copy of an entry wins over the machine's.
-    LoadRoot(kLocalMachine);
-    LoadRoot(kCurrentUser);
+    LoadRoot(kLocalMachine, nullptr);
+    LoadRoot(kCurrentUser, nullptr);
 }
 
-void CVazezozeData::LoadRoot(RegHandle root) {
+void CVazezozeData::LoadWithoutWriting(std::vector<IncompleteEntry>& incomplete) {
+    entries.DeleteAll();
+    LoadRoot(kLocalMachine, &incomplete);
+    LoadRoot(kCurrentUser, &incomplete);
+}
+
+void CVazezozeData::CompleteMissingValues(const std::vector<IncompleteEntry>& incomplete) const {
+    for (const IncompleteEntry& entry : incomplete) {
+        const std::u16string path = std::u16string(kLauncherKey) + entry.subkey;
+        KeyForReads key;
+        key.key = OpenOrCreateKey(registry_, path, entry.root, kReadAndComplete, false);
+        key.writable = static_cast<bool>(key.key);
+        if (key) {
+            EntryValues values;
+            ReadEntryValues(registry_, key, values);
+        }
+    }
+}
+
+void CVazezozeData::LoadRoot(RegHandle root, std::vector<IncompleteEntry>* incomplete) {
     std::vector<std::u16string> names;
     {
         RegKey launcher = OpenOrCreateKey(registry_, kLauncherKey, root, regaccess::kRead, false);
@@ -43,26 +82,28 @@ void CVazezozeData::LoadRoot(RegHandle root) {
             continue;
         }
         const std::u16string path = std::u16string(kLauncherKey) + subkey;
-        std::uint32_t activ = 0;
-        std::u16string name, prog, files, devs;
         // One open for the five values: the configuration is reloaded on every event, and each
         // open is a round trip to the system.
-        const KeyForReads key = OpenKeyForReads(registry_, path, root);
-        ReadDwordValueOrDefault(registry_, key, kValueActiv, activ);
-        ReadStringValueOrDefault(registry_, key, kValueName, name, kPlaceholder, u"");
-        ReadStringValueOrDefault(registry_, key, kValueProg, prog, kPlaceholder, u"");
-        ReadStringValueOrDefault(registry_, key, kValueFiles, files, kPlaceholder, u"");
-        ReadStringValueOrDefault(registry_, key, kValueDevs, devs, kPlaceholder, u"");
-        if (name.empty() || prog.empty()) {
+        KeyForReads key;
+        if (incomplete == nullptr) {
+            key = OpenKeyForReads(registry_, path, root);
+        } else {
+            key.key = OpenOrCreateKey(registry_, path, root, regaccess::kRead, false);
+        }
+        EntryValues values;
+        if (!ReadEntryValues(registry_, key, values) && incomplete != nullptr && key) {
+            incomplete->push_back({root, subkey});
+        }
+        if (values.name.empty() || values.prog.empty()) {
             continue;
         }
         auto item = std::make_unique<CVazezozeDataItem>();
-        item->active = activ != 0;
+        item->active = values.activ != 0;
         item->key = subkey;
-        item->name = std::move(name);
-        item->prog = std::move(prog);
-        item->files = ParseFlaggedList(files);
-        item->devs = ParseFlaggedList(devs);
+        item->name = std::move(values.name);
+        item->prog = std::move(values.prog);
+        item->files = ParseFlaggedList(values.files);
+        item->devs = ParseFlaggedList(values.devs);
         entries.AddOrReplace(std::move(item));
     }
 }

@@ -29,6 +29,13 @@ bool IsReservedSubkeyName(std::u16string_view name);
 
 }  // namespace vazezoze
 
+// A subkey in which a load found a value missing (or holding the placeholder, or unusable).
+struct IncompleteEntry {
+    platform::RegHandle root = platform::kNoKey;
+    std::u16string subkey;
+    friend bool operator==(const IncompleteEntry&, const IncompleteEntry&) = default;
+};
+
 class CVazezozeData {
 public:
     explicit CVazezozeData(platform::IRegistry& registry);
@@ -40,6 +47,13 @@ public:
     // one with the same key in its place. Subkeys without "Name" or "Prog" give no entry. Missing
     // values are completed in the registry where the agent may write. Never fails.
     void Load();
+    // The same entries, read without writing anything (no value, no key): for a reader that is
+    // not the configuration's owner. The subkeys in which a value was missing are added to
+    // `incomplete`, so that the owner can complete them.
+    void LoadWithoutWriting(std::vector<IncompleteEntry>& incomplete);
+    // Writes the default into each value of the subkeys that is still missing at this moment, as
+    // Load would. A subkey that has gone meanwhile is not created again.
+    void CompleteMissingValues(const std::vector<IncompleteEntry>& incomplete) const;
     // Writes every entry into the user part (never deletes anything), creating its launcher key
     // when it is missing. An entry's values are written in an order that never leaves it
     // claiming less than before, wherever the writing stops (see the definition). Answers the
@@ -50,7 +64,8 @@ public:
     std::u16string mediaRoot;  // root of the medium searched last, with its backslash
 
 private:
-    void LoadRoot(platform::RegHandle root);
+    // `incomplete` null: values are completed where the agent may write.
+    void LoadRoot(platform::RegHandle root, std::vector<IncompleteEntry>* incomplete);
     bool SaveEntry(platform::RegHandle launcher, const CVazezozeDataItem& item) const;
 
     platform::IRegistry& registry_;

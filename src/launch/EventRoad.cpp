@@ -9,7 +9,7 @@
 #include "launch/StoppableFileSearch.h"
 #include "platform/ascii.h"
 
-CEventRoad::CEventRoad(EventRoadPorts ports, CVazezozeData& config, CVazezozeDataArray& candidates,
+CEventRoad::CEventRoad(EventRoadPorts ports, CConfiguration& config, CVazezozeDataArray& candidates,
                        ICandidateList& list, CDriveScanner& drives)
     : ports_(std::move(ports)),
       config_(config),
@@ -23,19 +23,25 @@ void CEventRoad::HandleMediaEvent(const std::u16string& root, bool inserted) {
     // A clock put back (end of daylight saving time, a time sync) makes the elapsed time
     // negative: such an event is new, not a repeat, or media would be ignored for an hour.
     const std::int64_t elapsed = now - lastEventTime_;
-    if (elapsed >= 0 && elapsed < kDebounceSeconds) {
+    const bool quiet = elapsed >= 0 && elapsed < kDebounceSeconds;
+    if (inserted && !root.empty()) {
+        if (!quiet) {
+            lastEventTime_ = now;
+            StartMatch(Subject::kMedium, root);
+        }
         return;
     }
-    lastEventTime_ = now;
-
-    if (inserted && !root.empty()) {
-        StartMatch(Subject::kMedium, root);
-        return;
+    // A removal inside the quiet time is the second report of one already taken, or a medium
+    // pulled right after its insertion: either way nothing may be shown or started for it any
+    // more. Only a removal outside it starts a quiet time of its own.
+    if (!quiet) {
+        lastEventTime_ = now;
+        // The drive scans that follow must know at once that this removal has been taken.
+        drives_.ClearLastNewPath();
     }
     MarkStale(Subject::kMedium, root);
-    // The drive scans that follow must know at once that this removal has been taken.
-    drives_.ClearLastNewPath();
-    ports_.worker.Submit({}, [this, root] { OnMediumRemoved(root); });
+    ports_.launcher.CallOffMedium(root);
+    ports_.worker.Submit({}, [this, root](const std::exception_ptr&) { OnMediumRemoved(root); });
 }
 
 void CEventRoad::HandleDeviceArrival(const std::u16string& interfacePath) {
@@ -44,7 +50,25 @@ void CEventRoad::HandleDeviceArrival(const std::u16string& interfacePath) {
 
 void CEventRoad::RemoveDeviceCandidates(const std::u16string& interfacePath) {
     MarkStale(Subject::kDevice, interfacePath);
-    ports_.worker.Submit({}, [this, interfacePath] { OnDeviceRemoved(interfacePath); });
+    ports_.launcher.CallOffDevice(interfacePath);
+    ports_.worker.Submit(
+        {}, [this, interfacePath](const std::exception_ptr&) { OnDeviceRemoved(interfacePath); });
+}
+
+void CEventRoad::OnConfigurationChanged() {
+    // The stale ones go without a successor: their medium or device has gone, or a newer event
+    // follows them. Their results, like the older ones of those started again, find no place
+    // here when they come back and are dropped.
+    std::vector<UnderWay> again;
+    for (const UnderWay& match : underWay_) {
+        if (!match.stale) {
+            again.push_back(match);
+        }
+    }
+    underWay_.clear();
+    for (const UnderWay& match : again) {
+        StartMatch(match.kind, match.subject);
+    }
 }
 
 std::u16string CEventRoad::KeyOf(Subject kind, const std::u16string& subject) {
@@ -69,21 +93,33 @@ void CEventRoad::StartMatch(Subject kind, const std::u16string& subject) {
     MarkStale(kind, subject);
     auto match = std::make_shared<Match>();
     match->sequence = ++nextSequence_;
+    match->generation = config_.Generation();
     match->kind = kind;
     match->subject = subject;
-    underWay_.push_back({match->sequence, kind, KeyOf(kind, subject), false});
-    // The work shares the match and the services; the window's own state stays on this side.
-    ports_.worker.Submit(
-        [match, services = ports_.matching](std::stop_token stop) {
-            RunMatch(*match, *services, std::move(stop));
-        },
-        [this, match] { OnMatched(*match); });
+    underWay_.push_back({match->sequence, kind, subject, KeyOf(kind, subject), false});
+    try {
+        // The work shares the match and the services; the window's own state stays on this side.
+        ports_.worker.Submit(
+            [match, services = ports_.matching](std::stop_token stop) {
+                RunMatch(*match, *services, std::move(stop));
+            },
+            [this, match](const std::exception_ptr& failure) {
+                if (failure && !match->failure) {
+                    match->failure = failure;
+                }
+                OnMatched(*match);
+            });
+    } catch (...) {
+        underWay_.pop_back();  // never queued: nothing will come back for it
+        throw;
+    }
 }
 
 void CEventRoad::RunMatch(Match& match, IMatchServices& services, std::stop_token stop) {
     try {
+        // A snapshot of its own, which writes nothing: the configuration belongs to the window.
         CVazezozeData config(services.Registry());
-        config.Load();
+        config.LoadWithoutWriting(match.incomplete);
         CMatchObserver silent;
         if (match.kind == Subject::kMedium) {
             CStoppableFileSearch files(services.Files(), std::move(stop));
@@ -100,22 +136,24 @@ void CEventRoad::RunMatch(Match& match, IMatchServices& services, std::stop_toke
 }
 
 void CEventRoad::OnMatched(Match& match) {
-    auto it = std::find_if(underWay_.begin(), underWay_.end(),
-                           [&](const UnderWay& entry) { return entry.sequence == match.sequence; });
-    const bool stale = it == underWay_.end() || it->stale;
-    if (it != underWay_.end()) {
-        underWay_.erase(it);
-    }
     for (const ReportedMessage& report : match.reports) {
         ports_.messages.Show(report.text, report.caption, report.style);
     }
+    auto it = std::find_if(underWay_.begin(), underWay_.end(),
+                           [&](const UnderWay& entry) { return entry.sequence == match.sequence; });
+    if (it == underWay_.end()) {
+        return;  // started again from a newer configuration, or the window's end came first
+    }
+    const bool stale = it->stale;
+    underWay_.erase(it);
     if (match.failure) {
         std::rethrow_exception(match.failure);
     }
-    // The configuration as the registry held it a moment ago, stale or not.
-    config_.entries = std::move(match.entries);
+    // The configuration as the registry held it a moment ago. Its generation is the current
+    // one: every load or save since its start would have started it again.
+    config_.Adopt(match.generation, std::move(match.entries), match.incomplete);
     if (match.kind == Subject::kMedium) {
-        config_.mediaRoot = match.subject;
+        config_.SetMediaRoot(match.subject);
     }
     if (stale) {
         // Its medium or device has gone, or a newer event for it follows: nothing of it is shown
@@ -132,7 +170,7 @@ void CEventRoad::OnMatched(Match& match) {
 }
 
 void CEventRoad::OnMediumRemoved(const std::u16string& root) {
-    if (root == config_.mediaRoot) {
+    if (root == config_.MediaRoot()) {
         candidates_.DeleteAll();
         FillCandidateList();
     }
@@ -194,6 +232,6 @@ void CEventRoad::LaunchSelected() {
 
 void CEventRoad::LaunchCandidate(int index) {
     // The launcher keeps its own copies: a later event may replace the list while it waits.
-    ports_.launcher.LaunchCandidate(candidates_.GetAt(index), config_.mediaRoot,
+    ports_.launcher.LaunchCandidate(candidates_.GetAt(index), config_.MediaRoot(),
                                     ports_.window.HandleValue());
 }

@@ -6,12 +6,22 @@
 // not debounced.
 //
 // The reload and the match (a medium's file searches, a device's requests to the driver) run on
-// the worker, and only their result comes back to the window. Every accepted event, a removal
-// too, takes its place in the worker's queue, so the window sees the events' effects in the order
-// in which they arrived. A match whose medium or device has gone meanwhile, or that a newer event
-// for the same medium or device has overtaken, is stale: its result is dropped when it comes
-// back, and nothing of it is shown or started. The list it would have replaced is emptied, as it
-// would be once the removal or the newer event had followed it.
+// the worker, and only their result comes back to the window. The reload there reads a snapshot
+// of the configuration that writes nothing; the window thread owns the configuration. Every
+// accepted event, a removal too, takes its place in the worker's queue, so the window sees the
+// events' effects in the order in which they arrived. A match whose medium or device has gone
+// meanwhile, or that a newer event for the same medium or device has overtaken, is stale: its
+// result is dropped when it comes back, and nothing of it is shown or started. The list it would
+// have replaced is emptied, as it would be once the removal or the newer event had followed it.
+//
+// A removal is never dropped, also inside the two seconds after an insertion: its matches under
+// way become stale, its launches queued or waiting are called off, and its rows go.
+//
+// Each match carries the generation of the configuration it started from. When the owner loads
+// or saves (the user's OK in the properties dialog), the matches under way read an older state:
+// each is started again at once, in its place in the order, and the older result is dropped when
+// it comes back. So a match never puts an older configuration back, and never launches what the
+// user has just switched off.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -20,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "config/VazezozeData.h"
+#include "config/Configuration.h"
 #include "config/VazezozeDataArray.h"
 #include "detect/DriveScanner.h"
 #include "detect/EventIntake.h"
@@ -48,9 +58,9 @@ public:
     // Media events closer together than this many whole seconds are one event.
     static constexpr std::int64_t kDebounceSeconds = 2;
 
-    // The members are the main window's; the road keeps the time of the last accepted media
+    // The members are the agent core's; the road keeps the time of the last accepted media
     // event, which starts at the moment of construction.
-    CEventRoad(EventRoadPorts ports, CVazezozeData& config, CVazezozeDataArray& candidates,
+    CEventRoad(EventRoadPorts ports, CConfiguration& config, CVazezozeDataArray& candidates,
                ICandidateList& list, CDriveScanner& drives);
 
     void HandleMediaEvent(const std::u16string& root, bool inserted) override;
@@ -65,7 +75,10 @@ public:
     // select one first.
     void LaunchSelected();
 
-    // Matches given to the worker whose result has not come back yet.
+    // The configuration has a new generation: the matches under way start again from it.
+    void OnConfigurationChanged();
+
+    // Matches given to the worker whose result is still awaited.
     std::size_t MatchesUnderWay() const { return underWay_.size(); }
 
 private:
@@ -73,9 +86,11 @@ private:
     // One match: what it is about, and what its work found. Its work and its completion share it.
     struct Match {
         std::uint64_t sequence = 0;
+        std::uint64_t generation = 0;  // of the configuration when the match started
         Subject kind = Subject::kMedium;
         std::u16string subject;  // the medium's root, or the device's interface path
         CVazezozeDataArray entries;
+        std::vector<IncompleteEntry> incomplete;  // subkeys the snapshot found values missing in
         CVazezozeDataArray candidates;
         std::vector<ReportedMessage> reports;
         std::exception_ptr failure;
@@ -83,6 +98,7 @@ private:
     struct UnderWay {
         std::uint64_t sequence;
         Subject kind;
+        std::u16string subject;
         std::u16string key;  // the root as it stands; the path in upper case
         bool stale;
     };
@@ -98,7 +114,7 @@ private:
     void LaunchCandidate(int index);
 
     EventRoadPorts ports_;
-    CVazezozeData& config_;
+    CConfiguration& config_;
     CVazezozeDataArray& candidates_;
     ICandidateList& list_;
     CDriveScanner& drives_;

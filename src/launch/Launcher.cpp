@@ -5,6 +5,7 @@
 #include "combib/kvcom/KVNUM_T.h"
 #include "lang/Product.h"
 #include "launch/ProgramPath.h"
+#include "platform/ascii.h"
 #include "platform/scoped_flag.h"
 
 namespace launch {
@@ -75,35 +76,51 @@ bool CLauncher::Begin(Request request) {
     auto started = std::make_shared<Started>();
     const std::u16string prog = request.candidate.prog;
     waiting_ = Waiting{std::move(request)};
-    ports_.worker.Submit(
-        [started, prog, processes = ports_.processes, files = ports_.files](std::stop_token) {
-            // Which program an unquoted line names is asked of the file system, which may be a
-            // slow share: on the worker too.
-            const launch::ProgramStart start = launch::ProgramStartOf(prog, *files);
-            started->status =
-                processes->Start(start.application, start.commandLine, &started->processId);
-        },
-        [this, started] { OnStarted(*started); });
+    try {
+        ports_.worker.Submit(
+            [started, prog, processes = ports_.processes, files = ports_.files](std::stop_token) {
+                // Which program an unquoted line names is asked of the file system, which may be
+                // a slow share: on the worker too.
+                const launch::ProgramStart start = launch::ProgramStartOf(prog, *files);
+                started->status =
+                    processes->Start(start.application, start.commandLine, &started->processId);
+            },
+            [this, started](const std::exception_ptr& failure) { OnStarted(*started, failure); });
+    } catch (...) {
+        // Not even queued (no memory): the launch ends here, as a start that failed.
+        OnStarted(Started{platform::kNotEnoughMemory}, nullptr);
+        return false;
+    }
     return true;
 }
 
-void CLauncher::OnStarted(const Started& started) {
+void CLauncher::OnStarted(const Started& started, const std::exception_ptr& failure) {
     if (!waiting_ || !waiting_->starting) {
         return;  // the window's end came first
     }
-    if (started.status != platform::kSuccess) {
-        ReportStartFailure(started.status, waiting_->request.candidate.prog);
+    platform::Status status = started.status;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::bad_alloc&) {
+            status = platform::kNotEnoughMemory;
+        } catch (...) {
+            status = platform::kGenFailure;
+        }
+    }
+    if (waiting_->calledOff) {
+        // Its medium or device went meanwhile: whatever the start did, no command follows.
+    } else if (status != platform::kSuccess) {
+        ReportStartFailure(status, waiting_->request.candidate.prog);
     } else if (ports_.timers.Set(launch::kLookTimerId, launch::kLookIntervalMilliseconds) != 0) {
         // The first look comes one interval after the start.
         waiting_->starting = false;
+        waiting_->deadline = ports_.clock.ElapsedMilliseconds() + launch::kWindowWaitMilliseconds;
         return;
     }
-    // Not started, or no timer to wait with: the launch ends as one whose window never came,
-    // rather than holding the queue.
-    const Request request = std::move(waiting_->request);
-    waiting_.reset();
-    Finish(request, platform::kNoWindow);
-    RunQueued();
+    // Not started, called off, or no timer to wait with: the launch ends as one whose window
+    // never came, rather than holding the queue.
+    EndWaiting();
 }
 
 bool CLauncher::OnTimer(std::uintptr_t id) {
@@ -114,10 +131,9 @@ bool CLauncher::OnTimer(std::uintptr_t id) {
         ports_.timers.Kill(launch::kLookTimerId);  // a tick that was queued before the end
         return true;
     }
-    ++waiting_->looks;
     const platform::WindowHandle window =
         ports_.windows.FindByClass(waiting_->request.candidate.key);
-    if (window == platform::kNoWindow && waiting_->looks < launch::kWindowLooks) {
+    if (window == platform::kNoWindow && ports_.clock.ElapsedMilliseconds() < waiting_->deadline) {
         return true;
     }
     ports_.timers.Kill(launch::kLookTimerId);
@@ -126,6 +142,55 @@ bool CLauncher::OnTimer(std::uintptr_t id) {
     Finish(request, window);
     RunQueued();
     return true;
+}
+
+std::optional<std::uint64_t> CLauncher::WaitDeadline() const {
+    if (!waiting_ || waiting_->starting) {
+        return std::nullopt;
+    }
+    return waiting_->deadline;
+}
+
+void CLauncher::EndWaiting() {
+    if (!waiting_) {
+        return;
+    }
+    if (!waiting_->starting) {
+        ports_.timers.Kill(launch::kLookTimerId);
+    }
+    const Request request = std::move(waiting_->request);
+    waiting_.reset();
+    Finish(request, platform::kNoWindow);
+    RunQueued();
+}
+
+template <typename Gone>
+void CLauncher::CallOff(Gone gone) {
+    std::erase_if(queue_, [&](const Request& request) { return gone(request); });
+    if (!waiting_ || !gone(waiting_->request)) {
+        return;
+    }
+    if (waiting_->starting) {
+        // The start is under way on the worker; the launch ends when it comes back.
+        waiting_->calledOff = true;
+        return;
+    }
+    EndWaiting();
+}
+
+void CLauncher::CallOffMedium(std::u16string_view root) {
+    CallOff([root](const Request& request) {
+        return request.candidate.devs.empty() && request.mediaRoot == root;
+    });
+}
+
+void CLauncher::CallOffDevice(std::u16string_view interfacePath) {
+    // Interface paths name the same device whatever their letter case.
+    const std::u16string gone = platform::AsciiUpper(interfacePath);
+    CallOff([&gone](const Request& request) {
+        return request.candidate.devs.size() == 1 &&
+               platform::AsciiUpper(request.candidate.devs.front()) == gone;
+    });
 }
 
 void CLauncher::Finish(const Request& request, platform::WindowHandle target) {

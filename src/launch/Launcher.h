@@ -5,13 +5,17 @@
 //
 // The wait for a started program's window never holds the window thread: the program is started
 // on the worker (a program on a slow network share takes its time there), and the launcher looks
-// for its window once a second in steps of its own timer, up to 30 times; the window answers
-// every message meanwhile. A launch asked for while one waits is queued behind it and runs when
-// that one has ended (handed over, or given up after the last look), so that the commands arrive
-// in the order in which they were asked for, and a second event for the same application finds
-// the window that the first one started. Each launch holds copies of what it needs (the
-// candidate, the medium's root, the agent's window): the candidate list may be replaced by a
-// later event while it waits.
+// for its window once a second in steps of its own timer; the window answers every message
+// meanwhile. The wait ends by the elapsed-time clock, 30 seconds after the start: a timer message
+// that somebody else posts only adds a look. A start that fails in any way (an exception on the
+// worker included) ends its launch with the start-failure box, so that the queue always moves on. A
+// launch asked for while one waits is queued behind it and runs when that one has ended (handed
+// over, or given up after the last look), so that the commands arrive in the order in which they
+// were asked for, and a second event for the same application finds the window that the first one
+// started. Each launch holds copies of what it needs (the candidate, the medium's root, the agent's
+// window): the candidate list may be replaced by a later event while it waits. When the medium or
+// device of a launch goes before its command has been handed over, the launch is called off: no
+// command names what is no longer there.
 //
 // The launcher keeps the atoms it handed over until they are given back, because a target reads
 // its command only when it gets to its message queue: an atom deleted at the next launch (a
@@ -23,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +36,7 @@
 
 #include "config/VazezozeDataItem.h"
 #include "lang/LanguageResources.h"
+#include "launch/WindowSteps.h"
 #include "platform/atoms.h"
 #include "platform/clock.h"
 #include "platform/file_search.h"
@@ -62,10 +68,11 @@ inline constexpr std::uint32_t kCommandMessage = 0x0401;  // WM_USER + 1, agent 
 inline constexpr std::uint32_t kAckMessage = 0x0402;      // WM_USER + 2, target to agent
 inline constexpr std::size_t kLongestCommand = 255;       // the longest atom name
 
-inline constexpr int kWindowLooks = 30;
+// How long the launcher waits for a started program's window, and how often it looks.
+inline constexpr std::uint64_t kWindowWaitMilliseconds = 30'000;
 inline constexpr std::uint32_t kLookIntervalMilliseconds = 1000;
-// The main window's timer that steps the wait; the stop-signal poll has 99.
-inline constexpr std::uintptr_t kLookTimerId = 98;
+// The main window's timer that steps the wait.
+inline constexpr std::uintptr_t kLookTimerId = steps::kLookTimer;
 inline constexpr std::int64_t kAtomLifetimeSeconds = 30;
 inline constexpr std::size_t kMaxOutstandingAtoms = 4;
 
@@ -105,12 +112,23 @@ public:
     bool OnTimer(std::uintptr_t id);
     // A started program's window is being waited for.
     bool IsWaiting() const { return waiting_.has_value(); }
+    // The start of the launch that waits has not come back from the worker yet.
+    bool IsStarting() const { return waiting_ && waiting_->starting; }
+    // When the wait for the started program's window ends (elapsed-time clock); none while
+    // nothing waits for a window.
+    std::optional<std::uint64_t> WaitDeadline() const;
     // Launches queued behind the one that waits.
     std::size_t QueuedLaunches() const { return queue_.size(); }
 
     // Message 0x0402: true when the atom in the low 16 bits of lParam was one of the agent's
     // outstanding commands (it is deleted then); false for any other atom, which stays.
     bool OnTargetAck(std::intptr_t lParam);
+
+    // The medium at `root` or the device at `interfacePath` has gone: its queued launches are
+    // dropped, and a launch of it that waits (for its start or its window) ends without a
+    // command. The queue moves on.
+    void CallOffMedium(std::u16string_view root);
+    void CallOffDevice(std::u16string_view interfacePath);
 
     // The window's end: the wait ends without a command, the queued launches are dropped, and
     // every outstanding atom is deleted.
@@ -131,8 +149,9 @@ private:
     };
     struct Waiting {
         Request request;
-        bool starting = true;  // the start on the worker has not come back yet
-        int looks = 0;
+        bool starting = true;    // the start on the worker has not come back yet
+        bool calledOff = false;  // its medium or device went while it started
+        std::uint64_t deadline = 0;
     };
     struct Started {
         platform::Status status = platform::kSuccess;
@@ -143,8 +162,13 @@ private:
     void RunQueued();
     // Activates or starts; true when it now waits for the start or the started program's window.
     bool Begin(Request request);
-    // The start has come back from the worker.
-    void OnStarted(const Started& started);
+    // The start has come back from the worker; `failure` is what its work threw.
+    void OnStarted(const Started& started, const std::exception_ptr& failure);
+    // Drops the queued launches that `gone` names, and ends the one that waits if it names it.
+    template <typename Gone>
+    void CallOff(Gone gone);
+    // The launch that waits ends without a command, and the queue moves on.
+    void EndWaiting();
     // The end of a launch: stale atoms go, and the target (if any) gets the command.
     void Finish(const Request& request, platform::WindowHandle target);
     void Activate(platform::WindowHandle window);

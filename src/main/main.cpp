@@ -30,7 +30,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
         [&](const AgentContext& context, platform::ITextLoader& texts) {
             // Built once the language module is the resource source: template, menu, icon and
             // texts come from it.
-            RunningAgent agent(instance, modules, registry, texts, messageBox, context);
+            RunningAgent agent(instance, modules, registry, texts, context);
             agent.RunModal();
             if (!agent.WorkerEnded()) {
                 // Work on the worker did not end within the window's wait (a file search that

@@ -5,7 +5,7 @@
 using namespace platform;
 
 RunningAgent::RunningAgent(HINSTANCE ownModule, IModules& modules, IRegistry& registry,
-                           ITextLoader& texts, IMessageBox& messageBox, const AgentContext& context,
+                           ITextLoader& texts, const AgentContext& context,
                            IMessageBox* mainWindowBoxes)
     : resources_(win32::ResourceInstance()),
       window_(resources_),
@@ -17,19 +17,22 @@ RunningAgent::RunningAgent(HINSTANCE ownModule, IModules& modules, IRegistry& re
       notifications_(window_),
       windowClasses_(ownModule, resources_),
       workerServices_(std::make_shared<WorkerServices>(registry)),
-      worker_(window_, CSteckwartDlg::kWorkerDoneMessage),
+      worker_(window_, steps::kWorkerDone),
       callOff_(worker_.StopToken(), CallOffDeviceRequests{workerServices_}),
       launcher_(
           LauncherPorts{targetWindows_, worker_, processes_, atoms_, timers_, clock_, boxes_, texts,
                         // The worker's own file search, kept as long as the start needs it.
                         std::shared_ptr<IFileSearch>(workerServices_, &workerServices_->Files())}),
+      core_(AgentCorePorts{window_, registry, volumes_, notifications_, clock_, worker_,
+                           workerServices_, launcher_, chooserRows_, boxes_, texts}),
+      dialogBoxes_(window_),
       dialogs_(
           window_, resources_,
-          Win32VazezozePropPorts{registry, context.profile, context.autorun, texts, messageBox}),
-      dialog_(SteckwartPorts{window_, tray_, menus_, timers_, listView_, notifications_, modules,
-                             registry, volumes_, texts, windowClasses_, MainWindowClass(),
-                             context.stopSignal, clock_, worker_, workerServices_, launcher_,
-                             boxes_, dialogs_}),
+          Win32VazezozePropPorts{core_, context.profile, context.autorun, texts,
+                                 mainWindowBoxes != nullptr ? *mainWindowBoxes : dialogBoxes_}),
+      dialog_(SteckwartPorts{window_, tray_, menus_, timers_, listView_, chooserRows_, modules,
+                             texts, windowClasses_, MainWindowClass(), context.stopSignal, boxes_,
+                             dialogs_, core_}),
       host_(ownModule, resources_, dialog_, window_, listView_, boxes_) {}
 
 void UnregisterMainWindowClass(HINSTANCE ownModule) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stop_token>
 
+#include "agent/AgentCore.h"
 #include "app/AgentSession.h"
 #include "launch/Launcher.h"
 #include "main/worker_services.h"
@@ -39,12 +40,12 @@ class RunningAgent {
 public:
     // Built once the language module is the resource source: template, menu, icon and texts
     // come from it. `ownModule` is the program's module (window class, tray icon). `registry` is
-    // the process's and outlives the run. `messageBox` serves the properties dialog; the main
-    // window's own boxes (failed starts, handler failures) are owned by it and go through
-    // `mainWindowBoxes` when given, through boxes of the system otherwise.
+    // the process's and outlives the run. The main window's own boxes (failed starts, handler
+    // failures) are owned by it and go through `mainWindowBoxes` when given, through boxes of the
+    // system otherwise; so do those of its dialogs.
     RunningAgent(HINSTANCE ownModule, platform::IModules& modules, platform::IRegistry& registry,
-                 platform::ITextLoader& texts, platform::IMessageBox& messageBox,
-                 const AgentContext& context, platform::IMessageBox* mainWindowBoxes = nullptr);
+                 platform::ITextLoader& texts, const AgentContext& context,
+                 platform::IMessageBox* mainWindowBoxes = nullptr);
     RunningAgent(const RunningAgent&) = delete;
     RunningAgent& operator=(const RunningAgent&) = delete;
 
@@ -54,7 +55,7 @@ public:
     // False when the window ended while work on the worker was still under way past its wait
     // (a file search that the system does not give back): the process must then end without
     // destroying what that work may still touch.
-    bool WorkerEnded() const { return dialog_.WorkerEnded(); }
+    bool WorkerEnded() const { return core_.WorkerEnded(); }
 
 private:
     // The window's end calls off a device request under way on the worker.
@@ -84,6 +85,10 @@ private:
     std::shared_ptr<platform::Win32ProcessStart> processes_ =
         std::make_shared<platform::Win32ProcessStart>();
     CLauncher launcher_;
+    CSmartListCtrl chooserRows_{listView_};
+    CAgentCore core_;
+    // The boxes of the properties dialog and the about box, owned by the main window.
+    platform::Win32MessageBox dialogBoxes_;
     Win32ModalDialogs dialogs_;
     CSteckwartDlg dialog_;
     Win32SteckwartDlg host_;

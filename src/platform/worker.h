@@ -6,8 +6,13 @@
 //
 // Work runs while the window thread goes on with other messages, so it owns or shares everything
 // it touches and never borrows from the window; only its completion, on the window thread,
-// touches the window's state.
+// touches the window's state. Every work given completes: its completion runs also when the work
+// failed, and is told why, so that whoever waits for the work never waits for ever.
+//
+// The thread exists only while there is work: it ends after a while without any, and the next
+// work starts a new one.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <stop_token>
 
@@ -17,8 +22,11 @@ class IWorker {
 public:
     // Runs on the worker; the token reports the window's end, when the work should give up.
     using Work = std::function<void(std::stop_token)>;
-    // Runs on the window thread once its work has run.
-    using Done = std::function<void()>;
+    // Runs on the window thread once its work has run: `failure` is what the work threw (any
+    // exception, no memory included), null when it ran to its end.
+    using Done = std::function<void(const std::exception_ptr& failure)>;
+    // How long the thread waits for more work before it ends.
+    static constexpr std::uint32_t kIdleMilliseconds = 60'000;
 
     virtual ~IWorker() = default;
 
@@ -28,9 +36,10 @@ public:
     virtual void Submit(Work work, Done done) = 0;
 
     // On the window thread, when the worker's message reaches the window: runs the completions of
-    // the work that has run, in order. A work that threw has its exception thrown here instead
-    // of running its completion. A call made from inside a completion returns at once: the outer
-    // call goes on with the rest, so that the order holds.
+    // the work that has run, in order, a failed work's with its failure. A completion that throws
+    // ends the call with its exception; the completions after it run at the next call. A call
+    // made from inside a completion returns at once: the outer call goes on with the rest, so
+    // that the order holds.
     virtual void RunCompleted() = 0;
 
     // The window's end. Work not yet begun is dropped with its completion, the work under way is

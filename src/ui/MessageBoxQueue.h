@@ -12,6 +12,7 @@
 #include <deque>
 #include <string>
 
+#include "launch/WindowSteps.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 
@@ -19,7 +20,7 @@ class CMessageBoxQueue final : public platform::IMessageBox {
 public:
     // The message that opens the next box (WM_APP + 2). It carries nothing: one that somebody
     // else posts opens at most a box that was waiting anyway.
-    static constexpr std::uint32_t kShowMessage = 0x8000 + 2;
+    static constexpr std::uint32_t kShowMessage = steps::kShowBox;
 
     // `boxes` shows the boxes, owned by `window`; the window gets the message.
     CMessageBoxQueue(platform::IWindow& window, platform::IMessageBox& boxes)

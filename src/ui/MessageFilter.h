@@ -9,7 +9,12 @@
 // requests (WM_DRAWITEM, WM_MEASUREITEM) and the new DPI with its suggested bounds
 // (WM_DPICHANGED). Arriving posted or from another thread, such a message holds an address
 // that somebody else chose, and reading it would read whatever lies there, or end the agent.
-// Those are not acted on. Two messages with parameters from outside stay: WM_DEVICECHANGE,
+// Those are not acted on. Neither are the messages of a window's own life: its creation
+// (WM_CREATE, WM_INITDIALOG, whose lParam is an address too) and its end (WM_DESTROY,
+// WM_NCDESTROY). The system sends them only from the window's own thread, inside the calls that
+// create and destroy it; posted, or sent by another thread, they are forged, and acting on one
+// would end a living window's work or take a stranger's number for the window's object.
+// Two messages with parameters from outside stay: WM_DEVICECHANGE,
 // which the system sends from other threads and processes by design (its records are copied
 // into the agent by the system and read only within their own size), and the shell's media
 // message, whose parameters are read only through the shell's lock.
@@ -23,8 +28,9 @@ enum class Arrival {
     kPosted,             // taken from the thread's queue, where anybody may have put it
 };
 
-// Whether lParam of the message is an address that only the window's own thread can give.
-bool CarriesOwnThreadAddress(std::uint32_t message);
+// Whether the message comes only from the window's own thread: its lParam is an address only
+// that thread can give, or it belongs to the window's creation or end.
+bool OnlyFromOwnThread(std::uint32_t message);
 
 // Whether a window of the agent may act on the message as it arrived.
 bool MayActOn(std::uint32_t message, Arrival arrival);

@@ -10,6 +10,7 @@ public:
     // OK (the copy was saved).
     virtual bool RunProperties(const CVazezozeData& config) = 0;
     virtual void RunAbout() = 0;
-    // Ends a dialog that is open as its Cancel would, so that the main window can end too.
+    // The agent's end: a dialog that is open ends as its Cancel would and its box is closed, so
+    // that the main window can end too; from then on no dialog and no box of theirs opens.
     virtual void EndOpenDialogs() = 0;
 };

@@ -28,15 +28,7 @@ int ScaleForDpi(int pixels, std::uint32_t dpi) {
 
 }  // namespace
 
-CSteckwartDlg::CSteckwartDlg(SteckwartPorts ports)
-    : ports_(std::move(ports)),
-      listCtrl(ports_.listView),
-      config(ports_.registry),
-      drives(ports_.volumes),
-      road(EventRoadPorts{ports_.window, ports_.clock, ports_.worker, ports_.matching,
-                          ports_.launcher, ports_.boxes, ports_.texts},
-           config, candidates, listCtrl, drives),
-      intake(ports_.notifications, drives, road) {
+CSteckwartDlg::CSteckwartDlg(SteckwartPorts ports) : ports_(std::move(ports)) {
     appIcon = ports_.window.LoadAppIcon(kIconId);
     RegisterMainWindowClass(ports_.windowClasses, ports_.windowClass);
 }
@@ -63,14 +55,10 @@ bool CSteckwartDlg::OnInitDialog() {
     }
     ports_.window.SetIcon(appIcon, true);
     ports_.window.SetIcon(appIcon, false);
-    intake.RegisterDeviceInterfaceNotification();
     AddTrayIcon();
-    config.Load();
     SetupListColumns();
-    // Records the media present at start; none of them is matched or launched.
-    drives.ScanDrives();
+    ports_.agent.Start();
     timerId = ports_.timers.Set(kPollTimerId, kPollMilliseconds);
-    intake.RegisterShellMediaNotification();
     return true;
 }
 
@@ -94,7 +82,10 @@ std::optional<std::intptr_t> CSteckwartDlg::OnMessage(std::uint32_t message, std
             OnEndSession(wParam != 0);
             return 0;
         case kWorkerDoneMessage:
-            ports_.worker.RunCompleted();
+            ports_.agent.OnWorkerDone();
+            return 0;
+        case kOpenTrayMenuMessage:
+            OnOpenTrayMenu();
             return 0;
         case kShowBoxMessage:
             ports_.boxes.OnShowMessage();
@@ -125,17 +116,17 @@ bool CSteckwartDlg::OnDrawItem(std::uintptr_t controlId, int row, platform::IRow
     if (controlId != static_cast<std::uintptr_t>(kListControlId)) {
         return false;
     }
-    listCtrl.DrawItem(row, canvas);
+    ports_.list.DrawItem(row, canvas);
     return true;
 }
 
 bool CSteckwartDlg::OnDeviceChange(std::uint32_t event,
                                    std::optional<std::span<const std::byte>> record) {
-    return intake.OnDeviceChange(event, record);
+    return ports_.agent.OnDeviceChange(event, record);
 }
 
 std::intptr_t CSteckwartDlg::OnShellMediaChange(std::uintptr_t wParam, std::intptr_t lParam) {
-    return intake.OnShellMediaChange(wParam, lParam);
+    return ports_.agent.OnShellMediaChange(wParam, lParam);
 }
 
 void CSteckwartDlg::OnDpiChanged(std::uint32_t dpi, const platform::Rect& suggested) {
@@ -201,34 +192,13 @@ bool CSteckwartDlg::OnCommandId(std::uint32_t command) {
 }
 
 std::intptr_t CSteckwartDlg::OnTrayNotify(std::intptr_t lParam) {
+    // The shell sends this from its own thread and waits for the answer: a menu opened here would
+    // run its loop inside the shell's message, and everything the window paints meanwhile would
+    // arrive as if another thread had sent it. The menu opens from a step of the window's own.
     const auto mouseMessage = static_cast<std::uint32_t>(lParam);
     if (mouseMessage == platform::wm::kLButtonDown || mouseMessage == platform::wm::kRButtonDown) {
-        ports_.window.SetForeground();
-        const platform::Point cursor = ports_.window.CursorPos();
-        std::unique_ptr<platform::IMenu> menu = ports_.menus.LoadMenuResource(kTrayMenuId);
-        if (!menu) {
-            return 0;
-        }
-        std::unique_ptr<platform::IMenu> popup = menu->SubMenu(0);
-        if (!popup) {
-            return 0;
-        }
-        // The item without a handler goes, and the one after it (its separator) with it; as the
-        // last item it stays.
-        const int count = popup->ItemCount();
-        for (int position = 0; position <= count - 2; ++position) {
-            if (popup->ItemId(position) == kCmdWithoutHandler) {
-                popup->RemoveAt(position);
-                popup->RemoveAt(position);
-                break;
-            }
-        }
-        const std::uint32_t command = popup->Track(
-            platform::tpm::kReturnCmd | platform::tpm::kNoNotify | platform::tpm::kRightAlign |
-                platform::tpm::kVCenterAlign | platform::tpm::kRightButton,
-            cursor);
-        if (command != 0) {
-            ports_.window.Post(platform::wm::kCommand, command, 0);
+        if (!exiting) {
+            ports_.window.Post(kOpenTrayMenuMessage, 0, 0);
         }
     } else if (mouseMessage == platform::wm::kLButtonDblClk) {
         ports_.window.Post(platform::wm::kCommand, kCmdBringToFront, 0);
@@ -237,6 +207,39 @@ std::intptr_t CSteckwartDlg::OnTrayNotify(std::intptr_t lParam) {
         }
     }
     return 0;
+}
+
+void CSteckwartDlg::OnOpenTrayMenu() {
+    if (exiting) {
+        return;
+    }
+    ports_.window.SetForeground();
+    const platform::Point cursor = ports_.window.CursorPos();
+    std::unique_ptr<platform::IMenu> menu = ports_.menus.LoadMenuResource(kTrayMenuId);
+    if (!menu) {
+        return;
+    }
+    std::unique_ptr<platform::IMenu> popup = menu->SubMenu(0);
+    if (!popup) {
+        return;
+    }
+    // The item without a handler goes, and the one after it (its separator) with it; as the
+    // last item it stays.
+    const int count = popup->ItemCount();
+    for (int position = 0; position <= count - 2; ++position) {
+        if (popup->ItemId(position) == kCmdWithoutHandler) {
+            popup->RemoveAt(position);
+            popup->RemoveAt(position);
+            break;
+        }
+    }
+    const std::uint32_t command = popup->Track(
+        platform::tpm::kReturnCmd | platform::tpm::kNoNotify | platform::tpm::kRightAlign |
+            platform::tpm::kVCenterAlign | platform::tpm::kRightButton,
+        cursor);
+    if (command != 0 && !exiting) {
+        ports_.window.Post(platform::wm::kCommand, command, 0);
+    }
 }
 
 void CSteckwartDlg::OnTaskbarCreated() {
@@ -251,7 +254,7 @@ bool CSteckwartDlg::OnTimer(std::uintptr_t id) {
         ports_.window.SetForeground();
         return true;
     }
-    if (ports_.launcher.OnTimer(id)) {
+    if (ports_.agent.OnTimer(id)) {
         return true;
     }
     if (id != kPollTimerId) {
@@ -267,14 +270,10 @@ bool CSteckwartDlg::OnTimer(std::uintptr_t id) {
 }
 
 void CSteckwartDlg::OnDestroy() {
+    exiting = true;
+    ports_.dialogs.EndOpenDialogs();
     ports_.boxes.Close();
-    // No command is handed over any more: the wait for a started program ends, the queued
-    // launches go, and so do the atoms not given back.
-    ports_.launcher.ReleaseAll();
-    // A device request under way is called off; whatever still runs after the wait keeps what it
-    // shares, and no result of it reaches the window.
-    workerEnded_ = ports_.worker.Stop(kWorkerStopMilliseconds);
-    intake.ReleaseRegistrations();
+    ports_.agent.End(kWorkerStopMilliseconds);
 }
 
 void CSteckwartDlg::OnEndSession(bool ending) {
@@ -284,7 +283,9 @@ void CSteckwartDlg::OnEndSession(bool ending) {
 }
 
 void CSteckwartDlg::OnAbout() {
-    ports_.dialogs.RunAbout();
+    if (!exiting) {
+        ports_.dialogs.RunAbout();
+    }
 }
 
 void CSteckwartDlg::OnBringToFront() {
@@ -302,25 +303,30 @@ void CSteckwartDlg::OnSendToBack() {
 }
 
 void CSteckwartDlg::OnExit() {
+    if (exiting) {
+        return;
+    }
     exiting = true;
     // An open dialog, box or menu runs a loop of its own and would hold the window's end back
-    // until the user closes it.
+    // until the user closes it; none opens any more from now on.
     ports_.dialogs.EndOpenDialogs();
     ports_.boxes.Close();
     ports_.menus.EndOpenMenu();
     RemoveTrayIcon();
+    // Nothing of the agent's work goes on: no event is taken, no launch made, nothing written.
+    ports_.agent.End(kWorkerStopMilliseconds);
     ports_.window.Post(platform::wm::kClose, 0, 0);
 }
 
 void CSteckwartDlg::OnProperties() {
-    // The dialog saved its own copy: the window takes the saved state over.
-    if (ports_.dialogs.RunProperties(config)) {
-        config.Load();
+    // The dialog saves its own copy through the agent, which takes the saved state over.
+    if (!exiting) {
+        ports_.dialogs.RunProperties(ports_.agent.Configuration());
     }
 }
 
 void CSteckwartDlg::OnOK() {
-    road.LaunchSelected();
+    ports_.agent.LaunchSelected();
 }
 
 void CSteckwartDlg::OnCancel() {
@@ -334,7 +340,7 @@ void CSteckwartDlg::OnCancel() {
 
 std::intptr_t CSteckwartDlg::OnTargetAck(std::intptr_t lParam) {
     // Only a command of ours that came back closes the chooser; anybody may post this message.
-    if (ports_.launcher.OnTargetAck(lParam) && !shownByUser) {
+    if (ports_.agent.OnTargetAck(lParam) && !shownByUser) {
         ports_.window.Show(platform::sw::kHide);
     }
     return 0;
@@ -356,7 +362,7 @@ void CSteckwartDlg::RemoveTrayIcon() {
 
 void CSteckwartDlg::SetupListColumns() {
     const std::uint32_t dpi = ports_.window.Dpi();
-    listCtrl.SetColumns(
+    ports_.list.SetColumns(
         {ports_.texts.LoadText(kFirstColumnTitleId), ports_.texts.LoadText(kSecondColumnTitleId)},
         {static_cast<std::uint16_t>(ScaleForDpi(kColumnWidths[0], dpi)),
          static_cast<std::uint16_t>(ScaleForDpi(kColumnWidths[1], dpi))});

@@ -1,41 +1,34 @@
 #pragma once
-// The agent's main window: a dialog that stays hidden almost all the time, the notification-area
-// icon with its menu, the stop-signal poll and the hub that every event reaches. This class
-// makes the window's decisions; the system's dialog procedure only unpacks messages into calls
-// of its handlers, and it acts through the ports it is given.
+// The agent's main window, the view of the agent core: a dialog that stays hidden almost all the
+// time and shows the chooser's rows, the notification-area icon with its menu, the stop-signal
+// poll, DPI, show and hide. The messages that concern the agent's work (the system's events, the
+// worker's results, the launcher's timer, a target's answer, OK in the chooser) go to the core.
+// This class makes the window's decisions; the system's dialog procedure only unpacks messages
+// into calls of its handlers, and it acts through the ports it is given.
 //
-// Its thread only decodes, decides and shows: it never waits on the agent's own work. Matches run
-// on the worker, a started program's window is looked for in timer steps, and boxes open from a
-// step of their own, so the window answers every message at once and ends on the stop signal,
-// Exit or the end of the logon at any moment.
+// Its thread only decodes, decides and shows: it never waits on the agent's own work, so the
+// window answers every message at once. Once Exit, the stop signal or the end of the logon has
+// begun the end, no dialog, menu or box opens any more, those open are closed, and the agent's
+// work is called off: the window ends within a timer period.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 
+#include "agent/AgentCore.h"
 #include "combib/mcl/StopSignal.h"
-#include "config/VazezozeData.h"
-#include "config/VazezozeDataArray.h"
-#include "detect/DriveScanner.h"
-#include "detect/EventIntake.h"
 #include "lang/LanguageResources.h"
-#include "launch/EventRoad.h"
 #include "launch/Launcher.h"
-#include "launch/MatchServices.h"
-#include "platform/change_notify.h"
-#include "platform/clock.h"
+#include "launch/WindowSteps.h"
 #include "platform/list_view.h"
 #include "platform/menu.h"
 #include "platform/modules.h"
-#include "platform/registry.h"
 #include "platform/text_loader.h"
 #include "platform/timer.h"
 #include "platform/tray.h"
-#include "platform/volumes.h"
 #include "platform/window.h"
 #include "platform/window_class.h"
-#include "platform/worker.h"
 #include "ui/MainWindowClass.h"
 #include "ui/MessageBoxQueue.h"
 #include "ui/ModalDialogs.h"
@@ -47,21 +40,16 @@ struct SteckwartPorts {
     platform::ITrayIcons& tray;
     platform::IMenus& menus;
     platform::ITimers& timers;
-    platform::IListView& listView;  // control 1000
-    platform::IChangeNotifications& notifications;
+    platform::IListView& listView;  // control 1000: its columns
+    CSmartListCtrl& list;           // its rows, which the agent fills and the window draws
     platform::IModules& modules;    // the current resource module
-    platform::IRegistry& registry;  // the launcher entries
-    platform::IVolumes& volumes;    // the drive scans
     platform::ITextLoader& texts;   // texts by number, reported when missing
     platform::IWindowClasses& windowClasses;
     CMainWindowClass& windowClass;  // the process's registration state
     IStopSignal& stopSignal;
-    platform::IClock& clock;                   // the media events' debounce
-    platform::IWorker& worker;                 // the matches, off the window's thread
-    std::shared_ptr<IMatchServices> matching;  // what they work through there
-    CLauncher& launcher;      // starts or activates targets and hands over commands
     CMessageBoxQueue& boxes;  // the window's failure boxes, one at a time
     IModalDialogs& dialogs;   // properties dialog and about box
+    IAgentCore& agent;        // what the window is the view of
 };
 
 class CSteckwartDlg {
@@ -91,16 +79,18 @@ public:
     static constexpr std::uint32_t kTrayCallbackMessage = platform::wm::kUser + 1;  // 0x0401
     static constexpr std::uint32_t kTargetAckMessage = launch::kAckMessage;         // 0x0402
     static constexpr std::uint32_t kShellMediaMessage = CEventIntake::kShellMediaMessage;
-    // The worker's work has run (WM_APP + 1); it carries nothing.
-    static constexpr std::uint32_t kWorkerDoneMessage = 0x8000 + 1;
-    static constexpr std::uint32_t kShowBoxMessage = CMessageBoxQueue::kShowMessage;
+    // The worker's work has run; it carries nothing.
+    static constexpr std::uint32_t kWorkerDoneMessage = steps::kWorkerDone;
+    static constexpr std::uint32_t kShowBoxMessage = steps::kShowBox;
+    // The tray menu opens from a step of its own, after the shell's notification has returned.
+    static constexpr std::uint32_t kOpenTrayMenuMessage = steps::kOpenTrayMenu;
 
-    static constexpr std::uintptr_t kPollTimerId = 99;
+    static constexpr std::uintptr_t kPollTimerId = steps::kPollTimer;
     static constexpr std::uint32_t kPollMilliseconds = 1500;
-    static constexpr std::uintptr_t kLookTimerId = launch::kLookTimerId;  // 98
+    static constexpr std::uintptr_t kLookTimerId = steps::kLookTimer;
     // The window comes to the front a moment after a double-click on the icon, once the click's
     // own activation is over.
-    static constexpr std::uintptr_t kForegroundTimerId = 97;
+    static constexpr std::uintptr_t kForegroundTimerId = steps::kForegroundTimer;
     static constexpr std::uint32_t kDoubleClickDelayMilliseconds = 200;
     // How long the window's end waits for work still under way on the worker.
     static constexpr std::uint32_t kWorkerStopMilliseconds = 1000;
@@ -142,13 +132,8 @@ public:
     void OnTaskbarCreated();
     void OnDestroy();
 
-    // --- What the window holds, for reading. ---
-    const CVazezozeData& Config() const { return config; }
-    const CVazezozeDataArray& Candidates() const { return candidates; }
-    const CDriveScanner& Drives() const { return drives; }
-    const CEventRoad& Road() const { return road; }
-    // False when the window's end left work under way on the worker (see IWorker::Stop).
-    bool WorkerEnded() const { return workerEnded_; }
+    // Whether the end has begun (Exit, the stop signal, the end of the logon).
+    bool Exiting() const { return exiting; }
 
 private:
     bool OnSysCommand(std::uint32_t command);
@@ -157,6 +142,8 @@ private:
     bool OnCommandId(std::uint32_t id);
     // The notification-area icon's callback; lParam is the mouse message. Answers 0.
     std::intptr_t OnTrayNotify(std::intptr_t lParam);
+    // The step that opens the tray menu at the cursor.
+    void OnOpenTrayMenu();
     // False: the timer is not the window's and goes to the default processing.
     bool OnTimer(std::uintptr_t id);
     std::intptr_t OnTargetAck(std::intptr_t lParam);
@@ -176,17 +163,9 @@ private:
     void SetupListColumns();
 
     SteckwartPorts ports_;
-    CSmartListCtrl listCtrl;
     platform::IconHandle appIcon = 0;
     bool hideOnFirstPaint = true;
     bool shownByUser = false;
     bool exiting = false;
-    CVazezozeData config;
-    CVazezozeDataArray candidates;
     std::uintptr_t timerId = 0;
-    // The mount paths of the previous scan and the newest path a scan found new.
-    CDriveScanner drives;
-    CEventRoad road;
-    CEventIntake intake;
-    bool workerEnded_ = true;
 };

@@ -38,12 +38,10 @@ CVazezozeProp::CVazezozeProp(const CVazezozeData& config, VazezozePropPorts port
     : entryList(ports.entryList),
       fileList(ports.fileList),
       deviceList(ports.deviceList),
-      ports_(ports),
-      config_(ports.registry) {
+      ports_(ports) {
     for (int i = 0; i < config.entries.GetCount(); ++i) {
-        config_.entries.AddCopy(config.entries.GetAt(i));
+        entries_.AddCopy(config.entries.GetAt(i));
     }
-    config_.mediaRoot = config.mediaRoot;
 }
 
 std::uint32_t CVazezozeProp::LanguageCount() const {
@@ -73,8 +71,8 @@ bool CVazezozeProp::OnInitDialog() {
                                               ? platform::bst::kChecked
                                               : platform::bst::kUnchecked);
 
-    for (int i = 0; i < config_.entries.GetCount(); ++i) {
-        const CVazezozeDataItem& entry = config_.entries.GetAt(i);
+    for (int i = 0; i < entries_.GetCount(); ++i) {
+        const CVazezozeDataItem& entry = entries_.GetAt(i);
         const int line = entryList.AddString(entry.name);
         if (line >= 0) {
             entryList.SetOn(line, entry.active);
@@ -88,10 +86,10 @@ bool CVazezozeProp::OnInitDialog() {
 
 CVazezozeDataItem* CVazezozeProp::SelectedEntry() {
     const int line = entryList.GetCurSel();
-    if (line < 0 || line >= config_.entries.GetCount()) {
+    if (line < 0 || line >= entries_.GetCount()) {
         return nullptr;
     }
-    return &config_.entries.GetAt(line);
+    return &entries_.GetAt(line);
 }
 
 void CVazezozeProp::OnEntrySelChange() {
@@ -117,7 +115,7 @@ void CVazezozeProp::OnEntrySelChange() {
 }
 
 void CVazezozeProp::OnEntryCheckChange(int line) {
-    config_.entries.GetAt(line).active = entryList.IsOn(line);
+    entries_.GetAt(line).active = entryList.IsOn(line);
 }
 
 void CVazezozeProp::OnFileCheckChange(int line) {
@@ -134,7 +132,7 @@ void CVazezozeProp::OnDeviceCheckChange(int line) {
 }
 
 void CVazezozeProp::OnOK() {
-    const std::vector<std::u16string> unsaved = config_.Save();
+    const std::vector<std::u16string> unsaved = ports_.saver.SaveEntries(entries_);
     ports_.dialog.EndDialog(platform::dlgresult::kOk);
     ReportUnsaved(unsaved);
     StoreAutorun();

@@ -2,13 +2,14 @@
 // The properties dialog: the user switches launcher entries, their file specifications and
 // device keys on and off, picks the language of the user interface and the automatic start.
 //
-// The dialog works on its own copy of the configuration, so that a reload of the main window's
-// configuration (a medium or device arriving while the dialog is open) cannot take the user's
-// switches from under it. OK saves the copy; Cancel throws it away.
+// The dialog works on its own copy of the entries, so that a reload of the agent's configuration
+// (a medium or device arriving while the dialog is open) cannot take the user's switches from
+// under it. OK hands the copy to the configuration's owner, which saves it; Cancel throws it away.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "config/Configuration.h"
 #include "config/VazezozeData.h"
 #include "lang/LanguageResources.h"
 #include "platform/check_list.h"
@@ -28,7 +29,7 @@ struct VazezozePropPorts {
     platform::ICheckList& fileList;      // control 1002
     platform::ICheckList& deviceList;    // control 1003
     platform::IComboBox& languageCombo;  // control 1557
-    platform::IRegistry& registry;       // where OK saves the entries
+    IConfigurationSaver& saver;          // where OK saves the entries
     CAppProfile& profile;                // language catalogue and selection
     IAutorunSetting& autorun;
     platform::ITextLoader& texts;
@@ -48,7 +49,7 @@ public:
     // %s: the names of the entries that were not saved, one a line.
     static constexpr std::uint32_t kSaveFailedText = IDS_SAVE_FAILED;
 
-    // Takes a copy of `config`; the caller's configuration is never touched.
+    // Takes a copy of the entries of `config`; the caller's configuration is never touched.
     CVazezozeProp(const CVazezozeData& config, VazezozePropPorts ports);
     CVazezozeProp(const CVazezozeProp&) = delete;
     CVazezozeProp& operator=(const CVazezozeProp&) = delete;
@@ -65,8 +66,8 @@ public:
     void OnOK();
     void OnCancel();
 
-    // The dialog's copy of the configuration.
-    const CVazezozeData& Config() const { return config_; }
+    // The dialog's copy of the entries.
+    const CVazezozeDataArray& Entries() const { return entries_; }
 
     CCheckListBox entryList;
     CCheckListBox fileList;
@@ -83,5 +84,5 @@ private:
     CVazezozeDataItem* SelectedEntry();
 
     VazezozePropPorts ports_;
-    CVazezozeData config_;
+    CVazezozeDataArray entries_;
 };

@@ -21,6 +21,16 @@ TEST_P(ClockContract, CountsSecondsSince1601) {
     EXPECT_LT(now, kYear2100);
 }
 
+TEST_P(ClockContract, ElapsedTimeNeverGoesBack) {
+    std::uint64_t last = clock->ElapsedMilliseconds();
+    EXPECT_GT(last, 0u);
+    for (int i = 0; i < 1000; ++i) {
+        const std::uint64_t now = clock->ElapsedMilliseconds();
+        ASSERT_GE(now, last);
+        last = now;
+    }
+}
+
 TEST_P(ProcessStartContract, AStartedProgramHasAProcessId) {
     // The system finds the program in the line, or is told which it is.
     for (const std::u16string& application : {std::u16string(), rig->StartsProgram()}) {

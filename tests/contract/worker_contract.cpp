@@ -45,7 +45,7 @@ TEST_P(WorkerContract, WorkRunsInItsOrderAndEachCompletionComesBackAfterItOnTheW
             [&log, n](std::stop_token stop) {
                 log.Add(stop.stop_requested() ? "work " + n + " stopped" : "work " + n);
             },
-            [&log, n, window] {
+            [&log, n, window](const std::exception_ptr&) {
                 log.Add(std::this_thread::get_id() == window ? "done " + n
                                                              : "done " + n + " elsewhere");
             });
@@ -67,36 +67,56 @@ TEST_P(WorkerContract, WorkRunsInItsOrderAndEachCompletionComesBackAfterItOnTheW
     EXPECT_TRUE(rig->Failures().empty());
 }
 
-TEST_P(WorkerContract, EmptyWorkKeepsItsPlaceAndAFailedWorksExceptionComesBackInsteadOfItsCompletion) {
+// Every work completes: a work that throws (no memory included) still has its completion run, in
+// its place, with what it threw; a completion that throws is reported, and those after it still
+// run.
+TEST_P(WorkerContract, EveryWorkCompletesInItsPlaceAFailedOneWithItsFailure) {
     Log log;
-    Worker().Submit([&log](std::stop_token) { log.Add("work a"); }, [&log] { log.Add("done a"); });
-    Worker().Submit({}, [&log] { log.Add("done b"); });
+    auto done = [&log](std::string name) {
+        return [&log, name](const std::exception_ptr& failure) {
+            if (!failure) {
+                log.Add("done " + name);
+                return;
+            }
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                log.Add("failed " + name + ": " + error.what());
+            }
+        };
+    };
+    Worker().Submit([&log](std::stop_token) { log.Add("work a"); }, done("a"));
+    Worker().Submit({}, done("b"));
     Worker().Submit([](std::stop_token) -> void { throw std::runtime_error("no medium"); },
-                    [&log] { log.Add("done c"); });
-    Worker().Submit([&log](std::stop_token) { log.Add("work d"); }, [&log] { log.Add("done d"); });
-    ASSERT_TRUE(rig->DeliverUntil([&] { return log.Count("done d") == 1; }));
-    std::vector<std::string> dones;
+                    done("c"));
+    Worker().Submit([](std::stop_token) -> void { throw std::bad_alloc(); }, done("d"));
+    Worker().Submit({}, [](const std::exception_ptr&) { throw std::runtime_error("late box"); });
+    Worker().Submit([&log](std::stop_token) { log.Add("work f"); }, done("f"));
+    ASSERT_TRUE(rig->DeliverUntil([&] { return log.Count("done f") == 1; }));
+    std::vector<std::string> completions;
     for (const std::string& entry : log.Entries()) {
-        if (entry.rfind("done", 0) == 0) {
-            dones.push_back(entry);
+        if (entry.rfind("work", 0) != 0) {
+            completions.push_back(entry);
         }
     }
-    EXPECT_EQ(dones, (std::vector<std::string>{"done a", "done b", "done d"}));
-    EXPECT_EQ(rig->Failures(), std::vector<std::string>{"no medium"});
+    EXPECT_EQ(completions, (std::vector<std::string>{"done a", "done b", "failed c: no medium",
+                                                     "failed d: std::bad_alloc", "done f"}));
+    EXPECT_EQ(rig->Failures(), std::vector<std::string>{"late box"});
 }
 
 TEST_P(WorkerContract, AfterTheStopNothingRunsAndNothingComesBack) {
     Log log;
     bool calledOff = false;
     std::stop_callback hook(Worker().StopToken(), [&] { calledOff = true; });
-    Worker().Submit([&log](std::stop_token) { log.Add("work"); }, [&log] { log.Add("done"); });
+    Worker().Submit([&log](std::stop_token) { log.Add("work"); },
+                    [&log](const std::exception_ptr&) { log.Add("done"); });
     EXPECT_FALSE(Worker().StopToken().stop_requested());
 
     EXPECT_TRUE(Worker().Stop(30000));
     EXPECT_TRUE(calledOff) << "what hooks onto the token is called at the stop";
     EXPECT_TRUE(Worker().StopToken().stop_requested());
     Worker().Submit([&log](std::stop_token) { log.Add("late work"); },
-                    [&log] { log.Add("late done"); });
+                    [&log](const std::exception_ptr&) { log.Add("late done"); });
     rig->DeliverUntil([] { return false; });
     EXPECT_EQ(log.Count("done"), 0u) << "no completion after the stop";
     EXPECT_EQ(log.Count("late"), 0u);

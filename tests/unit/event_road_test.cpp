@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/Configuration.h"
 #include "launch/EventRoad.h"
 #include "platform/fake/atoms_fake.h"
 #include "platform/fake/clock_fake.h"
@@ -84,7 +85,7 @@ protected:
     CSmartListCtrl list{listView};
     platform::FakeVolumes volumes;
     CDriveScanner drives{volumes};
-    CVazezozeData config{registry};
+    CConfiguration config{registry};
     CVazezozeDataArray candidates;
     CEventRoad road{EventRoadPorts{window, clock, worker, matching, launcher, messages, texts},
                     config, candidates, list, drives};
@@ -139,7 +140,7 @@ TEST_F(EventRoadTest, MediaEventsWithinTwoWholeSecondsAreOneEvent) {
         {0, u"M:\\", true, 0},   // right after start: within the window of the construction
         {2, u"M:\\", true, 1},   // two whole seconds later: a new event
         {1, u"N:\\", true, 1},   // another medium, one second later: dropped
-        {0, u"M:\\", false, 1},  // a removal is debounced too: the candidate stays
+        {0, u"M:\\", false, 1},  // a removal inside it is taken, but starts no quiet time
         {2, u"N:\\", true, 2},
         // The clock is put back an hour (end of daylight saving time): a new event, not an
         // hour of silence.
@@ -222,7 +223,7 @@ TEST_F(EventRoadTest, TheMatchRunsOnTheWorkerAndOnlyItsResultReachesTheWindow) {
     road.HandleMediaEvent(u"M:\\", true);
     EXPECT_EQ(worker.Waiting(), 1u);
     EXPECT_EQ(road.MatchesUnderWay(), 1u);
-    EXPECT_EQ(config.entries.GetCount(), 0) << "the reload is the worker's";
+    EXPECT_EQ(config.Entries().GetCount(), 0) << "the reload is the worker's";
     EXPECT_TRUE(window.shows.empty());
     EXPECT_TRUE(targets.posted.empty());
 
@@ -230,8 +231,8 @@ TEST_F(EventRoadTest, TheMatchRunsOnTheWorkerAndOnlyItsResultReachesTheWindow) {
     EXPECT_TRUE(window.shows.empty()) << "found, but not back on the window yet";
     worker.RunCompleted();
     EXPECT_EQ(road.MatchesUnderWay(), 0u);
-    EXPECT_EQ(config.entries.GetCount(), 1);
-    EXPECT_EQ(config.mediaRoot, u"M:\\");
+    EXPECT_EQ(config.Entries().GetCount(), 1);
+    EXPECT_EQ(config.MediaRoot(), u"M:\\");
     EXPECT_EQ(Rows(), std::vector<std::u16string>{u"Name of ViewerWnd | data.abc"});
     EXPECT_EQ(Commands(), std::vector<std::u16string>{u"[open(\"M:\\data.abc\")]"});
 }
@@ -250,7 +251,7 @@ TEST_F(EventRoadTest, StaleMatchesAreDroppedAndEveryOtherResultKeepsTheOrderOfIt
     const std::u16string mediumRow = u"Name of ViewerWnd | data.abc";
     const std::u16string deviceRow = u"Name of CamWnd | " + device;
 
-    enum class Do { kInsert, kRemoveMedium, kArrive, kRemoveDevice, kRunOne };
+    enum class Do { kInsert, kRemoveMedium, kRemoveMediumAtOnce, kArrive, kRemoveDevice, kRunOne };
     struct Step {
         Do what;
         std::u16string subject = {};
@@ -271,6 +272,14 @@ TEST_F(EventRoadTest, StaleMatchesAreDroppedAndEveryOtherResultKeepsTheOrderOfIt
          {{Do::kInsert, u"M:\\"}, {Do::kInsert, u"M:\\"}},
          {openM},
          {mediumRow}},
+        {"a medium removed within the quiet time after its insertion",
+         {{Do::kInsert, u"M:\\"}, {Do::kRemoveMediumAtOnce, u"M:\\"}},
+         {},
+         {}},
+        {"a medium removed within the quiet time after its result came back",
+         {{Do::kInsert, u"M:\\"}, {Do::kRunOne}, {Do::kRemoveMediumAtOnce, u"M:\\"}},
+         {openM},
+         {}},
         {"another medium's removal leaves the match alone",
          {{Do::kInsert, u"M:\\"}, {Do::kRemoveMedium, u"N:\\"}},
          {openM},
@@ -310,7 +319,7 @@ TEST_F(EventRoadTest, StaleMatchesAreDroppedAndEveryOtherResultKeepsTheOrderOfIt
         targets.Add(u"CamWnd", 4001);
         launcher.ReleaseAll();
         candidates.DeleteAll();
-        config.mediaRoot.clear();
+        config.SetMediaRoot(u"");
         road.FillCandidateList();
         worker.onDemand = true;
         for (const Step& step : c.steps) {
@@ -321,6 +330,9 @@ TEST_F(EventRoadTest, StaleMatchesAreDroppedAndEveryOtherResultKeepsTheOrderOfIt
                     break;
                 case Do::kRemoveMedium:
                     clock.Advance(2);
+                    road.HandleMediaEvent(step.subject, false);
+                    break;
+                case Do::kRemoveMediumAtOnce:
                     road.HandleMediaEvent(step.subject, false);
                     break;
                 case Do::kArrive:
@@ -402,4 +414,121 @@ TEST_F(EventRoadTest, WhatAMatchReportsIsShownOnceItsResultIsBack) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, u"Unable to load string from stringtable!\nId: 10030");
     EXPECT_EQ(messages.shown[0].style, platform::mbstyle::kIconError);
+}
+
+// A removal calls off what waits for its medium or device: the launch whose program is starting
+// or whose window is awaited ends without a command, and the launches queued for it go. The queue
+// moves on to the others.
+TEST_F(EventRoadTest, ARemovalCallsOffTheLaunchesOfItsMediumOrDevice) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    files.AddFile(u"M:\\data.abc");
+    const std::u16string device = u"\\\\?\\USB#VID_7C4E&PID_00C8#7#{X}";
+    const std::u16string openM = u"[open(\"M:\\data.abc\")]";
+    const std::u16string connect = u"[usbconnect(\"\t" + device + u"\")]";
+    enum class Gone { kNothing, kMedium, kDevice, kOtherMedium };
+    struct Case {
+        const char* what;
+        bool startStillRunning;  // the removal comes while the viewer's start is on the worker
+        Gone gone;
+        std::vector<std::u16string> commands;
+    };
+    const Case cases[] = {
+        {"nothing removed", false, Gone::kNothing, {openM, connect}},
+        {"the medium removed while its window is awaited", false, Gone::kMedium, {connect}},
+        {"the medium removed while its program starts", true, Gone::kMedium, {connect}},
+        {"the device removed while its launch is queued", false, Gone::kDevice, {openM}},
+        {"another medium removed", false, Gone::kOtherMedium, {openM, connect}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        targets = platform::FakeTargetWindows();
+        processes.started.clear();
+        launcher.ReleaseAll();
+        targets.Add(u"CamWnd", 4001);
+        // The viewer is not running: its window comes three seconds after its start.
+        processes.onStart = [&](std::uint32_t id) {
+            targets.Add(u"ViewerWnd", id, targets.waits + 3);
+        };
+        worker.onDemand = false;
+        clock.Advance(5);
+        road.HandleMediaEvent(u"M:\\", true);
+        road.HandleDeviceArrival(device);
+        ASSERT_TRUE(launcher.IsWaiting());
+        ASSERT_EQ(launcher.QueuedLaunches(), 1u);
+        if (c.startStillRunning) {
+            // Played again with the start held on the worker.
+            launcher.ReleaseAll();
+            worker.onDemand = true;
+            clock.Advance(5);
+            road.HandleMediaEvent(u"M:\\", true);
+            worker.RunNext();  // the match comes back and the start is given to the worker
+            road.HandleDeviceArrival(device);  // its match waits behind the start
+            ASSERT_TRUE(launcher.IsStarting());
+        }
+        switch (c.gone) {
+            case Gone::kNothing:
+                break;
+            case Gone::kMedium:
+                road.HandleMediaEvent(u"M:\\", false);
+                break;
+            case Gone::kDevice:
+                road.RemoveDeviceCandidates(u"\\\\?\\usb#vid_7c4e&pid_00c8#7#{x}");
+                break;
+            case Gone::kOtherMedium:
+                road.HandleMediaEvent(u"N:\\", false);
+                break;
+        }
+        worker.RunAll();
+        for (int second = 0; second < 5; ++second) {
+            Tick();
+        }
+        EXPECT_EQ(Commands(), c.commands);
+        EXPECT_FALSE(launcher.IsWaiting());
+        EXPECT_EQ(launcher.QueuedLaunches(), 0u);
+    }
+}
+
+// The user's OK while matches are under way: each starts again from the saved configuration, in
+// its place, and the result read before the OK never replaces the entries or launches what the
+// user has just switched off.
+TEST_F(EventRoadTest, AMatchOfAnOlderConfigurationStartsAgainFromTheNewOneAndKeepsItsPlace) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    files.AddFile(u"M:\\data.abc");
+    files.AddFile(u"N:\\data.abc");
+    targets.Add(u"ViewerWnd", 4000);
+    targets.Add(u"CamWnd", 4001);
+    const std::u16string device = u"\\\\?\\USB#VID_7C4E&PID_00C8#7#{X}";
+    config.Load();
+    worker.onDemand = true;
+    clock.Advance(5);
+    road.HandleMediaEvent(u"M:\\", true);
+    road.HandleDeviceArrival(device);
+    ASSERT_TRUE(worker.RunWork()) << "the medium's match has read the registry";
+
+    // The user switches the viewer off and presses OK.
+    CVazezozeDataArray edited;
+    for (int i = 0; i < config.Entries().GetCount(); ++i) {
+        edited.AddCopy(config.Entries().GetAt(i));
+    }
+    for (int i = 0; i < edited.GetCount(); ++i) {
+        edited.GetAt(i).active = edited.GetAt(i).key != u"ViewerWnd";
+    }
+    const std::uint64_t before = config.Generation();
+    EXPECT_TRUE(config.SaveEntries(edited).empty());
+    EXPECT_GT(config.Generation(), before);
+    road.OnConfigurationChanged();
+    EXPECT_EQ(road.MatchesUnderWay(), 2u) << "both started again; the older results are dropped";
+
+    clock.Advance(5);
+    road.HandleMediaEvent(u"N:\\", true);
+    worker.RunAll();
+    for (int i = 0; i < config.Entries().GetCount(); ++i) {
+        const CVazezozeDataItem& entry = config.Entries().GetAt(i);
+        EXPECT_EQ(entry.active, entry.key != u"ViewerWnd") << "no older state was put back";
+    }
+    EXPECT_EQ(Commands(), std::vector<std::u16string>{u"[usbconnect(\"\t" + device + u"\")]"})
+        << "the switched-off viewer claims neither medium";
+    EXPECT_EQ(road.MatchesUnderWay(), 0u);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,7 @@ protected:
         while (timers.armed.count(launch::kLookTimerId) == 1 && ticks < limit) {
             EXPECT_EQ(timers.armed[launch::kLookTimerId], 1000u);
             windows.Wait();
+            clock.Advance(1);
             EXPECT_TRUE(launcher.OnTimer(launch::kLookTimerId));
             ++ticks;
         }
@@ -274,6 +277,74 @@ TEST_F(LauncherTest, EachStartFailureShowsItsText) {
     EXPECT_TRUE(timers.log.empty());
     EXPECT_TRUE(windows.posted.empty());
     EXPECT_TRUE(atoms.table.empty());
+}
+
+// Every start completes: one whose work throws (no memory, or anything else) ends its launch
+// with the start-failure box, as a start the system refused does, and the next launch runs.
+TEST_F(LauncherTest, AStartThatThrowsShowsTheFailureAndTheQueueMovesOn) {
+    struct Case {
+        std::function<void()> failure;
+        std::u16string text;
+    };
+    const std::u16string prog = u"C:\\Tools\\picview.exe /tray";
+    const Case cases[] = {
+        {[] { throw std::bad_alloc(); }, u"No memory."},
+        {[] { throw std::runtime_error("the share went away"); }, u"Start failed: " + prog},
+        {[] { throw 517; }, u"Start failed: " + prog},
+    };
+    for (const Case& c : cases) {
+        boxes.shown.clear();
+        windows = FakeTargetWindows();
+        windows.Add(u"UsbTool", 999);
+        bool thrown = false;
+        processes.onStart = [&](std::uint32_t) {
+            if (!thrown) {
+                thrown = true;
+                c.failure();
+            }
+        };
+        Launch(FileCandidate(u"a.abc"));
+        CVazezozeDataItem device = DeviceCandidate(u"\\\\?\\USB#1", u"Cam");
+        device.key = u"UsbTool";
+        Launch(device);
+        EXPECT_FALSE(launcher.IsWaiting()) << "the launcher is not left starting";
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, c.text);
+        EXPECT_EQ(Commands(), std::vector<std::u16string>{u"[usbconnect(\"Cam\t\\\\?\\USB#1\")]"});
+        // A later launch of the same application starts it again.
+        Launch(FileCandidate(u"b.abc"));
+        EXPECT_TRUE(launcher.IsWaiting());
+        launcher.ReleaseAll();
+    }
+}
+
+// The wait ends by the clock, 30 seconds after the start: timer messages that somebody else
+// posts only add looks, and a wait whose ticks came late still ends on time.
+TEST_F(LauncherTest, TheWaitEndsThirtySecondsAfterTheStartWhateverTheTicks) {
+    processes.onStart = [&](std::uint32_t processId) { windows.Add(u"PicView32", processId, 40); };
+    Launch(FileCandidate(u"data.abc"));
+    ASSERT_TRUE(launcher.WaitDeadline().has_value());
+    for (int forged = 0; forged < 30; ++forged) {
+        EXPECT_TRUE(launcher.OnTimer(launch::kLookTimerId));
+    }
+    EXPECT_TRUE(launcher.IsWaiting()) << "thirty ticks in no time are no thirty seconds";
+    clock.Advance(29);
+    launcher.OnTimer(launch::kLookTimerId);
+    EXPECT_TRUE(launcher.IsWaiting());
+    clock.Advance(1);
+    launcher.OnTimer(launch::kLookTimerId);
+    EXPECT_FALSE(launcher.IsWaiting());
+    EXPECT_FALSE(launcher.WaitDeadline().has_value());
+    EXPECT_TRUE(timers.armed.empty());
+
+    // A wall clock put back an hour does not stretch the wait.
+    Launch(FileCandidate(u"data.abc"));
+    clock.Advance(-3600);
+    launcher.OnTimer(launch::kLookTimerId);
+    EXPECT_TRUE(launcher.IsWaiting());
+    clock.Advance(30);
+    launcher.OnTimer(launch::kLookTimerId);
+    EXPECT_FALSE(launcher.IsWaiting());
 }
 
 TEST_F(LauncherTest, ACommandOf255CharactersIsHandedOverAndOneOf256IsNot) {

@@ -8,7 +8,7 @@ namespace {
 
 using ui::Arrival;
 
-TEST(MessageFilter, MessagesWithTheirOwnThreadsAddressesAreActedOnOnlyFromThatThread) {
+TEST(MessageFilter, MessagesOnlyTheWindowsOwnThreadSendsAreActedOnOnlyFromThatThread) {
     struct Case {
         std::uint32_t message;
         const char* name;
@@ -19,6 +19,11 @@ TEST(MessageFilter, MessagesWithTheirOwnThreadsAddressesAreActedOnOnlyFromThatTh
         {0x002C, "WM_MEASUREITEM", true},
         {0x004E, "WM_NOTIFY", true},
         {0x02E0, "WM_DPICHANGED", true},
+        // The window's own creation and end: never posted, never sent by another thread.
+        {0x0001, "WM_CREATE", true},
+        {0x0002, "WM_DESTROY", true},
+        {0x0082, "WM_NCDESTROY", true},
+        {0x0110, "WM_INITDIALOG", true},
         // The system sends it from other threads and processes; its records are size-checked.
         {0x0219, "WM_DEVICECHANGE", false},
         // The shell's media message, read only through the shell's lock.

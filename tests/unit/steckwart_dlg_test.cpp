@@ -3,6 +3,7 @@
 #include <cstring>
 #include "platform/fake/text_loader_fake.h"
 
+#include "agent/AgentCore.h"
 #include "launch/Launcher.h"
 #include "platform/fake/atoms_fake.h"
 #include "platform/fake/change_notify_fake.h"
@@ -44,17 +45,27 @@ std::vector<FakeMenuItem> GermanTrayMenu() {
             MenuItem(32771, u"In den Hintergrund"), MenuSeparator(), MenuItem(32870, u"&Beenden")};
 }
 
-// Records which dialog the main window asked for; the properties dialog answers `answerOk`.
+// Records which dialog the main window asked for. With `answerOk`, the properties dialog's user
+// switches the first entry off and presses OK, which saves through `saver`.
 class RecordedDialogs final : public IModalDialogs {
 public:
     bool RunProperties(const CVazezozeData& config) override {
         ++propertiesRuns;
         entriesSeen.push_back(config.entries.GetCount());
+        if (answerOk && saver != nullptr) {
+            CVazezozeDataArray edited;
+            for (int i = 0; i < config.entries.GetCount(); ++i) {
+                edited.AddCopy(config.entries.GetAt(i));
+            }
+            edited.GetAt(0).active = false;
+            saver->SaveEntries(edited);
+        }
         return answerOk;
     }
     void RunAbout() override { ++aboutRuns; }
     void EndOpenDialogs() override { ++endRequests; }
 
+    IConfigurationSaver* saver = nullptr;
     bool answerOk = false;
     int propertiesRuns = 0;
     int aboutRuns = 0;
@@ -79,13 +90,27 @@ protected:
             {10017, u"Anwendung"}, {10018, u"Datei / Ger\u00e4t"}, {10023, u"Flinkwerk Agent"}};
         modules.ownImage.strings = {{201, u"&Info \u00fcber Steckwart..."}};
         menus.resources[203].items = {MenuPopup(u"Tray", GermanTrayMenu())};
+        NewCore();
     }
 
     SteckwartPorts Ports() {
-        return SteckwartPorts{window,        tray,        menus,      timers,  listView,
-                              notifications, modules,     registry,   volumes, texts,
-                              windowClasses, windowClass, stopSignal, clock,   worker,
-                              matching,      launcher,    boxes,      dialogs};
+        return SteckwartPorts{window,     tray,    menus,   timers,        listView,
+                              list,       modules, texts,   windowClasses, windowClass,
+                              stopSignal, boxes,   dialogs, *core};
+    }
+
+    // A new agent core over the fixture's fakes, as a new run of the agent has.
+    void NewCore() {
+        core = std::make_unique<CAgentCore>(AgentCorePorts{window, registry, volumes, notifications,
+                                                           clock, worker, matching, launcher, list,
+                                                           boxes, texts});
+        dialogs.saver = core.get();
+    }
+
+    // A click on the notification-area icon, and the step it posts for the menu.
+    void ClickIcon(std::intptr_t button) {
+        EXPECT_EQ(dialog->OnMessage(0x0401, 100, button), 0);
+        Pump();
     }
 
     // Hands the window the messages it posted to itself (the worker's and the boxes'), as its
@@ -97,7 +122,8 @@ protected:
             window.posted.clear();
             for (const FakeWindow::Posted& message : posted) {
                 if (message.message == CSteckwartDlg::kShowBoxMessage ||
-                    message.message == CSteckwartDlg::kWorkerDoneMessage) {
+                    message.message == CSteckwartDlg::kWorkerDoneMessage ||
+                    message.message == CSteckwartDlg::kOpenTrayMenuMessage) {
                     dialog->OnMessage(message.message, message.wParam, message.lParam);
                     again = true;
                 } else {
@@ -133,6 +159,8 @@ protected:
 
     // The dialog as start-up runs it: constructed, initialised, painted once.
     CSteckwartDlg& Running() {
+        dialog.reset();
+        NewCore();
         dialog = std::make_unique<CSteckwartDlg>(Ports());
         EXPECT_TRUE(dialog->OnInitDialog());
         dialog->OnPaint();
@@ -170,6 +198,8 @@ protected:
     CLauncher launcher{LauncherPorts{targets, worker, Borrowed(processes), atoms, timers, clock,
                                      boxes, texts, Borrowed(files)}};
     RecordedDialogs dialogs;
+    CSmartListCtrl list{listView};
+    std::unique_ptr<CAgentCore> core;
     std::unique_ptr<CSteckwartDlg> dialog;
 };
 
@@ -255,11 +285,11 @@ TEST_F(SteckwartDlgTest, InitialisationLoadsTheConfiguration) {
     registry.PutString(platform::kLocalMachine, entry, u"Name", u"Viewer");
     registry.PutString(platform::kLocalMachine, entry, u"Prog", u"C:\\viewer.exe");
     CSteckwartDlg dlg(Ports());
-    EXPECT_EQ(dlg.Config().entries.GetCount(), 0);
+    EXPECT_EQ(core->Configuration().entries.GetCount(), 0);
     dlg.OnInitDialog();
-    ASSERT_EQ(dlg.Config().entries.GetCount(), 1);
-    EXPECT_EQ(dlg.Config().entries.GetAt(0).name, u"Viewer");
-    EXPECT_EQ(dlg.Candidates().GetCount(), 0);
+    ASSERT_EQ(core->Configuration().entries.GetCount(), 1);
+    EXPECT_EQ(core->Configuration().entries.GetAt(0).name, u"Viewer");
+    EXPECT_EQ(core->Candidates().GetCount(), 0);
 }
 
 TEST_F(SteckwartDlgTest, InitialisationRecordsTheDrivesPresentWithoutMatchingThem) {
@@ -268,12 +298,12 @@ TEST_F(SteckwartDlgTest, InitialisationRecordsTheDrivesPresentWithoutMatchingThe
     volumes.AddVolume({u"C:\\"});
     volumes.AddVolume({u"E:\\", u"C:\\mnt\\stick\\"});
     CSteckwartDlg& dlg = Running();
-    EXPECT_EQ(dlg.Drives().KnownPaths(),
+    EXPECT_EQ(core->Drives().KnownPaths(),
               (std::vector<std::u16string>{u"C:\\", u"E:\\", u"C:\\mnt\\stick\\"}));
     clock.Advance(10);
     // A later change without details finds nothing new: nothing is matched or shown.
     EXPECT_TRUE(dlg.OnDeviceChange(0x0007, std::nullopt));
-    EXPECT_EQ(dlg.Candidates().GetCount(), 0);
+    EXPECT_EQ(core->Candidates().GetCount(), 0);
     EXPECT_TRUE(window.shows.empty());
     EXPECT_TRUE(processes.started.empty());
 }
@@ -441,6 +471,10 @@ TEST_F(SteckwartDlgTest, AClickOnTheIconShowsTheMenuAndPostsTheChosenCommand) {
         CSteckwartDlg& dlg = Running();
         const int foreground = window.foregroundRequests;
         EXPECT_EQ(dlg.OnMessage(0x0401, 100, button), 0);
+        EXPECT_TRUE(menus.tracked.empty()) << "not inside the shell's notification";
+        EXPECT_EQ(window.posted,
+                  (std::vector<FakeWindow::Posted>{{CSteckwartDlg::kOpenTrayMenuMessage, 0, 0}}));
+        Pump();
         EXPECT_EQ(window.foregroundRequests, foreground + 1);
         ASSERT_EQ(menus.tracked.size(), 1u);
         EXPECT_EQ(Ids(menus.tracked[0].items), Ids(GermanTrayMenu()));
@@ -455,16 +489,16 @@ TEST_F(SteckwartDlgTest, AClickOnTheIconShowsTheMenuAndPostsTheChosenCommand) {
 }
 
 TEST_F(SteckwartDlgTest, ADismissedMenuPostsNothing) {
-    CSteckwartDlg& dlg = Running();
-    dlg.OnMessage(0x0401, 100, wm::kRButtonDown);
+    Running();
+    ClickIcon(wm::kRButtonDown);
     EXPECT_EQ(menus.tracked.size(), 1u);
     EXPECT_TRUE(window.posted.empty());
 }
 
 TEST_F(SteckwartDlgTest, WithoutMenu203AClickOnlyBringsTheWindowForward) {
     menus.resources.clear();
-    CSteckwartDlg& dlg = Running();
-    dlg.OnMessage(0x0401, 100, wm::kRButtonDown);
+    Running();
+    ClickIcon(wm::kRButtonDown);
     EXPECT_EQ(window.foregroundRequests, 1);
     EXPECT_TRUE(menus.tracked.empty());
     EXPECT_TRUE(window.posted.empty());
@@ -492,8 +526,8 @@ TEST_F(SteckwartDlgTest, TheItemWithoutHandlerGoesWithItsFollowerUnlessItIsLast)
     for (const Case& c : cases) {
         menus.resources[203].items = {MenuPopup(u"Tray", c.items)};
         menus.tracked.clear();
-        CSteckwartDlg& dlg = Running();
-        dlg.OnMessage(0x0401, 100, wm::kLButtonDown);
+        Running();
+        ClickIcon(wm::kLButtonDown);
         ASSERT_EQ(menus.tracked.size(), 1u);
         EXPECT_EQ(Ids(menus.tracked[0].items), c.shown);
     }
@@ -501,8 +535,8 @@ TEST_F(SteckwartDlgTest, TheItemWithoutHandlerGoesWithItsFollowerUnlessItIsLast)
 
 TEST_F(SteckwartDlgTest, AMenuWithoutSubmenuShowsNothing) {
     menus.resources[203].items = GermanTrayMenu();
-    CSteckwartDlg& dlg = Running();
-    dlg.OnMessage(0x0401, 100, wm::kRButtonDown);
+    Running();
+    ClickIcon(wm::kRButtonDown);
     EXPECT_TRUE(menus.tracked.empty());
     EXPECT_EQ(menus.loaded, menus.destroyed);
 }
@@ -540,15 +574,16 @@ TEST_F(SteckwartDlgTest, AboutAndPropertiesOpenTheirDialogsAndOnlyOkReloads) {
     dlg.OnMessage(wm::kSysCommand, 0x0017, 0);
     EXPECT_EQ(dialogs.aboutRuns, 3) << "the menu command and both system commands";
 
-    // What a saved dialog leaves behind in the registry.
-    registry.PutDword(platform::kCurrentUser, entry, u"Activ", 0);
     Command(1007);
     EXPECT_EQ(dialogs.propertiesRuns, 1);
     EXPECT_EQ(dialogs.entriesSeen, std::vector<int>{1});
-    EXPECT_TRUE(dlg.Config().entries.GetAt(0).active) << "Cancel: nothing to take over";
+    EXPECT_TRUE(core->Configuration().entries.GetAt(0).active) << "Cancel: nothing to take over";
     dialogs.answerOk = true;
     Command(1007);
-    EXPECT_FALSE(dlg.Config().entries.GetAt(0).active) << "OK: the saved state is loaded";
+    EXPECT_FALSE(core->Configuration().entries.GetAt(0).active)
+        << "OK: saved through the agent, which takes the saved state over";
+    EXPECT_EQ(registry.GetDword(platform::kCurrentUser, entry, u"Activ"),
+              std::optional<std::uint32_t>(0));
     EXPECT_TRUE(window.posted.empty());
     EXPECT_FALSE(window.endResult.has_value());
 }
@@ -628,7 +663,7 @@ TEST_F(SteckwartDlgTest, DestructionReleasesTheAtomsAndTheRegistrations) {
     EXPECT_TRUE(atoms.table.empty());
     EXPECT_EQ(worker.stops, 1);
     EXPECT_EQ(worker.lastStopBudget, CSteckwartDlg::kWorkerStopMilliseconds);
-    EXPECT_TRUE(dlg.WorkerEnded());
+    EXPECT_TRUE(core->WorkerEnded());
     EXPECT_EQ(notifications.releasedDevices, std::vector<platform::DeviceNotifyHandle>{0x77});
     EXPECT_EQ(notifications.releasedShell, std::vector<std::uint32_t>{5});
 }
@@ -680,13 +715,13 @@ TEST_F(SteckwartDlgTest, MatchesComeBackWithTheWorkersMessage) {
     CSteckwartDlg& dlg = Running();
     EXPECT_TRUE(ArriveDevice(u"\\\\?\\USB#VID_7C4E&PID_00C8#1#{x}"));
     ASSERT_TRUE(worker.RunWork());
-    EXPECT_EQ(dlg.Candidates().GetCount(), 0);
+    EXPECT_EQ(core->Candidates().GetCount(), 0);
     EXPECT_EQ(dlg.OnMessage(CSteckwartDlg::kWorkerDoneMessage, 0, 0), 0);
-    EXPECT_EQ(dlg.Candidates().GetCount(), 1);
+    EXPECT_EQ(core->Candidates().GetCount(), 1);
     EXPECT_EQ(targets.posted.size(), 1u);
     // Anybody may post the message: with nothing back it changes nothing.
     EXPECT_EQ(dlg.OnMessage(CSteckwartDlg::kWorkerDoneMessage, 7, 0x517), 0);
-    EXPECT_EQ(dlg.Candidates().GetCount(), 1);
+    EXPECT_EQ(core->Candidates().GetCount(), 1);
 }
 
 TEST_F(SteckwartDlgTest, TheLookTimerStepsAWaitingLaunchAndExitEndsItWithoutACommand) {

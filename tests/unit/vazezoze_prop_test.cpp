@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/Configuration.h"
 #include "lang/LanguageCatalogue.h"
 #include "lang/Product.h"
 #include "platform/fake/check_list_fake.h"
@@ -120,14 +121,14 @@ protected:
     }
 
     VazezozePropPorts Ports() {
-        return VazezozePropPorts{dialog,   entries, files,   devices, combo,
-                                 registry, profile, autorun, texts,   messages};
+        return VazezozePropPorts{dialog,     entries, files,   devices, combo,
+                                 mainConfig, profile, autorun, texts,   messages};
     }
 
     // The dialog as the system runs it: constructed on the main window's configuration, then
     // initialised.
     CVazezozeProp& Opened() {
-        prop = std::make_unique<CVazezozeProp>(mainConfig, Ports());
+        prop = std::make_unique<CVazezozeProp>(mainConfig.Data(), Ports());
         EXPECT_TRUE(prop->OnInitDialog());
         registry.changes = 0;
         return *prop;
@@ -153,7 +154,8 @@ protected:
     FakeRegistry store;
     WatchedRegistry registry{store};
     CAppProfile profile{registry, u"VARNEKIS", u"Vazezoze\\2.0"};
-    CVazezozeData mainConfig{registry};
+    // The configuration's owner: the dialog's OK saves through it.
+    CConfiguration mainConfig{registry};
     FakeDialog dialog;
     FakeCheckList entries, files, devices;
     FakeComboBox combo;
@@ -234,15 +236,15 @@ TEST_F(VazezozePropTest, SelectingAnEntryShowsItsFilesAndDevicesWithPrefixesAndS
 TEST_F(VazezozePropTest, EachCheckBoxSwitchesItsOwnElementOfTheSelectedEntry) {
     Opened();
     ClickBox(entries, prop->entryList, 1, &CVazezozeProp::OnEntryCheckChange);
-    EXPECT_TRUE(prop->Config().entries.GetAt(1).active);
+    EXPECT_TRUE(prop->Entries().GetAt(1).active);
     EXPECT_EQ(entries.selection, 1);
     ClickBox(entries, prop->entryList, 0, &CVazezozeProp::OnEntryCheckChange);
-    EXPECT_FALSE(prop->Config().entries.GetAt(0).active);
+    EXPECT_FALSE(prop->Entries().GetAt(0).active);
 
     SelectEntry(0);
     ClickBox(files, prop->fileList, 0, &CVazezozeProp::OnFileCheckChange);
     ClickBox(devices, prop->deviceList, 1, &CVazezozeProp::OnDeviceCheckChange);
-    const CVazezozeDataItem& entry = prop->Config().entries.GetAt(0);
+    const CVazezozeDataItem& entry = prop->Entries().GetAt(0);
     EXPECT_EQ(entry.files[0], u"<0>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG");
     EXPECT_EQ(entry.files[1], u"<0>SCAN????.RAW");
     EXPECT_EQ(entry.devs, (std::vector<std::u16string>{u"<1>298", u"<1>512"}));
@@ -254,7 +256,8 @@ TEST_F(VazezozePropTest, EachCheckBoxSwitchesItsOwnElementOfTheSelectedEntry) {
     SelectEntry(0);
     EXPECT_EQ(files.lines[0].text, u"<0>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG");
     EXPECT_EQ(registry.changes, 0) << "switches stay in memory until OK";
-    EXPECT_TRUE(mainConfig.entries.GetAt(0).active) << "the main window's entries are not touched";
+    EXPECT_TRUE(mainConfig.Entries().GetAt(0).active)
+        << "the main window's entries are not touched";
 }
 
 TEST_F(VazezozePropTest, TheSpaceBarSwitchesTheCaretLineAlsoWithoutSelection) {
@@ -264,7 +267,7 @@ TEST_F(VazezozePropTest, TheSpaceBarSwitchesTheCaretLineAlsoWithoutSelection) {
     ASSERT_TRUE(handled);
     ASSERT_EQ(line, 0);
     prop->OnEntryCheckChange(line);
-    EXPECT_FALSE(prop->Config().entries.GetAt(0).active);
+    EXPECT_FALSE(prop->Entries().GetAt(0).active);
     EXPECT_EQ(entries.selection, -1);
 }
 
@@ -345,8 +348,8 @@ TEST_F(VazezozePropTest, CancelWritesNothingAndLeavesTheMainConfigurationAsItWas
     EXPECT_EQ(registry.changes, 0);
     EXPECT_TRUE(autorun.writes.empty());
     EXPECT_FALSE(StoredActiv(u"PicView32"));
-    EXPECT_TRUE(mainConfig.entries.GetAt(0).active);
-    EXPECT_EQ(mainConfig.entries.GetAt(0).files[0][1], u'1');
+    EXPECT_TRUE(mainConfig.Entries().GetAt(0).active);
+    EXPECT_EQ(mainConfig.Entries().GetAt(0).files[0][1], u'1');
 }
 
 // A medium arriving while the dialog is open reloads the main window's configuration; the

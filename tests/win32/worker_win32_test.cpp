@@ -51,6 +51,24 @@ TEST(WorkerWin32, WorkRunsOnOneThreadOfItsOwn) {
     EXPECT_TRUE(worker.Stop(30000));
 }
 
+TEST(WorkerWin32, TheThreadEndsAfterAWhileWithoutWorkAndTheNextWorkStartsAnother) {
+    WorkerWindow owner;
+    platform::Win32Worker worker(owner.window, WM_APP + 1, 100);
+    EXPECT_FALSE(worker.HasThread()) << "no thread before the first work";
+    std::atomic<int> ran{0};
+    std::thread::id first;
+    worker.Submit([&](std::stop_token) { first = std::this_thread::get_id(), ++ran; }, {});
+    ASSERT_TRUE(probe::WaitFor([&] { return ran == 1; }));
+    ASSERT_TRUE(probe::WaitFor([&] { return !worker.HasThread(); }))
+        << "the thread ends once it has had nothing to do for its idle time";
+    std::thread::id second;
+    worker.Submit([&](std::stop_token) { second = std::this_thread::get_id(), ++ran; }, {});
+    ASSERT_TRUE(probe::WaitFor([&] { return ran == 2; }));
+    EXPECT_NE(second, std::this_thread::get_id());
+    EXPECT_TRUE(worker.Stop(30000));
+    EXPECT_FALSE(worker.HasThread());
+}
+
 TEST(WorkerWin32, TheStopAsksTheWorkUnderWayToEndAndWaitsForIt) {
     WorkerWindow owner;
     platform::Win32Worker worker(owner.window, WM_APP + 1);
@@ -90,7 +108,7 @@ TEST(WorkerWin32, WorkThatOutlastsTheWaitKeepsWhatItSharesUntilItEnds) {
                 ::WaitForSingleObject(release.Get(), 60000);
                 intact = *services == 517;
             },
-            [&completed] { completed = true; });
+            [&completed](const std::exception_ptr&) { completed = true; });
         services.reset();
         ASSERT_TRUE(probe::WaitFor([&] { return started.load(); }));
         EXPECT_FALSE(worker->Stop(50)) << "the work is still under way";

@@ -35,11 +35,8 @@ void FakeWorker::RunCompleted() {
     while (!completed_.empty() && !stop_.stop_requested()) {
         Finished next = std::move(completed_.front());
         completed_.pop_front();
-        if (next.failure) {
-            std::rethrow_exception(next.failure);
-        }
         if (next.done) {
-            next.done();
+            next.done(next.failure);
         }
     }
 }

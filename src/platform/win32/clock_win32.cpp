@@ -17,4 +17,8 @@ std::int64_t Win32Clock::LocalSeconds() {
     return static_cast<std::int64_t>(ticks / 10'000'000);
 }
 
+std::uint64_t Win32Clock::ElapsedMilliseconds() {
+    return ::GetTickCount64();
+}
+
 }  // namespace platform

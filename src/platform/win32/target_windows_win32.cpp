@@ -13,6 +13,13 @@ WindowHandle FromHwnd(HWND window) {
     return reinterpret_cast<WindowHandle>(window);
 }
 
+// The synchronous forms send the window a message and wait until its thread has handled it: a
+// program that hangs would hang the agent with it. Another thread's window gets the asynchronous
+// forms, which only post.
+bool OfAnotherThread(HWND window) {
+    return ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId();
+}
+
 }  // namespace
 
 WindowHandle Win32TargetWindows::FindByClass(std::u16string_view className) {
@@ -29,7 +36,12 @@ bool Win32TargetWindows::IsMinimized(WindowHandle window) {
 }
 
 void Win32TargetWindows::Restore(WindowHandle window) {
-    ::ShowWindow(ToHwnd(window), SW_RESTORE);
+    const HWND hwnd = ToHwnd(window);
+    if (OfAnotherThread(hwnd)) {
+        ::ShowWindowAsync(hwnd, SW_RESTORE);
+    } else {
+        ::ShowWindow(hwnd, SW_RESTORE);
+    }
 }
 
 bool Win32TargetWindows::SetForeground(WindowHandle window) {
@@ -37,7 +49,12 @@ bool Win32TargetWindows::SetForeground(WindowHandle window) {
 }
 
 bool Win32TargetWindows::BringToTop(WindowHandle window) {
-    return ::BringWindowToTop(ToHwnd(window)) != FALSE;
+    const HWND hwnd = ToHwnd(window);
+    if (!OfAnotherThread(hwnd)) {
+        return ::BringWindowToTop(hwnd) != FALSE;
+    }
+    return ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
+                          SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS) != FALSE;
 }
 
 std::uint32_t Win32TargetWindows::ProcessId(WindowHandle window) {

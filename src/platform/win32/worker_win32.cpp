@@ -36,8 +36,10 @@ struct Win32Worker::Shared {
     std::stop_source stop;
     HWND window = nullptr;
     UINT message = 0;
-    bool started = false;
-    bool threadEnded = false;
+    std::uint32_t idleMilliseconds = IWorker::kIdleMilliseconds;
+    // A thread takes work or waits for it. Once it has left its loop it touches nothing of the
+    // block but the end of its own function, so the next Submit may join it under the lock.
+    bool running = false;
     std::thread thread;
 
     // Runs one work and files its completion; false once the window has ended.
@@ -70,29 +72,32 @@ struct Win32Worker::Shared {
             Job job;
             {
                 std::unique_lock<std::mutex> hold(self->lock);
-                self->wake.wait(
-                    hold, [&] { return !self->queue.empty() || self->stop.stop_requested(); });
-                if (self->stop.stop_requested()) {
+                const bool woken = self->wake.wait_for(
+                    hold, std::chrono::milliseconds(self->idleMilliseconds),
+                    [&] { return !self->queue.empty() || self->stop.stop_requested(); });
+                if (!woken || self->stop.stop_requested()) {
+                    // Nothing to do for a while, or the end: the thread goes.
+                    self->running = false;
                     break;
                 }
                 job = std::move(self->queue.front());
                 self->queue.pop_front();
             }
             if (!self->RunOne(std::move(job))) {
+                std::lock_guard<std::mutex> hold(self->lock);
+                self->running = false;
                 break;
             }
-        }
-        {
-            std::lock_guard<std::mutex> hold(self->lock);
-            self->threadEnded = true;
         }
         self->ended.notify_all();
     }
 };
 
-Win32Worker::Win32Worker(const Win32Window& window, std::uint32_t doneMessage)
+Win32Worker::Win32Worker(const Win32Window& window, std::uint32_t doneMessage,
+                         std::uint32_t idleMilliseconds)
     : window_(window), doneMessage_(doneMessage), shared_(std::make_shared<Shared>()) {
     shared_->message = doneMessage_;
+    shared_->idleMilliseconds = idleMilliseconds;
 }
 
 Win32Worker::~Win32Worker() {
@@ -108,10 +113,13 @@ void Win32Worker::Submit(Work work, Done done) {
         shared_->window = window_.Handle();
     }
     shared_->queue.push_back({std::move(work), std::move(done)});
-    if (!shared_->started) {
+    if (!shared_->running) {
+        if (shared_->thread.joinable()) {
+            shared_->thread.join();  // the thread that ended for want of work, on its way out
+        }
         try {
             shared_->thread = std::thread(Shared::Loop, shared_);
-            shared_->started = true;
+            shared_->running = true;
         } catch (const std::system_error&) {
             // No thread to be had: the work runs here, late but in order, rather than never.
             Job job = std::move(shared_->queue.front());
@@ -141,11 +149,8 @@ void Win32Worker::RunCompleted() {
             shared_->completed.pop_front();
         }
         try {
-            if (next.failure) {
-                std::rethrow_exception(next.failure);
-            }
             if (next.done) {
-                next.done();
+                next.done(next.failure);
             }
         } catch (...) {
             // The failure ends this call; the completions after it come with the next message.
@@ -173,10 +178,8 @@ bool Win32Worker::Stop(std::uint32_t milliseconds) {
     bool ended = true;
     {
         std::unique_lock<std::mutex> hold(shared_->lock);
-        if (shared_->started) {
-            ended = shared_->ended.wait_for(hold, std::chrono::milliseconds(milliseconds),
-                                            [&] { return shared_->threadEnded; });
-        }
+        ended = shared_->ended.wait_for(hold, std::chrono::milliseconds(milliseconds),
+                                        [&] { return !shared_->running; });
     }
     if (shared_->thread.joinable()) {
         if (ended) {
@@ -187,6 +190,11 @@ bool Win32Worker::Stop(std::uint32_t milliseconds) {
         }
     }
     return ended;
+}
+
+bool Win32Worker::HasThread() const {
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    return shared_->running;
 }
 
 std::stop_token Win32Worker::StopToken() const {

@@ -6,7 +6,8 @@
 //
 // The queue, the thread's state and the work given to it live in one shared block that the thread
 // holds until it ends, so a thread still under way after Stop's wait touches nothing that has
-// gone. The thread starts with the first work.
+// gone. A thread starts with the first work and ends after `idleMilliseconds` without work; the
+// next work starts a new one, so that an agent at rest has its window's thread alone.
 #include <cstdint>
 #include <memory>
 
@@ -18,7 +19,8 @@ namespace platform {
 class Win32Worker final : public IWorker {
 public:
     // The message goes to `window`'s handle as it is when work is first given.
-    Win32Worker(const Win32Window& window, std::uint32_t doneMessage);
+    Win32Worker(const Win32Window& window, std::uint32_t doneMessage,
+                std::uint32_t idleMilliseconds = kIdleMilliseconds);
     // Stops without waiting if Stop was not called.
     ~Win32Worker() override;
     Win32Worker(const Win32Worker&) = delete;
@@ -28,6 +30,9 @@ public:
     void RunCompleted() override;
     bool Stop(std::uint32_t milliseconds) override;
     std::stop_token StopToken() const override;
+
+    // Whether a thread of the worker exists now (it takes work, or waits for more).
+    bool HasThread() const;
 
 private:
     struct Shared;

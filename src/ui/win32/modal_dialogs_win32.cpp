@@ -3,6 +3,9 @@
 using namespace platform;
 
 bool Win32ModalDialogs::RunProperties(const CVazezozeData& config) {
+    if (boxes_.Closed()) {
+        return false;  // the agent's end has begun
+    }
     CModalDialogGate::Pass pass = gate_.Enter();
     if (!pass) {
         BringOpenForward();
@@ -16,6 +19,9 @@ bool Win32ModalDialogs::RunProperties(const CVazezozeData& config) {
 }
 
 void Win32ModalDialogs::RunAbout() {
+    if (boxes_.Closed()) {
+        return;
+    }
     CModalDialogGate::Pass pass = gate_.Enter();
     if (!pass) {
         BringOpenForward();
@@ -28,6 +34,7 @@ void Win32ModalDialogs::RunAbout() {
 }
 
 void Win32ModalDialogs::EndOpenDialogs() {
+    boxes_.Close();
     if (openProperties_ != nullptr) {
         openProperties_->Cancel();
     }

@@ -17,7 +17,7 @@ Win32VazezozeProp::Win32VazezozeProp(const CVazezozeData& config,
                                      const Win32VazezozePropPorts& ports)
     : DialogHost(ports.messageBox),
       logic_(config,
-             VazezozePropPorts{dialog_, entries_, files_, devices_, languages_, ports.registry,
+             VazezozePropPorts{dialog_, entries_, files_, devices_, languages_, ports.saver,
                                ports.profile, ports.autorun, ports.texts, ports.messageBox}) {}
 
 INT_PTR Win32VazezozeProp::RunModal(HWND owner, HMODULE resources) {

@@ -10,7 +10,7 @@
 
 // What the dialog needs beyond its controls.
 struct Win32VazezozePropPorts {
-    platform::IRegistry& registry;
+    IConfigurationSaver& saver;
     CAppProfile& profile;
     IAutorunSetting& autorun;
     platform::ITextLoader& texts;

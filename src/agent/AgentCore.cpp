@@ -1,0 +1,97 @@
+#include "agent/AgentCore.h"
+
+#include <utility>
+
+CAgentCore::CAgentCore(AgentCorePorts ports)
+    : ports_(std::move(ports)),
+      config_(ports_.registry),
+      drives_(ports_.volumes),
+      road_(EventRoadPorts{ports_.window, ports_.clock, ports_.worker, ports_.matching,
+                           ports_.launcher, ports_.messages, ports_.texts},
+            config_, candidates_, ports_.list, drives_),
+      intake_(ports_.notifications, drives_, door_) {}
+
+void CAgentCore::Start() {
+    if (ended_) {
+        return;
+    }
+    intake_.RegisterDeviceInterfaceNotification();
+    config_.Load();
+    // Records the media present at start; none of them is matched or launched.
+    drives_.ScanDrives();
+    intake_.RegisterShellMediaNotification();
+}
+
+bool CAgentCore::OnDeviceChange(std::uint32_t event,
+                                std::optional<std::span<const std::byte>> record) {
+    return intake_.OnDeviceChange(event, record);
+}
+
+std::intptr_t CAgentCore::OnShellMediaChange(std::uintptr_t wParam, std::intptr_t lParam) {
+    return intake_.OnShellMediaChange(wParam, lParam);
+}
+
+void CAgentCore::OnWorkerDone() {
+    ports_.worker.RunCompleted();
+}
+
+bool CAgentCore::OnTimer(std::uintptr_t id) {
+    return ports_.launcher.OnTimer(id);
+}
+
+bool CAgentCore::OnTargetAck(std::intptr_t lParam) {
+    return ports_.launcher.OnTargetAck(lParam);
+}
+
+void CAgentCore::LaunchSelected() {
+    if (!ended_) {
+        road_.LaunchSelected();
+    }
+}
+
+std::vector<std::u16string> CAgentCore::SaveEntries(const CVazezozeDataArray& edited) {
+    if (ended_) {
+        // Too late to write: every entry stays as the registry holds it.
+        std::vector<std::u16string> unsaved;
+        for (int i = 0; i < edited.GetCount(); ++i) {
+            unsaved.push_back(edited.GetAt(i).name);
+        }
+        return unsaved;
+    }
+    std::vector<std::u16string> unsaved = config_.SaveEntries(edited);
+    road_.OnConfigurationChanged();
+    return unsaved;
+}
+
+bool CAgentCore::End(std::uint32_t milliseconds) {
+    if (ended_) {
+        return workerEnded_;
+    }
+    ended_ = true;
+    // No command is handed over any more: the wait for a started program ends, the queued
+    // launches go, and so do the atoms not given back.
+    ports_.launcher.ReleaseAll();
+    // A device request under way is called off; whatever still runs after the wait keeps what it
+    // shares, and no result of it reaches the window.
+    workerEnded_ = ports_.worker.Stop(milliseconds);
+    intake_.ReleaseRegistrations();
+    return workerEnded_;
+}
+
+void CAgentCore::Door::HandleMediaEvent(const std::u16string& root, bool inserted) {
+    if (!core_.ended_) {
+        core_.road_.HandleMediaEvent(root, inserted);
+    }
+}
+
+void CAgentCore::Door::HandleDeviceArrival(const std::u16string& interfacePath) {
+    if (!core_.ended_) {
+        core_.road_.HandleDeviceArrival(interfacePath);
+    }
+}
+
+void CAgentCore::Door::RemoveDeviceCandidates(const std::u16string& interfacePath) {
+    if (!core_.ended_) {
+        core_.road_.RemoveDeviceCandidates(interfacePath);
+    }
+}
