@@ -765,3 +765,29 @@ TEST_F(SteckwartDlgTest, AFailureBoxIsOwnedByTheWindowShownFromAStepOfItsOwnAndC
     Pump();
     EXPECT_EQ(messages.shown.size(), 1u) << "no box after the exit";
 }
+
+// Once the end has begun, nothing opens any more: neither a dialog nor the tray menu, whatever
+// command or click was already on its way; and the agent takes no event.
+TEST_F(SteckwartDlgTest, AfterExitNoDialogMenuOrWorkOpens) {
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    targets.Add(u"CamWnd", 4711);
+    CSteckwartDlg& dlg = Running();
+    Command(32870);
+    ASSERT_TRUE(dlg.Exiting());
+    EXPECT_EQ(dialogs.endRequests, 1);
+    const int submitted = worker.submitted;
+    Command(1007);                                 // Properties, posted before the Exit ran
+    Command(57664);                                // About
+    dlg.OnMessage(wm::kSysCommand, 0x0010, 0);     // About from the system menu
+    dlg.OnMessage(0x0401, 100, wm::kRButtonDown);  // a click on the icon
+    dlg.OnMessage(CSteckwartDlg::kOpenTrayMenuMessage, 0, 0);  // a menu step already posted
+    ArriveDevice(u"\\\\?\\USB#VID_7C4E&PID_00C8#1#{x}");
+    Command(1);  // OK in the chooser
+    EXPECT_EQ(dialogs.propertiesRuns, 0);
+    EXPECT_EQ(dialogs.aboutRuns, 0);
+    EXPECT_TRUE(menus.tracked.empty());
+    EXPECT_EQ(worker.submitted, submitted);
+    EXPECT_TRUE(targets.posted.empty());
+    EXPECT_EQ(worker.stops, 1) << "the agent's work was called off at the Exit";
+    EXPECT_EQ(window.posted, (std::vector<FakeWindow::Posted>{{wm::kClose, 0, 0}}));
+}
