@@ -1,7 +1,8 @@
 // The agent's two threads, interleaved by schedules drawn from seeds (see core_simulation.h).
-// FW_SIMULATION_SCHEDULES sets how many schedules run (scripts/fuzz runs many more), and
-// FW_SIMULATION_SEED the first seed; a failing seed prints its schedule, which goes into the
-// table of replayed schedules below once the fault is mended.
+// FW_SIMULATION_SCHEDULES sets how many schedules run, FW_SIMULATION_SECONDS a time after which no
+// further one starts (scripts/fuzz runs for minutes), and FW_SIMULATION_SEED the first seed; a
+// failing seed prints its schedule, which goes into the table of replayed schedules below once
+// the fault is mended.
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -20,9 +21,14 @@ std::uint64_t FromEnvironment(const char* name, std::uint64_t otherwise) {
 TEST(CoreSimulation, RandomSchedulesKeepEveryInvariant) {
     const std::uint64_t schedules = FromEnvironment("FW_SIMULATION_SCHEDULES", 3000);
     const std::uint64_t first = FromEnvironment("FW_SIMULATION_SEED", 1);
+    const std::uint64_t limit = FromEnvironment("FW_SIMULATION_SECONDS", 0);
     const auto start = std::chrono::steady_clock::now();
     int commands = 0;
-    for (std::uint64_t seed = first; seed < first + schedules; ++seed) {
+    std::uint64_t ran = 0;
+    for (std::uint64_t seed = first; seed < first + schedules; ++seed, ++ran) {
+        if (limit != 0 && std::chrono::steady_clock::now() - start > std::chrono::seconds(limit)) {
+            break;
+        }
         const std::vector<sim::Step> schedule = sim::Draw(seed, 10 + seed % 90);
         sim::World world;
         const std::optional<std::string> broken = world.Run(schedule);
@@ -32,8 +38,9 @@ TEST(CoreSimulation, RandomSchedulesKeepEveryInvariant) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << schedules << " schedules in " << seconds << " s ("
-              << static_cast<int>(schedules / (seconds > 0 ? seconds : 1)) << " a second), "
+    std::cout << ran << " schedules in " << seconds << " s ("
+              << static_cast<int>(static_cast<double>(ran) / (seconds > 0 ? seconds : 1))
+              << " a second), "
               << commands << " commands handed over\n";
     EXPECT_GT(commands, 0) << "the schedules reach the hand-over at all";
 }
