@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -431,8 +432,7 @@ TEST_F(Launch, ATargetThatIsSlowToComeUpGetsItsCommandOnceAndTheAgentAnswersMean
     }
     EXPECT_GT(answered, 0) << "the sample's window came before the agent could be asked";
     EXPECT_EQ(WaitForCommands(key, 1), std::vector<std::wstring>{L"[open(\"M:\\data.abc\")]"});
-    EXPECT_TRUE(
-        probe::WaitFor([] { return ::GlobalFindAtomW(L"[open(\"M:\\data.abc\")]") == 0; }));
+    EXPECT_TRUE(probe::WaitFor([] { return ::GlobalFindAtomW(L"[open(\"M:\\data.abc\")]") == 0; }));
     EXPECT_TRUE(AnswersWithinASecond(window_));
     EXPECT_EQ(LoggedCommands(key).size(), 1u) << "the command came once";
 }
@@ -564,3 +564,130 @@ TEST_F(LaunchUsb, AHungDeviceRequestNeitherStopsTheAgentAnsweringNorHoldsItsEnd)
 }
 
 }  // namespace
+
+// Control flow that only the system gives: messages that another program posts cannot end the
+// agent's work, shorten a wait, or hold its end.
+namespace {
+
+constexpr UINT kLookTimer = 98;
+constexpr UINT kCmdExit = 32870;
+constexpr UINT kCmdProperties = 1007;
+constexpr UINT kTrayCallback = WM_USER + 1;
+
+// Pixels in the area that differ from its most common colour: text drawn there, or none.
+int InkPixels(const RECT& area) {
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    std::map<COLORREF, int> colours;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            ++colours[::GetPixel(memory, x, y)];
+        }
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    int most = 0;
+    for (const auto& [colour, count] : colours) {
+        most = std::max(most, count);
+    }
+    return width * height - most;
+}
+
+}  // namespace
+
+TEST_F(Launch, APostedDestroyEndsNothingAndTheNextMediumStillGetsItsCommand) {
+    PutSampleEntry(L"FwSampleDestroy", L"<1>*.abc;");
+    PutMediumFile(L"data.abc");
+    StartAgent();
+    for (UINT message : {WM_DESTROY, WM_NCDESTROY, WM_CREATE, WM_INITDIALOG}) {
+        ASSERT_TRUE(::PostMessageW(window_, message, 0, 0));
+    }
+    EXPECT_TRUE(AnswersWithinASecond(window_));
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    EXPECT_EQ(WaitForCommands(L"FwSampleDestroy", 1),
+              std::vector<std::wstring>{L"[open(\"M:\\data.abc\")]"});
+    EXPECT_FALSE(agent_->WaitForExit(0));
+    EXPECT_TRUE(probe::TrayIconExists(window_, 100));
+}
+
+TEST_F(Launch, ThirtyPostedTicksDuringASlowStartNeitherEndTheWaitNorRepeatTheCommand) {
+    const std::wstring key = L"FwSampleTicks";
+    PutSampleEntry(key, L"<1>*.abc;", L"", L"/show-after 5");
+    pendingSamples_.push_back(key);
+    PutMediumFile(L"data.abc");
+    StartAgent();
+
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    ASSERT_TRUE(probe::WaitFor([&] { return PendingSample(key) != nullptr; }, 30000))
+        << "the slow sample was not started";
+    for (int tick = 0; tick < 30; ++tick) {
+        ASSERT_TRUE(::PostMessageW(window_, WM_TIMER, kLookTimer, 0));
+    }
+    EXPECT_TRUE(AnswersWithinASecond(window_));
+    EXPECT_EQ(WaitForCommands(key, 1), std::vector<std::wstring>{L"[open(\"M:\\data.abc\")]"})
+        << "the wait went on until the window came";
+    for (int tick = 0; tick < 30; ++tick) {
+        ::PostMessageW(window_, WM_TIMER, kLookTimer, 0);
+    }
+    EXPECT_TRUE(AnswersWithinASecond(window_));
+    EXPECT_EQ(LoggedCommands(key).size(), 1u) << "the command came once";
+}
+
+TEST_F(Launch, ExitFollowedByPropertiesAtOnceEndsTheAgent) {
+    StartAgent();
+    ASSERT_TRUE(::PostMessageW(window_, WM_COMMAND, kCmdExit, 0));
+    ASSERT_TRUE(::PostMessageW(window_, WM_COMMAND, kCmdProperties, 0));
+    EXPECT_TRUE(agent_->WaitForExit(10000)) << "the properties dialog held the agent's end";
+    EXPECT_EQ(agent_->ExitCode(), 0u);
+}
+
+TEST_F(Launch, AChooserShownWhileTheTrayMenuIsOpenShowsTheTextsOfItsRows) {
+    PutSampleEntry(L"FwSampleA", L"<1>*.abc;");
+    PutSampleEntry(L"FwSampleB", L"<1>data.*<|>*.abc;");
+    PutMediumFile(L"data.abc");
+    StartAgent();
+    // The shell tells of a click on the icon as it does, from its own thread without waiting
+    // for the answer: the menu opens and stays open.
+    ASSERT_TRUE(::SendNotifyMessageW(window_, kTrayCallback, 100, WM_RBUTTONDOWN));
+    HWND menu = nullptr;
+    ASSERT_TRUE(probe::WaitFor([&] {
+        return (menu = probe::OpenPopupMenu(agent_->Id())) != nullptr;
+    })) << "the menu did not open";
+
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    ASSERT_TRUE(RowsBecome(window_, 2));
+    ASSERT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }));
+    ASSERT_NE(probe::OpenPopupMenu(agent_->Id()), nullptr) << "the menu is still open";
+    HWND list = ::GetDlgItem(window_, 1000);
+    ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    // The rows below the header, as the screen shows them.
+    RECT area{};
+    ::GetClientRect(list, &area);
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT headerArea{};
+    if (header != nullptr) {
+        ::GetWindowRect(header, &headerArea);
+    }
+    POINT topLeft{area.left, area.top};
+    ::ClientToScreen(list, &topLeft);
+    const int headerHeight = headerArea.bottom - headerArea.top;
+    RECT rows{topLeft.x + 4, topLeft.y + headerHeight + 2, topLeft.x + area.right - 4,
+              topLeft.y + headerHeight + 36};
+    bool drawn = false;
+    probe::WaitFor([&] { return (drawn = InkPixels(rows) > 40); }, 5000);
+    Screenshot(window_, L"chooser-with-open-menu.bmp");
+    EXPECT_TRUE(drawn) << "the rows were painted blank";
+    EXPECT_EQ(CellText(window_, 0, 1), L"data.abc");
+    probe::PressKey(menu, VK_ESCAPE);
+    EXPECT_TRUE(probe::WaitFor([&] { return probe::OpenPopupMenu(agent_->Id()) == nullptr; }));
+}
