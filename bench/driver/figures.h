@@ -18,6 +18,8 @@ std::vector<Figure> MeasureEvent(const std::vector<EventSize>& sizes, int runs);
 // Idle footprint `idleSeconds` after start, and wake-ups over `wakeSeconds` after that; against
 // the bare tray program started at the same moment.
 std::vector<Figure> MeasureIdle(int runs, int idleSeconds, int wakeSeconds);
+// P2 after one event: `busySeconds` after it (the worker waits for more) and `restSeconds` later.
+std::vector<Figure> MeasureRestAfterEvent(int runs, int busySeconds, int restSeconds);
 
 // Start: from process start to the icon in the notification area; and a bare process start
 // ("kill" with nothing to stop against the bare program's immediate end).

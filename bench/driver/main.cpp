@@ -80,6 +80,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (only.find(L"p2") != std::wstring::npos) {
         append(quick ? bench::MeasureIdle(1, 2, 2) : bench::MeasureIdle(3, 60, 15));
+        // The worker ends a minute after its last work: quick runs only see it alive.
+        append(quick ? bench::MeasureRestAfterEvent(1, 1, 1)
+                     : bench::MeasureRestAfterEvent(3, 5, 70));
     }
     if (only.find(L"p3") != std::wstring::npos) {
         append(bench::MeasureStart(quick ? 2 : 10));

@@ -1,10 +1,10 @@
 #pragma once
-// The run of the agent once the start-up decision has taken it: load and check the language
-// module, run the main window until it closes, free the module. The language module stays the
-// source of every dialog, menu, icon and text for the whole run. The session needs the user's
-// settings and the stop signal, not the application that owns them.
-#include <functional>
-
+// The language module of one run of the agent: loaded and checked for the user's selection once
+// the start-up decision has taken the agent to run, the source of every dialog, menu, icon and
+// text while the main window runs, and freed when the session ends, also when it was loaded but
+// rejected and also when the run ends by an exception, so that the resource source never points
+// into a module on the way out. The session needs the user's settings, not the application that
+// owns them.
 #include "combib/mcl/StopSignal.h"
 #include "lang/LanguageModule.h"
 #include "lang/ModuleTextLoader.h"
@@ -24,21 +24,14 @@ struct AgentContext {
 
 class CAgentSession {
 public:
-    // Runs the main window modally until it closes; the texts come from the loaded module.
-    using MainWindowRunner =
-        std::function<void(const AgentContext& context, platform::ITextLoader& texts)>;
-    // The main window's clean-up at the program's exit: its class is unregistered if this
-    // process registered it.
-    using ExitCleanup = std::function<void()>;
+    CAgentSession(platform::IModules& modules, platform::IMessageBox& messages);
+    ~CAgentSession();
+    CAgentSession(const CAgentSession&) = delete;
+    CAgentSession& operator=(const CAgentSession&) = delete;
 
-    CAgentSession(platform::IModules& modules, platform::IMessageBox& messages,
-                  MainWindowRunner runMainWindow = {}, ExitCleanup exitCleanup = {});
-
-    // Loads the module that the context's profile selects; when it is accepted, runs the main
-    // window. The module is freed in every case, also when it was loaded but rejected.
-    void Run(const AgentContext& context);
-    // The program's exit, whatever the start-up decided.
-    void Exit();
+    // Loads the module that the profile selects; true when it was accepted and the main window
+    // may run. A module that was loaded but rejected is freed at once.
+    bool LoadLanguageModule(CAppProfile& profile);
 
     platform::ITextLoader& Texts() { return texts_; }
     const CLanguageModule& LanguageModule() const { return languageModule_; }
@@ -46,6 +39,4 @@ public:
 private:
     CModuleTextLoader texts_;
     CLanguageModule languageModule_;
-    MainWindowRunner runMainWindow_;
-    ExitCleanup exitCleanup_;
 };

@@ -1,5 +1,6 @@
 #include "app/AppMain.h"
 
+#include "app/SteckwartApp.h"
 #include "combib/mcl/MclError.h"
 #include "lang/Product.h"
 
@@ -18,15 +19,18 @@ void ShowFatal(platform::IMessageBox& messageBox, const std::u16string& text) no
 
 }  // namespace
 
-int RunApplication(const std::function<std::unique_ptr<CSteckwartApp>()>& makeApp,
-                   platform::IMessageBox& messageBox) noexcept {
+int ReportFatalFailure(const std::exception_ptr& failure,
+                       platform::IMessageBox& messageBox) noexcept {
     try {
-        std::unique_ptr<CSteckwartApp> app = makeApp();
-        app->InitInstance();
-        return app->ExitInstance();
+        std::rethrow_exception(failure);
     } catch (const CMclError& error) {
         // Nothing of the program runs without its event; the user learns why before it ends.
-        ShowFatal(messageBox, error.Text());
+        std::u16string text;
+        try {
+            text = error.Text();
+        } catch (...) {
+        }
+        ShowFatal(messageBox, text);
         return steckwart::kExitKernelObjectError;
     } catch (...) {
         // Anything else (no memory, a fault in a library) would otherwise unwind into the

@@ -1,16 +1,13 @@
 #pragma once
-// One invocation of the program, from the construction of the application object to the exit
-// code, with the error that ends the process shown to the user on the way out. No exception
-// leaves it.
-#include <functional>
-#include <memory>
+// The end of an invocation that cannot go on: the failure is shown to the user in an error box on
+// the way out, and the process ends with a defined exit code instead of an exception into the
+// system's frames.
+#include <exception>
 
-#include "app/SteckwartApp.h"
 #include "platform/message_box.h"
 
-// Constructs the application with `makeApp`, runs InitInstance and ExitInstance, and answers the
-// exit code. A CMclError on the way is shown in an error box and ends the run with
-// kExitKernelObjectError; any other exception shows kUnexpectedErrorText and ends it with
-// kExitUnexpectedError.
-int RunApplication(const std::function<std::unique_ptr<CSteckwartApp>()>& makeApp,
-                   platform::IMessageBox& messageBox) noexcept;
+// A CMclError (a kernel object the program cannot do without) is shown with its own text and
+// answers kExitKernelObjectError; any other failure shows kUnexpectedErrorText and answers
+// kExitUnexpectedError. Showing the box never throws in turn.
+int ReportFatalFailure(const std::exception_ptr& failure,
+                       platform::IMessageBox& messageBox) noexcept;

@@ -1,7 +1,5 @@
 #include "app/SteckwartApp.h"
 
-#include "app/AgentSession.h"
-
 #include <vector>
 
 #include "platform/ascii.h"
@@ -35,10 +33,9 @@ CommandLineSwitches ParseCommandLine(std::u16string_view arguments) {
 }
 
 CSteckwartApp::CSteckwartApp(IRegistry& registry, IKernelObjects& kernelObjects,
-                             const IProcessInfo& process, CAgentSession* session)
+                             const IProcessInfo& process)
     : registry_(registry),
       process_(process),
-      session_(session),
       profile_(registry, steckwart::kCompanyKey, steckwart::kProfileName),
       stopEvent(kernelObjects) {
     Status lastError = kSuccess;
@@ -89,21 +86,11 @@ bool CSteckwartApp::InitInstance() {
         outcome_ = StartupOutcome::kAutostartSwitchedOff;
         return false;
     }
-    outcome_ = StartupOutcome::kRanAgent;
-    RunAgent();
+    outcome_ = StartupOutcome::kRunsAgent;
     return false;
 }
 
-void CSteckwartApp::RunAgent() {
-    if (session_) {
-        session_->Run(AgentContext{profile_, *this, *this});
-    }
-}
-
 int CSteckwartApp::ExitInstance() {
-    if (session_) {
-        session_->Exit();
-    }
     return steckwart::kExitNormal;
 }
 

@@ -3,11 +3,13 @@
 // whoever starts it: the system at logon (through the automatic-start value), the user through a
 // shortcut with "manuell", an installer with "regserver" or "unregserver", an uninstaller with
 // "kill". Only the first copy within one user logon ever runs the agent; every other invocation
-// performs its installer action or ends at once.
+// performs its installer action or ends at once. The run itself is the entry point's: it reads
+// the decision and, when it is kRunsAgent, runs the agent on the application's context.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "app/AgentSession.h"
 #include "combib/mcl/MclEvent.h"
 #include "combib/mcl/StopSignal.h"
 #include "platform/kernel_objects.h"
@@ -56,30 +58,29 @@ enum class StartupOutcome {
     kRegistered,            // "regserver": the automatic-start value was written
     kUnregistered,          // "unregserver": the value and the user's settings were removed
     kAutostartSwitchedOff,  // an automatic start that the user switched off
-    kRanAgent,              // the agent ran
+    kRunsAgent,             // the agent is to run
 };
-
-class CAgentSession;
 
 class CSteckwartApp : public IStopSignal, public IAutorunSetting {
 public:
     // Creates the unnamed event that the stop event replaces later (raises CMclError when the
     // system gives none), then the single-instance mutex.
-    // `session` is what a start that runs the agent does (language module and main window);
-    // without one such a start ends at once.
     CSteckwartApp(platform::IRegistry& registry, platform::IKernelObjects& kernelObjects,
-                  const platform::IProcessInfo& process, CAgentSession* session = nullptr);
+                  const platform::IProcessInfo& process);
     ~CSteckwartApp() override;
     CSteckwartApp(const CSteckwartApp&) = delete;
     CSteckwartApp& operator=(const CSteckwartApp&) = delete;
 
-    // The start-up decision, and the whole run of the agent when it is taken. Answers false in
-    // every case: the process ends once it returns. Raises CMclError when the stop event can be
-    // neither opened nor created.
+    // The start-up decision and the installer actions it takes (LastOutcome tells which). Answers
+    // false in every case: what runs after it is the agent's run, when the outcome is
+    // kRunsAgent, and the end of the process. Raises CMclError when the stop event can be neither
+    // opened nor created.
     bool InitInstance();
-    // Runs after InitInstance: the session's exit clean-up (the main window's class); answers the
-    // process exit code (kExitNormal).
+    // Answers the process exit code (kExitNormal).
     int ExitInstance();
+
+    // What the running agent gets of the application.
+    AgentContext Context() { return AgentContext{profile_, *this, *this}; }
 
     // The per-user switch "Settings"/"Autorun": 0 means an automatic start does not run the
     // agent; missing counts as 1.
@@ -107,12 +108,8 @@ public:
     CAppProfile& Profile() { return profile_; }
 
 private:
-    // The run branch: everything the agent does between its start-up decision and its end.
-    void RunAgent();
-
     platform::IRegistry& registry_;
     const platform::IProcessInfo& process_;
-    CAgentSession* session_;
     // The settings root; a profile object touches the registry only when it is used.
     CAppProfile profile_;
     StartupOutcome outcome_ = StartupOutcome::kNotStarted;

@@ -1,9 +1,12 @@
-// Entry point of prg517u.exe: installs the system's services behind the ports and hands over to
-// the application object. A run of the agent is wired in running_agent.h.
-#include <memory>
+// Entry point of prg517u.exe, read top to bottom: the system's services go behind the ports, the
+// application object takes the start-up decision, and when that decision is to run the agent,
+// its language module is loaded and its main window runs until the agent ends. A run of the agent
+// is wired in running_agent.h.
+#include <exception>
 
 #include "app/AgentSession.h"
 #include "app/AppMain.h"
+#include "app/SteckwartApp.h"
 #include "main/running_agent.h"
 #include "platform/win32/codepage_win32.h"
 #include "platform/win32/dll_search.h"
@@ -25,22 +28,29 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
     const platform::Win32ProcessInfo process(arguments);
     platform::Win32MessageBox messageBox;
     platform::Win32Modules modules;
-    CAgentSession session(
-        modules, messageBox,
-        [&](const AgentContext& context, platform::ITextLoader& texts) {
-            // Built once the language module is the resource source: template, menu, icon and
-            // texts come from it.
-            RunningAgent agent(instance, modules, registry, texts, context);
-            agent.RunModal();
-            if (!agent.WorkerEnded()) {
-                // Work on the worker did not end within the window's wait (a file search that
-                // the system holds): the process ends here, with the window's clean-up done,
-                // before anything that work may still touch is destroyed.
-                ::ExitProcess(0);
+    try {
+        CSteckwartApp app(registry, kernelObjects, process);
+        app.InitInstance();
+        if (app.LastOutcome() == StartupOutcome::kRunsAgent) {
+            // The language module is the source of every dialog, menu, icon and text of the run;
+            // the session frees it at its end.
+            CAgentSession session(modules, messageBox);
+            if (session.LoadLanguageModule(app.Profile())) {
+                RunningAgent agent(instance, modules, registry, session.Texts(), app.Context());
+                agent.RunModal();
+                if (!agent.WorkerEnded()) {
+                    // Work on the worker did not end within the window's wait (a file search that
+                    // the system holds): the process ends here, with the window's clean-up done,
+                    // before anything that work may still touch is destroyed.
+                    ::ExitProcess(0);
+                }
             }
-        },
-        [&] { UnregisterMainWindowClass(instance); });
-    return RunApplication(
-        [&] { return std::make_unique<CSteckwartApp>(registry, kernelObjects, process, &session); },
-        messageBox);
+        }
+        // Whatever the start-up decided: the main window's class goes if this process registered
+        // it.
+        UnregisterMainWindowClass(instance);
+        return app.ExitInstance();
+    } catch (...) {
+        return ReportFatalFailure(std::current_exception(), messageBox);
+    }
 }

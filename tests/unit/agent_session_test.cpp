@@ -24,30 +24,16 @@ FakeModuleImage Module(std::u16string checkText, std::u16string version = u"517.
     return image;
 }
 
-// A stop signal that counts the polls it answers.
-struct CountingStopSignal final : IStopSignal {
-    bool IsStopSignalled() override {
-        ++polls;
-        return false;
-    }
-    int polls = 0;
-};
-
-// One run of the agent on the user's settings; the main window records the module's check text
-// and asks the stop signal once, as its timer would.
+// One run of the agent on the user's settings; the main window records the module's check text.
 class AgentSessionTest : public ::testing::Test {
 protected:
     void Run() {
-        CAgentSession session(
-            modules, messages,
-            [&](const AgentContext& context, platform::ITextLoader& texts) {
-                windowRuns.push_back(texts.LoadText(201));
-                resourceSourceWhileRunning = modules.ResourceModule();
-                context.stopSignal.IsStopSignalled();
-            },
-            [&] { ++classCleanUps; });
-        session.Run(AgentContext{profile, autorun, stopSignal});
-        session.Exit();
+        CAgentSession session(modules, messages);
+        if (session.LoadLanguageModule(profile)) {
+            // What the main window would show of the module while it runs.
+            windowRuns.push_back(session.Texts().LoadText(201));
+            resourceSourceWhileRunning = modules.ResourceModule();
+        }
     }
 
     void Install(std::u16string_view fileName, FakeModuleImage image) {
@@ -58,14 +44,8 @@ protected:
     CAppProfile profile{registry, u"VARNEKIS", u"Vazezoze\\2.0"};
     FakeModules modules{std::u16string(kFolder)};
     FakeMessageBox messages;
-    CountingStopSignal stopSignal;
-    struct FixedAutorun final : IAutorunSetting {
-        std::uint32_t GetAutorunSetting() override { return 1; }
-        bool SetAutorunSetting(int) override { return true; }
-    } autorun;
     std::vector<std::u16string> windowRuns;
     ModuleHandle resourceSourceWhileRunning = kNoModule;
-    int classCleanUps = 0;
 };
 
 TEST_F(AgentSessionTest, RunsTheMainWindowOnTheSelectedModuleAndFreesItAfterwards) {
@@ -73,13 +53,11 @@ TEST_F(AgentSessionTest, RunsTheMainWindowOnTheSelectedModuleAndFreesItAfterward
     Run();
     EXPECT_EQ(windowRuns, std::vector<std::u16string>{u"&Info über Steckwart..."});
     EXPECT_NE(resourceSourceWhileRunning, kNoModule);
-    EXPECT_EQ(stopSignal.polls, 1) << "the window polls the signal it was given";
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(modules.LoadedCount(), 0u) << "the module is freed at the end of the run";
+    EXPECT_EQ(modules.LoadedCount(), 0u) << "the module is freed at the end of the session";
     EXPECT_EQ(modules.ResourceModule(), kNoModule);
     EXPECT_EQ(registry.GetString(kCurrentUser, kSelection, u"DLL"), u"prg517u_DEU.dll")
         << "the catalogue was refreshed on the way";
-    EXPECT_EQ(classCleanUps, 1);
 }
 
 TEST_F(AgentSessionTest, ARejectedOrMissingModuleIsReportedRunsNoWindowAndIsFreed) {
@@ -103,11 +81,8 @@ TEST_F(AgentSessionTest, ARejectedOrMissingModuleIsReportedRunsNoWindowAndIsFree
             freshModules.AddFile(std::u16string(kFolder) + u"prg517u_DEU.dll",
                                  Module(u"Info", c.version));
         }
-        int runs = 0;
-        CAgentSession session(freshModules, freshMessages,
-                              [&](const AgentContext&, platform::ITextLoader&) { ++runs; });
-        session.Run(AgentContext{freshProfile, autorun, stopSignal});
-        EXPECT_EQ(runs, 0);
+        CAgentSession session(freshModules, freshMessages);
+        EXPECT_FALSE(session.LoadLanguageModule(freshProfile));
         ASSERT_EQ(freshMessages.shown.size(), 1u);
         EXPECT_EQ(freshMessages.shown[0].text, c.message);
         EXPECT_EQ(freshModules.LoadedCount(), 0u);

@@ -92,7 +92,7 @@ const char* Name(StartupOutcome outcome) {
             return "unregistered";
         case StartupOutcome::kAutostartSwitchedOff:
             return "automatic start switched off";
-        case StartupOutcome::kRanAgent:
+        case StartupOutcome::kRunsAgent:
             return "ran the agent";
     }
     return "?";
@@ -167,18 +167,18 @@ TEST(StartupDecision, EveryInvocationTakesTheOutcomeOfTheFirstRowThatApplies) {
         {u"unregserver", kPresent, 0, false, O::kUnregistered},
         {u"unregserver regserver", kAbsent, kMissing, false, O::kUnregistered},
         // "manuell" runs the agent whatever the setting.
-        {u"manuell", kPresent, 0, false, O::kRanAgent},
-        {u"/MaNuElL", kPresent, 0, false, O::kRanAgent},
+        {u"manuell", kPresent, 0, false, O::kRunsAgent},
+        {u"/MaNuElL", kPresent, 0, false, O::kRunsAgent},
         // No switch: the automatic-start value and the per-user setting decide.
         {u"", kPresent, 0, false, O::kAutostartSwitchedOff},
         {u"/other words", kPresent, 0, false, O::kAutostartSwitchedOff},
         {u"", kDwordData, 0, false, O::kAutostartSwitchedOff},  // content is not examined
-        {u"", kAbsent, kMissing, false, O::kRanAgent},
-        {u"", kAbsent, 0, false, O::kRanAgent},
-        {u"", kZeroBytes, 0, false, O::kRanAgent},  // a value without data counts as absent
-        {u"", kPresent, kMissing, false, O::kRanAgent},
-        {u"", kPresent, 1, false, O::kRanAgent},
-        {u"", kPresent, 0xFFFFFFFF, false, O::kRanAgent},
+        {u"", kAbsent, kMissing, false, O::kRunsAgent},
+        {u"", kAbsent, 0, false, O::kRunsAgent},
+        {u"", kZeroBytes, 0, false, O::kRunsAgent},  // a value without data counts as absent
+        {u"", kPresent, kMissing, false, O::kRunsAgent},
+        {u"", kPresent, 1, false, O::kRunsAgent},
+        {u"", kPresent, 0xFFFFFFFF, false, O::kRunsAgent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.arguments) + " run value " + std::to_string(int(c.runValue)) +
@@ -203,7 +203,7 @@ TEST(StartupDecision, EveryInvocationTakesTheOutcomeOfTheFirstRowThatApplies) {
         std::unique_ptr<Process> agent;
         if (c.agentRuns) {
             agent = Start(world, u"manuell");
-            ASSERT_EQ(agent->app->LastOutcome(), StartupOutcome::kRanAgent);
+            ASSERT_EQ(agent->app->LastOutcome(), StartupOutcome::kRunsAgent);
         }
         StartupOutcome outcome = Invoke(world, std::u16string(c.arguments));
         EXPECT_EQ(outcome, c.expected) << Name(outcome) << " instead of " << Name(c.expected);
@@ -249,7 +249,7 @@ TEST(StartupDecision, ReadsOnlyWhatTheDecisionNeedsInItsOrder) {
 TEST(StartupDecision, ReadingTheSettingCreatesItsSection) {
     World world;
     PutRunValue(world);
-    EXPECT_EQ(Invoke(world, u""), StartupOutcome::kRanAgent);
+    EXPECT_EQ(Invoke(world, u""), StartupOutcome::kRunsAgent);
     EXPECT_TRUE(world.registry.HasKey(kCurrentUser, kSettings));
     EXPECT_FALSE(world.registry.GetValue(kCurrentUser, kSettings, u"Autorun"))
         << "a read writes nothing";
@@ -340,7 +340,7 @@ TEST(Autostart, AnUnreadableRunKeyCountsAsNoValue) {
     PutRunValue(world);
     world.registry.PutDword(kCurrentUser, kSettings, u"Autorun", 0);
     world.registry.DenyAccess(kLocalMachine, kRunKey, regaccess::kQueryValue);
-    EXPECT_EQ(Invoke(world, u""), StartupOutcome::kRanAgent);
+    EXPECT_EQ(Invoke(world, u""), StartupOutcome::kRunsAgent);
 }
 
 TEST(Autostart, UnregserverDeletesOnlyItsValueAndToleratesItsAbsence) {
@@ -552,7 +552,7 @@ TEST(SingleInstance, OnlyTheFirstProcessOfTheLogonIsFirst) {
     EXPECT_TRUE(firstApp.IsFirstInstance());
     EXPECT_FALSE(second.Construct(world).IsFirstInstance());
     firstApp.InitInstance();
-    EXPECT_EQ(firstApp.LastOutcome(), StartupOutcome::kRanAgent);
+    EXPECT_EQ(firstApp.LastOutcome(), StartupOutcome::kRunsAgent);
 
     // The mutex lives while any process holds it: the second copy keeps it after the first ends.
     first.reset();
@@ -576,8 +576,8 @@ TEST(SingleInstance, AMutexThatCannotBeCreatedLeavesTheAgentUnprotected) {
     CSteckwartApp& app = process.Construct(world);
     EXPECT_TRUE(app.IsFirstInstance());
     app.InitInstance();
-    EXPECT_EQ(app.LastOutcome(), StartupOutcome::kRanAgent);
-    EXPECT_EQ(Invoke(world, u""), StartupOutcome::kRanAgent) << "a second copy runs as well";
+    EXPECT_EQ(app.LastOutcome(), StartupOutcome::kRunsAgent);
+    EXPECT_EQ(Invoke(world, u""), StartupOutcome::kRunsAgent) << "a second copy runs as well";
 }
 
 // --- Stop signal ---
@@ -609,7 +609,7 @@ TEST(StopSignal, KillWithoutAnAgentLeavesNoSignalForALaterStart) {
     EXPECT_FALSE(world.logon.Exists(mcl::kStopEventName));
     EXPECT_FALSE(world.logon.Exists(steckwart::kInstanceMutexName));
     auto agent = Start(world, u"");
-    EXPECT_EQ(agent->app->LastOutcome(), StartupOutcome::kRanAgent);
+    EXPECT_EQ(agent->app->LastOutcome(), StartupOutcome::kRunsAgent);
     EXPECT_FALSE(agent->app->IsStopSignalled());
 }
 
@@ -641,33 +641,60 @@ void InstallGerman(FakeModules& modules) {
     modules.AddFile(u"C:\\Program Files\\Flinkwerk\\prg517u_DEU.dll", std::move(image));
 }
 
-// Whole invocations through a session whose main window runs `whileRunning`; counts the window's
-// runs and the exit clean-ups.
+// One invocation as the entry point runs it, from the construction of the application to the exit
+// code: the start-up decision, and for a run of the agent the language module and a main window
+// that runs `whileRunning`; a failure on the way ends it as the entry point ends it.
+struct Entry {
+    int Run(World& world, Process& process, platform::FakeModules& modules,
+            platform::IMessageBox& box,
+            const std::function<void(CSteckwartApp&)>& whileRunning = {}) {
+        try {
+            if (beforeConstruction) {
+                beforeConstruction();
+            }
+            CSteckwartApp& app = process.Construct(world);
+            app.InitInstance();
+            if (app.LastOutcome() == StartupOutcome::kRunsAgent) {
+                CAgentSession session(modules, messages);
+                if (session.LoadLanguageModule(app.Profile())) {
+                    ++windowRuns;
+                    if (whileRunning) {
+                        whileRunning(app);
+                    }
+                }
+            }
+            ++classCleanUps;
+            const int code = app.ExitInstance();
+            process.app.reset();
+            return code;
+        } catch (...) {
+            process.app.reset();
+            return ReportFatalFailure(std::current_exception(), box);
+        }
+    }
+
+    std::function<void()> beforeConstruction;
+    FakeMessageBox messages;  // the session's
+    int windowRuns = 0;
+    int classCleanUps = 0;
+};
+
+// Whole invocations of a world with the German module installed.
 struct SessionWorld : World {
     SessionWorld() { InstallGerman(modules); }
 
     void Invoke(std::u16string arguments,
-                const std::function<void(IStopSignal&)>& whileRunning = {}) {
-        CAgentSession session(
-            modules, messages,
-            [&](const AgentContext& context, platform::ITextLoader&) {
-                ++windowRuns;
-                if (whileRunning) {
-                    whileRunning(context.stopSignal);
-                }
-            },
-            [&] { ++classCleanUps; });
+                const std::function<void(CSteckwartApp&)>& whileRunning = {}) {
         Process process(*this, std::move(arguments));
-        process.app =
-            std::make_unique<CSteckwartApp>(registry, process.kernel, process.info, &session);
-        process.app->InitInstance();
-        process.app->ExitInstance();
+        FakeMessageBox box;
+        entry.Run(*this, process, modules, box, whileRunning);
     }
 
     FakeModules modules;
-    FakeMessageBox messages;
-    int windowRuns = 0;
-    int classCleanUps = 0;
+    Entry entry;
+    int& windowRuns = entry.windowRuns;
+    int& classCleanUps = entry.classCleanUps;
+    FakeMessageBox& messages = entry.messages;
 };
 
 TEST(AgentRun, OnlyAStartThatRunsTheAgentLoadsAModuleAndEveryExitCleansUp) {
@@ -690,7 +717,8 @@ TEST(AgentRun, OnlyAStartThatRunsTheAgentLoadsAModuleAndEveryExitCleansUp) {
 TEST(AgentRun, TheMainWindowsPollSeesAKillOnceAndConsumesIt) {
     SessionWorld world;
     std::vector<bool> polls;
-    world.Invoke(u"manuell", [&](IStopSignal& stop) {
+    world.Invoke(u"manuell", [&](CSteckwartApp& app) {
+        IStopSignal& stop = app.Context().stopSignal;
         polls.push_back(stop.IsStopSignalled());
         ::Invoke(world, u"kill");  // an uninstaller's "kill" while the agent runs
         polls.push_back(stop.IsStopSignalled());
@@ -702,13 +730,10 @@ TEST(AgentRun, TheMainWindowsPollSeesAKillOnceAndConsumesIt) {
 
 // --- The fatal kernel-object error ---
 
-// Runs one invocation through the entry point's logic and answers its exit code.
+// Runs one invocation as the entry point does and answers its exit code.
 int RunThroughEntry(World& world, Process& process, FakeMessageBox& box) {
-    return RunApplication(
-        [&] {
-            return std::make_unique<CSteckwartApp>(world.registry, process.kernel, process.info);
-        },
-        box);
+    FakeModules modules;
+    return Entry().Run(world, process, modules, box);
 }
 
 TEST(FatalKernelObjectError, AStopEventThatCanNeitherBeOpenedNorCreatedEndsTheProcessWithABox) {
@@ -788,17 +813,12 @@ TEST(UnexpectedError, AnyOtherExceptionEndsTheRunWithTheGenericBox) {
         SessionWorld world;
         Process process(world, u"manuell");
         FakeMessageBox box;
-        CAgentSession session(world.modules, world.messages,
-                              [&](const AgentContext&, platform::ITextLoader&) { c.fault(); });
-        const int exitCode = RunApplication(
-            [&]() -> std::unique_ptr<CSteckwartApp> {
-                if (!c.duringRun) {
-                    c.fault();
-                }
-                return std::make_unique<CSteckwartApp>(world.registry, process.kernel, process.info,
-                                                       &session);
-            },
-            box);
+        Entry entry;
+        if (!c.duringRun) {
+            entry.beforeConstruction = c.fault;
+        }
+        const int exitCode =
+            entry.Run(world, process, world.modules, box, [&](CSteckwartApp&) { c.fault(); });
         EXPECT_EQ(exitCode, 1);
         ASSERT_EQ(box.shown.size(), 1u);
         EXPECT_EQ(box.shown[0].text, steckwart::kUnexpectedErrorText);
@@ -817,8 +837,7 @@ TEST(UnexpectedError, ABoxThatFailsInTurnLeavesTheExitCode) {
         }
     };
     ThrowingBox box;
-    EXPECT_EQ(
-        RunApplication([]() -> std::unique_ptr<CSteckwartApp> { throw std::bad_alloc(); }, box), 1);
+    EXPECT_EQ(ReportFatalFailure(std::make_exception_ptr(std::bad_alloc()), box), 1);
 }
 
 }  // namespace

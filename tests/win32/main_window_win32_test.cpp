@@ -58,7 +58,7 @@ public:
             threadId_ = ::GetCurrentThreadId();
             HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, WatchPaint, nullptr, threadId_);
             HINSTANCE self = ::GetModuleHandleW(nullptr);
-            RunningAgent agent(self, modules_, registry_, texts_, messages_,
+            RunningAgent agent(self, modules_, registry_, texts_,
                                AgentContext{profile_, autorun_, stop_}, &messages_);
             dialogObject_ = &agent;
             const INT_PTR result = agent.RunModal();
