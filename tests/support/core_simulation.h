@@ -69,9 +69,13 @@ struct Step {
 inline std::string Format(const std::vector<Step>& schedule) {
     std::string line;
     for (const Step& step : schedule) {
-        line += (line.empty() ? "" : " ") + step.op;
+        if (!line.empty()) {
+            line += ' ';
+        }
+        line += step.op;
         if (step.op == "work" || step.op == "switch" || step.op == "ok") {
-            line += ":" + std::to_string(step.arg);
+            line += ':';
+            line += std::to_string(step.arg);
         }
     }
     return line;
