@@ -609,8 +609,11 @@ TEST_F(Launch, APostedDestroyEndsNothingAndTheNextMediumStillGetsItsCommand) {
     PutSampleEntry(L"FwSampleDestroy", L"<1>*.abc;");
     PutMediumFile(L"data.abc");
     StartAgent();
-    for (UINT message : {WM_DESTROY, WM_NCDESTROY, WM_CREATE, WM_INITDIALOG}) {
-        ASSERT_TRUE(::PostMessageW(window_, message, 0, 0));
+    // The system may refuse to post some of them (Wine refuses those it knows to carry an
+    // address); each one it takes reaches the agent's queue.
+    ASSERT_TRUE(::PostMessageW(window_, WM_DESTROY, 0, 0));
+    for (UINT message : {WM_NCDESTROY, WM_CREATE, WM_INITDIALOG}) {
+        ::PostMessageW(window_, message, 0, 0);
     }
     EXPECT_TRUE(AnswersWithinASecond(window_));
     ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
