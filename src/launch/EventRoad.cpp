@@ -41,7 +41,7 @@ void CEventRoad::HandleMediaEvent(const std::u16string& root, bool inserted) {
     }
     MarkStale(Subject::kMedium, root);
     ports_.launcher.CallOffMedium(root);
-    ports_.worker.Submit({}, [this, root](const std::exception_ptr&) { OnMediumRemoved(root); });
+    SubmitRemoval(Subject::kMedium, root, [this, root] { OnMediumRemoved(root); });
 }
 
 void CEventRoad::HandleDeviceArrival(const std::u16string& interfacePath) {
@@ -51,8 +51,23 @@ void CEventRoad::HandleDeviceArrival(const std::u16string& interfacePath) {
 void CEventRoad::RemoveDeviceCandidates(const std::u16string& interfacePath) {
     MarkStale(Subject::kDevice, interfacePath);
     ports_.launcher.CallOffDevice(interfacePath);
-    ports_.worker.Submit(
-        {}, [this, interfacePath](const std::exception_ptr&) { OnDeviceRemoved(interfacePath); });
+    SubmitRemoval(Subject::kDevice, interfacePath,
+                  [this, interfacePath] { OnDeviceRemoved(interfacePath); });
+}
+
+void CEventRoad::SubmitRemoval(Subject kind, const std::u16string& subject,
+                               std::function<void()> removeRows) {
+    // Until its turn comes, the rows of what has gone stay in the list, but none of them starts
+    // anything.
+    gone_.push_back({kind, KeyOf(kind, subject)});
+    ports_.worker.Submit({}, [this, kind, key = KeyOf(kind, subject),
+                              removeRows = std::move(removeRows)](const std::exception_ptr&) {
+        const auto it = std::find(gone_.begin(), gone_.end(), std::make_pair(kind, key));
+        if (it != gone_.end()) {
+            gone_.erase(it);
+        }
+        removeRows();
+    });
 }
 
 void CEventRoad::OnConfigurationChanged() {
@@ -231,7 +246,14 @@ void CEventRoad::LaunchSelected() {
 }
 
 void CEventRoad::LaunchCandidate(int index) {
+    const CVazezozeDataItem& candidate = candidates_.GetAt(index);
+    const auto subject =
+        candidate.devs.size() == 1
+            ? std::make_pair(Subject::kDevice, KeyOf(Subject::kDevice, candidate.devs.front()))
+            : std::make_pair(Subject::kMedium, config_.MediaRoot());
+    if (std::find(gone_.begin(), gone_.end(), subject) != gone_.end()) {
+        return;  // removed a moment ago; its rows are about to go
+    }
     // The launcher keeps its own copies: a later event may replace the list while it waits.
-    ports_.launcher.LaunchCandidate(candidates_.GetAt(index), config_.MediaRoot(),
-                                    ports_.window.HandleValue());
+    ports_.launcher.LaunchCandidate(candidate, config_.MediaRoot(), ports_.window.HandleValue());
 }

@@ -25,9 +25,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/Configuration.h"
@@ -109,6 +111,9 @@ private:
     void StartMatch(Subject kind, const std::u16string& subject);
     static void RunMatch(Match& match, IMatchServices& services, std::stop_token stop);
     void OnMatched(Match& match);
+    // Queues the removal's turn, which takes its rows away; until then its subject is gone.
+    void SubmitRemoval(Subject kind, const std::u16string& subject,
+                       std::function<void()> removeRows);
     void OnMediumRemoved(const std::u16string& root);
     void OnDeviceRemoved(const std::u16string& interfacePath);
     void LaunchCandidate(int index);
@@ -121,4 +126,6 @@ private:
     std::int64_t lastEventTime_;
     std::uint64_t nextSequence_ = 0;
     std::vector<UnderWay> underWay_;
+    // Media and devices removed whose removal has not had its turn yet (kind and key).
+    std::vector<std::pair<Subject, std::u16string>> gone_;
 };

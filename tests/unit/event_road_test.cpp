@@ -532,3 +532,32 @@ TEST_F(EventRoadTest, AMatchOfAnOlderConfigurationStartsAgainFromTheNewOneAndKee
         << "the switched-off viewer claims neither medium";
     EXPECT_EQ(road.MatchesUnderWay(), 0u);
 }
+
+// The rows of a medium that has just been removed stay until the removal's turn comes after the
+// work before it; OK on one of them meanwhile starts nothing.
+TEST_F(EventRoadTest, ARowOfWhatWasJustRemovedStartsNothing) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    PutEntry(u"EditorWnd", u"<1>*.abc;");
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    files.AddFile(u"M:\\data.abc");
+    targets.Add(u"ViewerWnd", 4000);
+    targets.Add(u"EditorWnd", 4001);
+    targets.Add(u"CamWnd", 4002);
+    clock.Advance(5);
+    road.HandleMediaEvent(u"M:\\", true);
+    ASSERT_EQ(Rows().size(), 2u) << "two candidates: the chooser waits";
+    worker.onDemand = true;
+    road.HandleDeviceArrival(u"\\\\?\\USB#VID_7C4E&PID_00C8#7#{X}");  // its match is under way
+    clock.Advance(5);
+    road.HandleMediaEvent(u"M:\\", false);
+    EXPECT_EQ(Rows().size(), 2u) << "the removal waits for its turn";
+    platform::FakeRowCanvas canvas;
+    list.DrawItem(0, canvas);  // the first row, selected, as the user sees it
+    ASSERT_EQ(list.GetSelectedRow(), 0);
+    road.LaunchSelected();
+    EXPECT_TRUE(targets.posted.empty());
+    EXPECT_TRUE(messages.shown.empty());
+    worker.RunAll();
+    EXPECT_EQ(Commands(), std::vector<std::u16string>{
+                              u"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#7#{X}\")]"});
+}
