@@ -102,7 +102,7 @@ std::optional<std::intptr_t> CSteckwartDlg::OnMessage(std::uint32_t message, std
         case platform::wm::kTimer:
             return OnTimer(wParam) ? std::optional(0) : std::nullopt;
         case kTrayCallbackMessage:
-            return OnTrayNotify(lParam);
+            return OnTrayNotify(wParam, lParam);
         case kTargetAckMessage:
             return OnTargetAck(lParam);
         case platform::wm::kDestroy:
@@ -200,43 +200,66 @@ bool CSteckwartDlg::OnCommandId(std::uint32_t command) {
     }
 }
 
-std::intptr_t CSteckwartDlg::OnTrayNotify(std::intptr_t lParam) {
-    const auto mouseMessage = static_cast<std::uint32_t>(lParam);
-    if (mouseMessage == platform::wm::kLButtonDown || mouseMessage == platform::wm::kRButtonDown) {
+std::intptr_t CSteckwartDlg::OnTrayNotify(std::uintptr_t wParam, std::intptr_t lParam) {
+    // Version 4 puts the icon's identifier in the high word; the event is the low word in both.
+    const auto event = static_cast<std::uint32_t>(lParam) & 0xFFFF;
+    if (event == platform::wm::kLButtonDown || event == platform::wm::kRButtonDown) {
+        rightPressOpenedMenu_ = event == platform::wm::kRButtonDown;
         ports_.window.SetForeground();
-        const platform::Point cursor = ports_.window.CursorPos();
-        std::unique_ptr<platform::IMenu> menu = ports_.menus.LoadMenuResource(kTrayMenuId);
-        if (!menu) {
-            return 0;
-        }
-        std::unique_ptr<platform::IMenu> popup = menu->SubMenu(0);
-        if (!popup) {
-            return 0;
-        }
-        // The item without a handler goes, and the one after it (its separator) with it; as the
-        // last item it stays.
-        const int count = popup->ItemCount();
-        for (int position = 0; position <= count - 2; ++position) {
-            if (popup->ItemId(position) == kCmdWithoutHandler) {
-                popup->RemoveAt(position);
-                popup->RemoveAt(position);
-                break;
-            }
-        }
-        const std::uint32_t command = popup->Track(
-            platform::tpm::kReturnCmd | platform::tpm::kNoNotify | platform::tpm::kRightAlign |
-                platform::tpm::kVCenterAlign | platform::tpm::kRightButton,
-            cursor);
-        if (command != 0) {
-            ports_.window.Post(platform::wm::kCommand, command, 0);
-        }
-    } else if (mouseMessage == platform::wm::kLButtonDblClk) {
+        ShowTrayMenu(ports_.window.CursorPos());
+    } else if (event == platform::wm::kLButtonDblClk) {
         ports_.window.Post(platform::wm::kCommand, kCmdBringToFront, 0);
         if (ports_.timers.Set(kForegroundTimerId, kDoubleClickDelayMilliseconds) == 0) {
             ports_.window.SetForeground();
         }
+    } else if (event == platform::nin::kKeySelect ||
+               (event == platform::nin::kContextMenu && !rightPressOpenedMenu_)) {
+        // The keyboard's selection of the icon (Space, Enter, Shift+F10, the menu key) opens the
+        // menu at the icon, which the shell names in wParam. The mouse's own NIN_SELECT follows
+        // a press that opened the menu already.
+        ports_.window.SetForeground();
+        const platform::Point at =
+            trayVersion4_ ? platform::Point{static_cast<std::int16_t>(wParam & 0xFFFF),
+                                            static_cast<std::int16_t>((wParam >> 16) & 0xFFFF)}
+                          : ports_.window.CursorPos();
+        if (!ShowTrayMenu(at)) {
+            // Escape: the keyboard goes back to the icon, where the user was.
+            ports_.tray.ReturnFocus(kIconId);
+        }
+    } else if (event == platform::nin::kContextMenu) {
+        rightPressOpenedMenu_ = false;
     }
     return 0;
+}
+
+bool CSteckwartDlg::ShowTrayMenu(platform::Point at) {
+    std::unique_ptr<platform::IMenu> menu = ports_.menus.LoadMenuResource(kTrayMenuId);
+    if (!menu) {
+        return false;
+    }
+    std::unique_ptr<platform::IMenu> popup = menu->SubMenu(0);
+    if (!popup) {
+        return false;
+    }
+    // The item without a handler goes, and the one after it (its separator) with it; as the
+    // last item it stays.
+    const int count = popup->ItemCount();
+    for (int position = 0; position <= count - 2; ++position) {
+        if (popup->ItemId(position) == kCmdWithoutHandler) {
+            popup->RemoveAt(position);
+            popup->RemoveAt(position);
+            break;
+        }
+    }
+    const std::uint32_t command = popup->Track(
+        platform::tpm::kReturnCmd | platform::tpm::kNoNotify | platform::tpm::kRightAlign |
+            platform::tpm::kVCenterAlign | platform::tpm::kRightButton,
+        at);
+    if (command == 0) {
+        return false;
+    }
+    ports_.window.Post(platform::wm::kCommand, command, 0);
+    return true;
 }
 
 void CSteckwartDlg::OnTaskbarCreated() {
@@ -348,6 +371,8 @@ void CSteckwartDlg::AddTrayIcon() {
     icon.iconResource = kIconId;
     icon.tip = CutToTooltip(ports_.texts.LoadText(kTrayTipTextId));
     ports_.tray.Add(icon);
+    // Asked after every addition: the shell forgets the version with the icon.
+    trayVersion4_ = ports_.tray.UseVersion4(kIconId);
 }
 
 void CSteckwartDlg::RemoveTrayIcon() {

@@ -163,6 +163,21 @@ TEST_P(WindowPortsContract, AnIconIsAddedOnceAndDeletedOnce) {
     EXPECT_FALSE(tray.Delete(100));
 }
 
+TEST_P(WindowPortsContract, OnlyAnIconThatIsThereTakesTheKeyboardsNotifications) {
+    ITrayIcons& tray = rig->Tray();
+    EXPECT_FALSE(tray.UseVersion4(101)) << "no such icon";
+    TrayIconData icon;
+    icon.id = 101;
+    icon.flags = nif::kMessage | nif::kIcon | nif::kTip;
+    icon.callbackMessage = 0x0401;
+    icon.iconResource = 100;
+    icon.tip = u"Flinkwerk contract";
+    ASSERT_TRUE(tray.Add(icon));
+    EXPECT_TRUE(tray.UseVersion4(101));
+    EXPECT_TRUE(tray.Delete(101));
+    EXPECT_FALSE(tray.UseVersion4(101)) << "the icon has gone";
+}
+
 namespace {
 
 std::vector<std::uint32_t> Ids(IMenu& menu) {
