@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/scoped_flag.h"
+
 namespace {
 
 // The tooltip field of the notification-area icon holds 127 characters. A cut between the two
@@ -203,6 +205,10 @@ bool CSteckwartDlg::OnCommandId(std::uint32_t command) {
 std::intptr_t CSteckwartDlg::OnTrayNotify(std::uintptr_t wParam, std::intptr_t lParam) {
     // Version 4 puts the icon's identifier in the high word; the event is the low word in both.
     const auto event = static_cast<std::uint32_t>(lParam) & 0xFFFF;
+    if (trayMenuOpen_) {
+        // The menu's own loop delivers the shell's notifications too: one menu at a time.
+        return 0;
+    }
     if (event == platform::wm::kLButtonDown || event == platform::wm::kRButtonDown) {
         rightPressOpenedMenu_ = event == platform::wm::kRButtonDown;
         ports_.window.SetForeground();
@@ -251,6 +257,7 @@ bool CSteckwartDlg::ShowTrayMenu(platform::Point at) {
             break;
         }
     }
+    const platform::ScopedFlag open(trayMenuOpen_);
     const std::uint32_t command = popup->Track(
         platform::tpm::kReturnCmd | platform::tpm::kNoNotify | platform::tpm::kRightAlign |
             platform::tpm::kVCenterAlign | platform::tpm::kRightButton,

@@ -198,4 +198,6 @@ private:
     // A right-button press opened the menu; the context-menu notification that ends that click
     // opens none.
     bool rightPressOpenedMenu_ = false;
+    // The icon's menu is open (its loop runs inside the notification that opened it).
+    bool trayMenuOpen_ = false;
 };

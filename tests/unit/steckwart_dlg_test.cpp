@@ -596,6 +596,17 @@ TEST_F(SteckwartDlgTest, AClickOpensOneMenuThoughTheShellAlsoTellsOfTheClicksEnd
     // The menu key afterwards opens it again.
     dlg.OnMessage(0x0401, 0, nin::kContextMenu | (std::intptr_t{100} << 16));
     EXPECT_EQ(menus.tracked.size(), 3u);
+    // What the shell tells while the menu is open (its loop delivers it) opens no second menu
+    // and gives the keyboard nowhere else.
+    menus.choose = [&](const std::vector<FakeMenuItem>&) {
+        dlg.OnMessage(0x0401, 0, nin::kKeySelect | (std::intptr_t{100} << 16));
+        dlg.OnMessage(0x0401, 0, wm::kLButtonDown | (std::intptr_t{100} << 16));
+        return 0u;
+    };
+    tray.focusReturns.clear();
+    dlg.OnMessage(0x0401, 0, nin::kKeySelect | (std::intptr_t{100} << 16));
+    EXPECT_EQ(menus.tracked.size(), 4u);
+    EXPECT_EQ(tray.focusReturns, std::vector<std::uint32_t>{100}) << "once, for the Escape";
 }
 
 TEST_F(SteckwartDlgTest, AShellWithoutVersion4GetsTheMouseMessagesAndTheMenuAtTheCursor) {
