@@ -488,16 +488,17 @@ TEST_F(AgentDialogs, AScreenReaderReadsEveryLineAsACheckBoxAndHearsItSwitch) {
     constexpr long kBox = ROLE_SYSTEM_CHECKBUTTON;
     constexpr long kLine = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
     constexpr long kOn = kLine | STATE_SYSTEM_CHECKED;
+    // The entry list has the focus, and its first line the focus rectangle.
+    const DWORD thread = ::GetWindowThreadProcessId(dialog, nullptr);
+    ASSERT_TRUE(probe::WaitFor([&] { return probe::FocusOf(thread) == entries; }));
     EXPECT_EQ(probe::Children(entryLines.Get()),
-              (std::vector<probe::Element>{{L"Picture Viewer", kBox, kOn},
+              (std::vector<probe::Element>{{L"Picture Viewer", kBox, kOn | STATE_SYSTEM_FOCUSED},
                                            {L"Note Taker", kBox, kLine}}));
     EXPECT_EQ(probe::ChildCount(fileLines.Get()), 0);
     EXPECT_EQ(probe::ChildCount(deviceLines.Get()), 0);
 
     probe::WinEvents events(EVENT_OBJECT_STATECHANGE);
     ASSERT_TRUE(events.Hooked());
-    const DWORD thread = ::GetWindowThreadProcessId(dialog, nullptr);
-    ASSERT_TRUE(probe::WaitFor([&] { return probe::FocusOf(thread) == entries; }));
     // Space switches the caret line off; the list has the focus, and so has the line.
     Type({VK_SPACE});
     ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(entries)[0] == 0; }));
@@ -518,8 +519,18 @@ TEST_F(AgentDialogs, AScreenReaderReadsEveryLineAsACheckBoxAndHearsItSwitch) {
               (std::vector<probe::Element>{{L"<1>298", kBox, kOn}, {L"<0>512", kBox, kLine}}));
 
     // A click on the box of the second file line switches it on (its text keeps its prefix).
-    ClickAt(files, BoxOf(files, 1));
-    ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(files)[1] == 1; }));
+    // A click that a loaded X server loses selects nothing either, so it is given again until
+    // the line is selected; the one that lands switches the box once.
+    for (int attempt = 0; attempt < 5 && ::SendMessageW(files, LB_GETCURSEL, 0, 0) != 1;
+         ++attempt) {
+        ClickAt(files, BoxOf(files, 1));
+        probe::WaitFor(
+            [&] { return ::SendMessageW(files, LB_GETCURSEL, 0, 0) == 1 && !MouseCaptured(files); },
+            3000);
+    }
+    ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(files)[1] == 1; }))
+        << "checks " << ListChecks(files)[0] << ListChecks(files)[1] << ", selected "
+        << ::SendMessageW(files, LB_GETCURSEL, 0, 0);
     EXPECT_EQ(probe::Read(fileLines.Get(), 2).name, L"<0>SCAN????.RAW");
     EXPECT_EQ(probe::Read(fileLines.Get(), 2).state & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
     // Tab to the devices, Space switches the first device key off.
@@ -576,9 +587,12 @@ TEST_F(AgentDialogs, AScreenReaderReadsTheAboutBoxsTexts) {
 
 // The colours of a high-contrast scheme in the user's settings, as Windows' own "High Contrast
 // Black" sets them, for as long as the object lives; programs started meanwhile draw with them.
+// Windows switches the visual style to one in the scheme's colours; Wine's style does not follow
+// the scheme (and Wine does not report the scheme as on), so the style is off meanwhile.
 class HighContrastScheme {
 public:
     static constexpr COLORREF kWindow = RGB(0, 0, 0);
+    static constexpr COLORREF kWindowText = RGB(255, 255, 255);
     static constexpr COLORREF kHighlight = RGB(26, 235, 255);
 
     HighContrastScheme() {
@@ -614,29 +628,35 @@ public:
         }
         flags_ = GetString(kHighContrast, L"Flags");
         PutString(kHighContrast, L"Flags", L"127");  // HCF_HIGHCONTRASTON and the rest
+        themeActive_ = GetString(kThemeManager, L"ThemeActive");
+        PutString(kThemeManager, L"ThemeActive", L"0");
     }
     ~HighContrastScheme() {
         for (const auto& [name, value] : saved_) {
-            if (value == L"(missing)") {
-                ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kColours, name.c_str());
-            } else {
-                PutString(kColours, name.c_str(), value);
-            }
+            Restore(kColours, name.c_str(), value);
         }
-        if (flags_ == L"(missing)") {
-            ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kHighContrast, L"Flags");
-        } else {
-            PutString(kHighContrast, L"Flags", flags_);
-        }
+        Restore(kHighContrast, L"Flags", flags_);
+        Restore(kThemeManager, L"ThemeActive", themeActive_);
     }
     HighContrastScheme(const HighContrastScheme&) = delete;
     HighContrastScheme& operator=(const HighContrastScheme&) = delete;
 
 private:
+    static void Restore(const wchar_t* key, const wchar_t* name, const std::wstring& value) {
+        if (value == L"(missing)") {
+            ::RegDeleteKeyValueW(HKEY_CURRENT_USER, key, name);
+        } else {
+            PutString(key, name, value);
+        }
+    }
+
     static constexpr wchar_t kColours[] = L"Control Panel\\Colors";
+    static constexpr wchar_t kThemeManager[] =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager";
     static constexpr wchar_t kHighContrast[] = L"Control Panel\\Accessibility\\HighContrast";
     std::vector<std::pair<std::wstring, std::wstring>> saved_;
     std::wstring flags_;
+    std::wstring themeActive_;
 };
 
 COLORREF ScreenPixel(HWND window, POINT client) {
@@ -658,10 +678,30 @@ TEST_F(AgentDialogs, UnderAHighContrastSchemeTheListsDrawInItsColours) {
     HWND entries = ::GetDlgItem(dialog, 1001);
     ASSERT_TRUE(ReadyForClicks(dialog));
     ASSERT_TRUE(SelectLineByClick(entries, 0));
-    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    DWORD_PTR ignored = 0;
-    ::SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
-    ::Sleep(300);
+    ASSERT_TRUE(probe::WaitFor([&] {
+        return ::SendMessageW(::GetDlgItem(dialog, 1002), LB_GETCOUNT, 0, 0) == 2;
+    })) << "the entry's files are shown";
+    // The picture waits until the file lines are on the screen: their text is the scheme's text
+    // colour on its window colour (a loaded X server may paint late).
+    HWND files = ::GetDlgItem(dialog, 1002);
+    RECT fileLine{};
+    ::SendMessageW(files, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&fileLine));
+    auto fileLineShown = [&] {
+        for (LONG x = fileLine.left; x < fileLine.right; ++x) {
+            if (ScreenPixel(files, POINT{x, (fileLine.top + fileLine.bottom) / 2}) ==
+                HighContrastScheme::kWindowText) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(probe::WaitFor([&] {
+        ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        DWORD_PTR ignored = 0;
+        ::SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+        ::Sleep(300);
+        return fileLineShown();
+    })) << "the file lines are drawn in the scheme's text colour";
     Screenshot(dialog, L"properties_high_contrast.bmp");
     RECT first{};
     ::SendMessageW(entries, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));

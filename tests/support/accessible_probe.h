@@ -1,6 +1,7 @@
 #pragma once
 // Reads a window's accessibility object as a screen reader does (AccessibleObjectFromWindow,
 // in the test's process or across processes), and hears its events (SetWinEventHook).
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,20 @@ struct Element {
     long state = 0;
     bool operator==(const Element&) const = default;
 };
+
+// For the messages of failed checks: the name (its characters as \u escapes beyond ASCII), the
+// role and the state bits in hexadecimal.
+inline void PrintTo(const Element& element, std::ostream* out) {
+    *out << '"';
+    for (wchar_t c : element.name) {
+        if (c >= 0x20 && c < 0x7F) {
+            *out << static_cast<char>(c);
+        } else {
+            *out << "\\u" << std::hex << static_cast<unsigned>(c) << std::dec;
+        }
+    }
+    *out << "\" role 0x" << std::hex << element.role << " state 0x" << element.state << std::dec;
+}
 
 inline VARIANT Child(long id) {
     VARIANT child;

@@ -14,11 +14,21 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 0x434C;  // "CL"
 
+// In a high-contrast scheme the box is drawn in the scheme's colours, as the classic controls
+// draw theirs: a visual style need not follow the scheme.
+bool HighContrastOn() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
 // A theme handle for one drawing; null where themes are off.
 class ScopedTheme {
 public:
     explicit ScopedTheme(HWND window)
-        : theme_(::IsAppThemed() ? ::OpenThemeData(window, L"BUTTON") : nullptr) {}
+        : theme_(::IsAppThemed() && !HighContrastOn() ? ::OpenThemeData(window, L"BUTTON")
+                                                      : nullptr) {}
     ~ScopedTheme() {
         if (theme_ != nullptr) {
             ::CloseThemeData(theme_);
