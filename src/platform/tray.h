@@ -12,6 +12,13 @@ inline constexpr std::uint32_t kIcon = 0x02;     // NIF_ICON
 inline constexpr std::uint32_t kTip = 0x04;      // NIF_TIP
 }  // namespace nif
 
+// Notifications of the icon beyond the mouse messages, for the keyboard (NOTIFYICON_VERSION_4).
+namespace nin {
+inline constexpr std::uint32_t kSelect = 0x0400;       // NIN_SELECT: chosen with the mouse
+inline constexpr std::uint32_t kKeySelect = 0x0401;    // NIN_KEYSELECT: Space or Enter on the icon
+inline constexpr std::uint32_t kContextMenu = 0x007B;  // WM_CONTEXTMENU: Shift+F10, the menu key
+}  // namespace nin
+
 // The tooltip field holds 128 characters, its terminator included.
 inline constexpr std::size_t kTrayTipCapacity = 127;
 
@@ -32,6 +39,12 @@ public:
     virtual bool Add(const TrayIconData& icon) = 0;
     // NIM_DELETE of the main window's icon with that identifier.
     virtual bool Delete(std::uint32_t id) = 0;
+    // NIM_SETVERSION with NOTIFYICON_VERSION_4 for an added icon: the shell then tells of the
+    // keyboard's selection too, with the event in the low word of lParam, the icon in the high
+    // word and the icon's place on the screen in wParam. False when the shell refuses.
+    virtual bool UseVersion4(std::uint32_t id) = 0;
+    // NIM_SETFOCUS: the keyboard goes back to the notification area, at the icon.
+    virtual bool ReturnFocus(std::uint32_t id) = 0;
 };
 
 }  // namespace platform

@@ -111,3 +111,28 @@ void CCheckListBox::DrawLine(int line, const Rect& rect, std::uint32_t state,
         canvas.DrawFocusRect(rect);
     }
 }
+
+platform::AccessibleItem CCheckListBox::AccessibleLine(int line, bool listFocused,
+                                                       bool listEnabled) {
+    if (line < 0 || line >= list_.Count()) {
+        return {};
+    }
+    namespace state = platform::state;
+    platform::AccessibleItem item;
+    item.name = list_.LineText(line);
+    item.role = platform::role::kCheckButton;
+    item.state = listEnabled ? state::kFocusable | state::kSelectable : state::kUnavailable;
+    const int check = list_.GetCheck(line);
+    if (check == platform::bst::kChecked) {
+        item.state |= state::kChecked;
+    } else if (check == platform::bst::kIndeterminate) {
+        item.state |= state::kMixed;
+    }
+    if (list_.GetSelection() == line) {
+        item.state |= state::kSelected;
+    }
+    if (listFocused && list_.GetCaret() == line) {
+        item.state |= state::kFocused;
+    }
+    return item;
+}

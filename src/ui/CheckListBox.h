@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/accessible.h"
 #include "platform/check_list.h"
 
 // Sizes of one line in pixels, scaled with the display's dots per inch.
@@ -58,6 +59,13 @@ public:
     // colours (so that high-contrast themes apply).
     void DrawLine(int line, const platform::Rect& rect, std::uint32_t state,
                   const CheckListMetrics& metrics, platform::ICheckListCanvas& canvas);
+
+    // --- Accessibility ---
+
+    // A line as screen readers see it: its text, the role of a check box and whether it is
+    // ticked (an indeterminate box reads as mixed), selected and, when the list has the keyboard
+    // focus, focused (the line with the caret). A line that does not exist reads as nothing.
+    platform::AccessibleItem AccessibleLine(int line, bool listFocused, bool listEnabled);
 
     platform::ICheckList& List() { return list_; }
 

@@ -166,3 +166,32 @@ void CSmartListCtrl::DrawItem(int row, platform::IRowCanvas& canvas) {
         canvas.SetBkColor(oldBkColor);
     }
 }
+
+platform::AccessibleItem AccessibleRow(platform::IListView& view, int row) {
+    if (row < 0 || row >= view.GetItemCount()) {
+        return {};
+    }
+    // Room for any text a candidate row holds (paths, device texts), unlike the drawing buffers.
+    constexpr int kSpokenTextCapacity = 1024;
+    namespace state = platform::state;
+    platform::AccessibleItem item;
+    int width = 0;
+    for (int column = 0; view.GetColumnWidth(column, &width); ++column) {
+        const std::u16string text = view.GetItemText(row, column, kSpokenTextCapacity);
+        if (!text.empty()) {
+            item.name += (item.name.empty() ? u"" : u", ") + text;
+        }
+    }
+    item.role = platform::role::kListItem;
+    const bool enabled = view.IsEnabled();
+    item.state = enabled ? state::kFocusable | state::kSelectable : state::kUnavailable;
+    const std::uint32_t rowState =
+        view.GetItemState(row, platform::lvis::kSelected | platform::lvis::kFocused);
+    if ((rowState & platform::lvis::kSelected) != 0) {
+        item.state |= state::kSelected;
+    }
+    if ((rowState & platform::lvis::kFocused) != 0 && view.HasFocus()) {
+        item.state |= state::kFocused;
+    }
+    return item;
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launch/CandidateList.h"
+#include "platform/accessible.h"
 #include "platform/list_view.h"
 
 class CSmartListCtrl final : public ICandidateList {
@@ -46,3 +47,9 @@ private:
 // least one character, followed by "...".
 std::u16string ShortenToFit(std::u16string_view text, int width, int margin,
                             platform::ITextWidth& measure);
+
+// A row of the list as screen readers see it: a list item named by the texts of all its columns,
+// whole (a drawn text may be cut to fit), joined by ", " and empty ones left out; selectable,
+// selected as the list view keeps it, and focused when it has the focus rectangle and the list
+// the keyboard focus. A row that does not exist reads as nothing.
+platform::AccessibleItem AccessibleRow(platform::IListView& view, int row);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/scoped_flag.h"
+
 namespace {
 
 // The tooltip field of the notification-area icon holds 127 characters. A cut between the two
@@ -93,7 +95,7 @@ std::optional<std::intptr_t> CSteckwartDlg::OnMessage(std::uint32_t message, std
         case platform::wm::kTimer:
             return OnTimer(wParam) ? std::optional(0) : std::nullopt;
         case kTrayCallbackMessage:
-            return OnTrayNotify(lParam);
+            return OnTrayNotify(wParam, lParam);
         case kTargetAckMessage:
             return OnTargetAck(lParam);
         case platform::wm::kDestroy:
@@ -191,37 +193,67 @@ bool CSteckwartDlg::OnCommandId(std::uint32_t command) {
     }
 }
 
-std::intptr_t CSteckwartDlg::OnTrayNotify(std::intptr_t lParam) {
+std::intptr_t CSteckwartDlg::OnTrayNotify(std::uintptr_t wParam, std::intptr_t lParam) {
     // The shell sends this from its own thread and waits for the answer: a menu opened here would
     // run its loop inside the shell's message, and everything the window paints meanwhile would
     // arrive as if another thread had sent it. The menu opens from a step of the window's own.
-    const auto mouseMessage = static_cast<std::uint32_t>(lParam);
-    if (mouseMessage == platform::wm::kLButtonDown || mouseMessage == platform::wm::kRButtonDown) {
-        if (!exiting) {
-            ports_.window.Post(kOpenTrayMenuMessage, 0, 0);
-        }
-    } else if (mouseMessage == platform::wm::kLButtonDblClk) {
+    // Version 4 puts the icon's identifier in the high word; the event is the low word in both.
+    const auto event = static_cast<std::uint32_t>(lParam) & 0xFFFF;
+    if (trayMenuOpen_ || exiting) {
+        // The menu's own loop delivers the shell's notifications too: one menu at a time.
+        return 0;
+    }
+    if (event == platform::wm::kLButtonDown || event == platform::wm::kRButtonDown) {
+        rightPressOpenedMenu_ = event == platform::wm::kRButtonDown;
+        OpenTrayMenuLater(ports_.window.CursorPos(), false);
+    } else if (event == platform::wm::kLButtonDblClk) {
         ports_.window.Post(platform::wm::kCommand, kCmdBringToFront, 0);
         if (ports_.timers.Set(kForegroundTimerId, kDoubleClickDelayMilliseconds) == 0) {
             ports_.window.SetForeground();
         }
+    } else if (event == platform::nin::kKeySelect ||
+               (event == platform::nin::kContextMenu && !rightPressOpenedMenu_)) {
+        // The keyboard's selection of the icon (Space, Enter, Shift+F10, the menu key) opens the
+        // menu at the icon, which the shell names in wParam. The mouse's own NIN_SELECT follows
+        // a press that opened the menu already.
+        const platform::Point at =
+            trayVersion4_ ? platform::Point{static_cast<std::int16_t>(wParam & 0xFFFF),
+                                            static_cast<std::int16_t>((wParam >> 16) & 0xFFFF)}
+                          : ports_.window.CursorPos();
+        OpenTrayMenuLater(at, true);
+    } else if (event == platform::nin::kContextMenu) {
+        rightPressOpenedMenu_ = false;
     }
     return 0;
 }
 
+void CSteckwartDlg::OpenTrayMenuLater(platform::Point at, bool fromKeyboard) {
+    pendingTrayMenu_ = PendingTrayMenu{at, fromKeyboard};
+    ports_.window.Post(kOpenTrayMenuMessage, 0, 0);
+}
+
 void CSteckwartDlg::OnOpenTrayMenu() {
-    if (exiting) {
+    // A step that nobody asked for (another program may post it) finds no menu waiting.
+    if (exiting || trayMenuOpen_ || !pendingTrayMenu_) {
         return;
     }
+    const PendingTrayMenu pending = *pendingTrayMenu_;
+    pendingTrayMenu_.reset();
     ports_.window.SetForeground();
-    const platform::Point cursor = ports_.window.CursorPos();
+    if (!ShowTrayMenu(pending.at) && pending.fromKeyboard) {
+        // Escape: the keyboard goes back to the icon, where the user was.
+        ports_.tray.ReturnFocus(kIconId);
+    }
+}
+
+bool CSteckwartDlg::ShowTrayMenu(platform::Point at) {
     std::unique_ptr<platform::IMenu> menu = ports_.menus.LoadMenuResource(kTrayMenuId);
     if (!menu) {
-        return;
+        return false;
     }
     std::unique_ptr<platform::IMenu> popup = menu->SubMenu(0);
     if (!popup) {
-        return;
+        return false;
     }
     // The item without a handler goes, and the one after it (its separator) with it; as the
     // last item it stays.
@@ -233,13 +265,16 @@ void CSteckwartDlg::OnOpenTrayMenu() {
             break;
         }
     }
+    const platform::ScopedFlag open(trayMenuOpen_);
     const std::uint32_t command = popup->Track(
         platform::tpm::kReturnCmd | platform::tpm::kNoNotify | platform::tpm::kRightAlign |
             platform::tpm::kVCenterAlign | platform::tpm::kRightButton,
-        cursor);
-    if (command != 0 && !exiting) {
-        ports_.window.Post(platform::wm::kCommand, command, 0);
+        at);
+    if (command == 0 || exiting) {
+        return false;
     }
+    ports_.window.Post(platform::wm::kCommand, command, 0);
+    return true;
 }
 
 void CSteckwartDlg::OnTaskbarCreated() {
@@ -354,6 +389,8 @@ void CSteckwartDlg::AddTrayIcon() {
     icon.iconResource = kIconId;
     icon.tip = CutToTooltip(ports_.texts.LoadText(kTrayTipTextId));
     ports_.tray.Add(icon);
+    // Asked after every addition: the shell forgets the version with the icon.
+    trayVersion4_ = ports_.tray.UseVersion4(kIconId);
 }
 
 void CSteckwartDlg::RemoveTrayIcon() {

@@ -140,10 +140,16 @@ private:
     // WM_COMMAND; false when it is none of the window's commands.
     bool OnCommand(std::uint32_t wParam, std::intptr_t lParam);
     bool OnCommandId(std::uint32_t id);
-    // The notification-area icon's callback; lParam is the mouse message. Answers 0.
-    std::intptr_t OnTrayNotify(std::intptr_t lParam);
-    // The step that opens the tray menu at the cursor.
+    // The notification-area icon's callback: the event in the low word of lParam (a mouse
+    // message, or the keyboard's selection), the icon's place in wParam. Answers 0.
+    std::intptr_t OnTrayNotify(std::uintptr_t wParam, std::intptr_t lParam);
+    // Asks for the icon's menu at a point of the screen, from a step of the window's own.
+    void OpenTrayMenuLater(platform::Point at, bool fromKeyboard);
+    // That step.
     void OnOpenTrayMenu();
+    // Shows the icon's menu at a point of the screen and posts the chosen command; false when
+    // the menu could not be shown or nothing was chosen.
+    bool ShowTrayMenu(platform::Point at);
     // False: the timer is not the window's and goes to the default processing.
     bool OnTimer(std::uintptr_t id);
     std::intptr_t OnTargetAck(std::intptr_t lParam);
@@ -168,4 +174,17 @@ private:
     bool shownByUser = false;
     bool exiting = false;
     std::uintptr_t timerId = 0;
+    // The shell tells of the keyboard's selection of the icon (NOTIFYICON_VERSION_4).
+    bool trayVersion4_ = false;
+    // A right-button press opened the menu; the context-menu notification that ends that click
+    // opens none.
+    bool rightPressOpenedMenu_ = false;
+    // The icon's menu is open (its loop runs inside the step that opened it).
+    bool trayMenuOpen_ = false;
+    // The menu asked for, waiting for its step.
+    struct PendingTrayMenu {
+        platform::Point at;
+        bool fromKeyboard = false;
+    };
+    std::optional<PendingTrayMenu> pendingTrayMenu_;
 };

@@ -149,18 +149,36 @@ TEST_P(WindowPortsContract, AClassIsRegisteredOnceUntilItIsUnregistered) {
     EXPECT_TRUE(classes.UnregisterByName(spec.name));
 }
 
-TEST_P(WindowPortsContract, AnIconIsAddedOnceAndDeletedOnce) {
-    ITrayIcons& tray = rig->Tray();
+namespace {
+
+TrayIconData ContractIcon(std::uint32_t id) {
     TrayIconData icon;
-    icon.id = 100;
+    icon.id = id;
     icon.flags = nif::kMessage | nif::kIcon | nif::kTip;
     icon.callbackMessage = 0x0401;
     icon.iconResource = 100;
     icon.tip = u"Flinkwerk contract";
+    return icon;
+}
+
+}  // namespace
+
+TEST_P(WindowPortsContract, AnIconIsAddedOnceAndDeletedOnce) {
+    ITrayIcons& tray = rig->Tray();
+    const TrayIconData icon = ContractIcon(100);
     ASSERT_TRUE(tray.Add(icon));
     EXPECT_FALSE(tray.Add(icon)) << "a second icon with the same identifier";
     EXPECT_TRUE(tray.Delete(100));
     EXPECT_FALSE(tray.Delete(100));
+}
+
+TEST_P(WindowPortsContract, OnlyAnIconThatIsThereTakesTheKeyboardsNotifications) {
+    ITrayIcons& tray = rig->Tray();
+    EXPECT_FALSE(tray.UseVersion4(101)) << "no such icon";
+    ASSERT_TRUE(tray.Add(ContractIcon(101)));
+    EXPECT_TRUE(tray.UseVersion4(101));
+    EXPECT_TRUE(tray.Delete(101));
+    EXPECT_FALSE(tray.UseVersion4(101)) << "the icon has gone";
 }
 
 namespace {

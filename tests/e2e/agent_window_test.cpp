@@ -252,6 +252,37 @@ TEST_F(AgentWindow, TrayMenuBringsTheWindowForwardEscapeHidesItAndExitEndsTheAge
     EXPECT_FALSE(probe::TrayIconExists(window_, kTrayIconId));
 }
 
+// The notification area's keyboard selection, as the shell reports it to an icon of version 4
+// (Wine's notification area has no keyboard selection of its own, so the test plays the shell):
+// Space or Enter, and Shift+F10 or the menu key, open the menu at the icon.
+TEST_F(AgentWindow, TheKeyboardsSelectionOfTheIconOpensItsMenu) {
+    StartAgent();
+    const POINT anchor{600, 400};
+    const WPARAM at = MAKEWPARAM(anchor.x, anchor.y);
+    ::PostMessageW(window_, kTrayCallback, at, MAKELPARAM(NIN_KEYSELECT, kTrayIconId));
+    HWND menu = nullptr;
+    ASSERT_TRUE(probe::WaitFor([&] {
+        return (menu = probe::OpenPopupMenu(agent_->Id())) != nullptr;
+    })) << "Space on the icon opened no menu";
+    RECT shown{};
+    ::GetWindowRect(menu, &shown);
+    EXPECT_NEAR(shown.right, anchor.x, 2) << "the menu stands left of the icon";
+    EXPECT_LE(shown.top, anchor.y);
+    EXPECT_GE(shown.bottom, anchor.y);
+    probe::PressKey(menu, VK_ESCAPE);
+    ASSERT_TRUE(probe::WaitFor([&] { return probe::OpenPopupMenu(agent_->Id()) == nullptr; }));
+
+    ::PostMessageW(window_, kTrayCallback, at, MAKELPARAM(WM_CONTEXTMENU, kTrayIconId));
+    ASSERT_TRUE(probe::WaitFor([&] {
+        return (menu = probe::OpenPopupMenu(agent_->Id())) != nullptr;
+    })) << "the menu key on the icon opened no menu";
+    probe::PressKey(menu, VK_DOWN);
+    probe::PressKey(menu, VK_DOWN);
+    probe::PressKey(menu, VK_RETURN);
+    EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }))
+        << "the window did not come forward";
+}
+
 // Restart Manager asks a program to close (a setup that replaces its files) with the messages
 // of the end of a logon, marked ENDSESSION_CLOSEAPP: the agent ends as its Exit would.
 TEST_F(AgentWindow, RestartManagersRequestToCloseEndsTheAgentAsTheEndOfTheLogonDoes) {

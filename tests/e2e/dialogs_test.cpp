@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "e2e/agent_process.h"
+#include "platform/win32/com_apartment.h"
 #include "platform/win32/scoped_handle.h"
+#include "support/accessible_probe.h"
 #include "support/neighbour_icon.h"
 #include "support/product_settings.h"
 #include "support/window_probe.h"
@@ -459,6 +461,259 @@ TEST_F(AgentDialogs, TheAboutBoxShowsTheBigIconVersionAndTexts) {
         ASSERT_TRUE(Gone(box)) << "the about box did not close";
     }
     EXPECT_FALSE(agent_->WaitForExit(0));
+}
+
+// What a screen reader reads of the three check lists of the running agent's dialog, across
+// processes, before and after the space bar and a click switch lines, and what it hears then.
+TEST_F(AgentDialogs, AScreenReaderReadsEveryLineAsACheckBoxAndHearsItSwitch) {
+    const platform::win32::ScopedComApartment apartment;
+    StartAgent();
+    HWND dialog = OpenProperties();
+    ASSERT_NE(dialog, nullptr);
+    HWND entries = ::GetDlgItem(dialog, 1001);
+    HWND files = ::GetDlgItem(dialog, 1002);
+    HWND devices = ::GetDlgItem(dialog, 1003);
+    probe::ComRef<IAccessible> entryLines;
+    probe::ComRef<IAccessible> fileLines;
+    probe::ComRef<IAccessible> deviceLines;
+    ASSERT_TRUE(probe::ClientObject(entries, entryLines));
+    ASSERT_TRUE(probe::ClientObject(files, fileLines));
+    ASSERT_TRUE(probe::ClientObject(devices, deviceLines));
+    // Each list is named by its label (German, the default language), without the key's mark.
+    EXPECT_EQ(probe::Read(entryLines.Get(), CHILDID_SELF).name, L"Anwendungen:");
+    EXPECT_EQ(probe::Read(fileLines.Get(), CHILDID_SELF).name, L"Dateien:");
+    EXPECT_EQ(probe::Read(deviceLines.Get(), CHILDID_SELF).name, L"Ger\u00e4te:");
+    EXPECT_EQ(probe::Read(entryLines.Get(), CHILDID_SELF).role, ROLE_SYSTEM_LIST);
+
+    constexpr long kBox = ROLE_SYSTEM_CHECKBUTTON;
+    constexpr long kLine = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
+    constexpr long kOn = kLine | STATE_SYSTEM_CHECKED;
+    // The entry list has the focus, and its first line the focus rectangle.
+    const DWORD thread = ::GetWindowThreadProcessId(dialog, nullptr);
+    ASSERT_TRUE(probe::WaitFor([&] { return probe::FocusOf(thread) == entries; }));
+    EXPECT_EQ(probe::Children(entryLines.Get()),
+              (std::vector<probe::Element>{{L"Picture Viewer", kBox, kOn | STATE_SYSTEM_FOCUSED},
+                                           {L"Note Taker", kBox, kLine}}));
+    EXPECT_EQ(probe::ChildCount(fileLines.Get()), 0);
+    EXPECT_EQ(probe::ChildCount(deviceLines.Get()), 0);
+
+    probe::WinEvents events(EVENT_OBJECT_STATECHANGE);
+    ASSERT_TRUE(events.Hooked());
+    // Space switches the caret line off; the list has the focus, and so has the line.
+    Type({VK_SPACE});
+    ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(entries)[0] == 0; }));
+    EXPECT_EQ(probe::Children(entryLines.Get()),
+              (std::vector<probe::Element>{{L"Picture Viewer", kBox, kLine | STATE_SYSTEM_FOCUSED},
+                                           {L"Note Taker", kBox, kLine}}));
+
+    // A click on the first line's text selects it and fills the other two lists.
+    ASSERT_TRUE(ReadyForClicks(dialog));
+    ASSERT_TRUE(SelectLineByClick(entries, 0));
+    EXPECT_EQ(probe::Read(entryLines.Get(), 1),
+              (probe::Element{L"Picture Viewer", kBox,
+                              kLine | STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED}));
+    const std::vector<probe::Element> fileLinesBefore{
+        {L"<1>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG", kBox, kOn}, {L"<0>SCAN????.RAW", kBox, kLine}};
+    EXPECT_EQ(probe::Children(fileLines.Get()), fileLinesBefore);
+    EXPECT_EQ(probe::Children(deviceLines.Get()),
+              (std::vector<probe::Element>{{L"<1>298", kBox, kOn}, {L"<0>512", kBox, kLine}}));
+
+    // A click on the box of the second file line switches it on (its text keeps its prefix).
+    // A click that a loaded X server loses selects nothing either, so it is given again until
+    // the line is selected; the one that lands switches the box once.
+    for (int attempt = 0; attempt < 5 && ::SendMessageW(files, LB_GETCURSEL, 0, 0) != 1;
+         ++attempt) {
+        ClickAt(files, BoxOf(files, 1));
+        probe::WaitFor(
+            [&] { return ::SendMessageW(files, LB_GETCURSEL, 0, 0) == 1 && !MouseCaptured(files); },
+            3000);
+    }
+    ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(files)[1] == 1; }))
+        << "checks " << ListChecks(files)[0] << ListChecks(files)[1] << ", selected "
+        << ::SendMessageW(files, LB_GETCURSEL, 0, 0);
+    EXPECT_EQ(probe::Read(fileLines.Get(), 2).name, L"<0>SCAN????.RAW");
+    EXPECT_EQ(probe::Read(fileLines.Get(), 2).state & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
+    // Tab to the devices, Space switches the first device key off.
+    Type({VK_TAB});
+    ASSERT_TRUE(probe::WaitFor([&] { return probe::FocusOf(thread) == devices; }));
+    Type({VK_SPACE});
+    ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(devices)[0] == 0; }));
+    EXPECT_EQ(probe::Read(deviceLines.Get(), 1),
+              (probe::Element{L"<1>298", kBox, kLine | STATE_SYSTEM_FOCUSED}));
+
+    // Every switch was told: the entry's line, the file's, the device's.
+    EXPECT_TRUE(probe::WaitFor(
+        [&] {
+            probe::WinEvents::Pump();
+            return events.Of(devices).size() == 1;
+        },
+        5000));
+    using Event = probe::WinEvents::Event;
+    EXPECT_EQ(events.Of(entries),
+              (std::vector<Event>{{EVENT_OBJECT_STATECHANGE, entries, OBJID_CLIENT, 1}}));
+    EXPECT_EQ(events.Of(files),
+              (std::vector<Event>{{EVENT_OBJECT_STATECHANGE, files, OBJID_CLIENT, 2}}));
+    EXPECT_EQ(events.Of(devices),
+              (std::vector<Event>{{EVENT_OBJECT_STATECHANGE, devices, OBJID_CLIENT, 1}}));
+
+    ::PostMessageW(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(Gone(dialog));
+    // The dialog has gone: the objects the reader still holds say so instead of reading freed
+    // lines.
+    long count = 0;
+    EXPECT_TRUE(FAILED(entryLines->get_accChildCount(&count)));
+}
+
+// The about box's texts are static texts: a screen reader reads them through the system's own
+// objects, and the picture has a name.
+TEST_F(AgentDialogs, AScreenReaderReadsTheAboutBoxsTexts) {
+    const platform::win32::ScopedComApartment apartment;
+    StartAgent();
+    ::PostMessageW(window_, WM_COMMAND, 57664, 0);
+    HWND box = WaitForDialog(2016);
+    ASSERT_NE(box, nullptr);
+    for (int id : {2016, 2069, 2062, 2087}) {
+        SCOPED_TRACE(id);
+        probe::ComRef<IAccessible> object;
+        ASSERT_TRUE(probe::ClientObject(::GetDlgItem(box, id), object));
+        const probe::Element element = probe::Read(object.Get(), CHILDID_SELF);
+        EXPECT_EQ(element.name, id == 2016 ? L"Flinkwerk Agent" : ItemText(box, id));
+        EXPECT_FALSE(element.name.empty());
+        RecordProperty("AboutBoxRole" + std::to_string(id), static_cast<int>(element.role));
+    }
+    ::PostMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(Gone(box));
+}
+
+// The colours of a high-contrast scheme in the user's settings, as Windows' own "High Contrast
+// Black" sets them, for as long as the object lives; programs started meanwhile draw with them.
+// Windows switches the visual style to one in the scheme's colours; Wine's style does not follow
+// the scheme (and Wine does not report the scheme as on), so the style is off meanwhile.
+class HighContrastScheme {
+public:
+    static constexpr COLORREF kWindow = RGB(0, 0, 0);
+    static constexpr COLORREF kWindowText = RGB(255, 255, 255);
+    static constexpr COLORREF kHighlight = RGB(26, 235, 255);
+
+    HighContrastScheme() {
+        const std::pair<const wchar_t*, const wchar_t*> colours[] = {
+            {L"Window", L"0 0 0"},
+            {L"WindowText", L"255 255 255"},
+            {L"Hilight", L"26 235 255"},
+            {L"HilightText", L"0 0 0"},
+            {L"ButtonFace", L"0 0 0"},
+            {L"ButtonText", L"255 255 255"},
+            {L"ButtonHilight", L"255 255 255"},
+            {L"ButtonLight", L"255 255 255"},
+            {L"ButtonShadow", L"128 128 128"},
+            {L"ButtonDkShadow", L"128 128 128"},
+            {L"GrayText", L"63 242 63"},
+            {L"Menu", L"0 0 0"},
+            {L"MenuText", L"255 255 255"},
+            {L"ActiveTitle", L"128 0 128"},
+            {L"TitleText", L"255 255 255"},
+            {L"InactiveTitle", L"0 128 0"},
+            {L"InactiveTitleText", L"255 255 255"},
+            {L"WindowFrame", L"255 255 255"},
+            {L"ActiveBorder", L"128 0 128"},
+            {L"InactiveBorder", L"0 128 0"},
+            {L"Scrollbar", L"0 0 0"},
+            {L"InfoWindow", L"0 0 0"},
+            {L"InfoText", L"255 255 255"},
+            {L"HotTrackingColor", L"255 255 0"},
+        };
+        for (const auto& [name, value] : colours) {
+            saved_.emplace_back(name, GetString(kColours, name));
+            PutString(kColours, name, value);
+        }
+        flags_ = GetString(kHighContrast, L"Flags");
+        PutString(kHighContrast, L"Flags", L"127");  // HCF_HIGHCONTRASTON and the rest
+        themeActive_ = GetString(kThemeManager, L"ThemeActive");
+        PutString(kThemeManager, L"ThemeActive", L"0");
+    }
+    ~HighContrastScheme() {
+        for (const auto& [name, value] : saved_) {
+            Restore(kColours, name.c_str(), value);
+        }
+        Restore(kHighContrast, L"Flags", flags_);
+        Restore(kThemeManager, L"ThemeActive", themeActive_);
+    }
+    HighContrastScheme(const HighContrastScheme&) = delete;
+    HighContrastScheme& operator=(const HighContrastScheme&) = delete;
+
+private:
+    static void Restore(const wchar_t* key, const wchar_t* name, const std::wstring& value) {
+        if (value == L"(missing)") {
+            ::RegDeleteKeyValueW(HKEY_CURRENT_USER, key, name);
+        } else {
+            PutString(key, name, value);
+        }
+    }
+
+    static constexpr wchar_t kColours[] = L"Control Panel\\Colors";
+    static constexpr wchar_t kThemeManager[] =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager";
+    static constexpr wchar_t kHighContrast[] = L"Control Panel\\Accessibility\\HighContrast";
+    std::vector<std::pair<std::wstring, std::wstring>> saved_;
+    std::wstring flags_;
+    std::wstring themeActive_;
+};
+
+COLORREF ScreenPixel(HWND window, POINT client) {
+    ::ClientToScreen(window, &client);
+    HDC screen = ::GetDC(nullptr);
+    const COLORREF colour = ::GetPixel(screen, client.x, client.y);
+    ::ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+// The owner-drawn lines follow the scheme: the lists' background is the scheme's window colour,
+// the selected line its highlight. The picture is there to be looked at.
+TEST_F(AgentDialogs, UnderAHighContrastSchemeTheListsDrawInItsColours) {
+    const HighContrastScheme scheme;
+    SelectLanguage(L"ENU");
+    StartAgent();
+    HWND dialog = OpenProperties();
+    ASSERT_NE(dialog, nullptr);
+    HWND entries = ::GetDlgItem(dialog, 1001);
+    ASSERT_TRUE(ReadyForClicks(dialog));
+    ASSERT_TRUE(SelectLineByClick(entries, 0));
+    ASSERT_TRUE(probe::WaitFor([&] {
+        return ::SendMessageW(::GetDlgItem(dialog, 1002), LB_GETCOUNT, 0, 0) == 2;
+    })) << "the entry's files are shown";
+    // The picture waits until the file lines are on the screen: their text is the scheme's text
+    // colour on its window colour (a loaded X server may paint late).
+    HWND files = ::GetDlgItem(dialog, 1002);
+    RECT fileLine{};
+    ::SendMessageW(files, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&fileLine));
+    auto fileLineShown = [&] {
+        for (LONG x = fileLine.left; x < fileLine.right; ++x) {
+            if (ScreenPixel(files, POINT{x, (fileLine.top + fileLine.bottom) / 2}) ==
+                HighContrastScheme::kWindowText) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(probe::WaitFor([&] {
+        ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        DWORD_PTR ignored = 0;
+        ::SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+        ::Sleep(300);
+        return fileLineShown();
+    })) << "the file lines are drawn in the scheme's text colour";
+    Screenshot(dialog, L"properties_high_contrast.bmp");
+    RECT first{};
+    ::SendMessageW(entries, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    RECT client{};
+    ::GetClientRect(entries, &client);
+    // Right of the text in the selected line, and below the last line.
+    EXPECT_EQ(ScreenPixel(entries, POINT{first.right - 4, (first.top + first.bottom) / 2}),
+              HighContrastScheme::kHighlight);
+    EXPECT_EQ(ScreenPixel(entries, POINT{client.right - 4, client.bottom - 4}),
+              HighContrastScheme::kWindow);
+    ::PostMessageW(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(Gone(dialog));
 }
 
 // Wine draws dialogs with its own fonts, which have no Japanese or Chinese glyphs; Windows links

@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include "e2e/agent_process.h"
+#include "platform/win32/com_apartment.h"
 #include "platform/win32/scoped_handle.h"
+#include "support/accessible_probe.h"
 #include "support/product_settings.h"
 #include "support/usbio_standin.h"
 #include "support/window_probe.h"
@@ -328,6 +330,24 @@ TEST_F(Launch, TwoCandidatesWaitForTheUserAndTheRemovalOfTheMediumEmptiesTheList
     DWORD_PTR ignored = 0;
     ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
     Screenshot(window_, L"chooser-two-candidates.bmp");
+    {
+        // A screen reader reads each row with both its columns: application, then file.
+        const platform::win32::ScopedComApartment apartment;
+        probe::ComRef<IAccessible> rows;
+        ASSERT_TRUE(probe::ClientObject(::GetDlgItem(window_, 1000), rows));
+        std::vector<std::wstring> names;
+        for (const probe::Element& row : probe::Children(rows.Get())) {
+            EXPECT_EQ(row.role, ROLE_SYSTEM_LISTITEM);
+            names.push_back(row.name);
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"Sample FwSampleA, data.abc",
+                                                    L"Sample FwSampleB, data.abc"}));
+        VARIANT selected;
+        ASSERT_EQ(rows->get_accSelection(&selected), S_OK) << "the first row is selected";
+        EXPECT_EQ(probe::Read(rows.Get(), selected.lVal).state & STATE_SYSTEM_SELECTED,
+                  STATE_SYSTEM_SELECTED);
+    }
     EXPECT_TRUE(LoggedCommands(L"FwSampleA").empty());
     EXPECT_TRUE(LoggedCommands(L"FwSampleB").empty());
 

@@ -37,6 +37,7 @@ using platform::MenuItem;
 using platform::MenuPopup;
 using platform::MenuSeparator;
 namespace wm = platform::wm;
+namespace nin = platform::nin;
 
 namespace {
 
@@ -105,6 +106,13 @@ protected:
                                                            clock, worker, matching, launcher, list,
                                                            boxes, texts});
         dialogs.saver = core.get();
+    }
+
+    // A notification of the icon, and the step it posts for the menu.
+    std::intptr_t Notify(std::uintptr_t wParam, std::intptr_t lParam) {
+        const std::optional<std::intptr_t> answer = dialog->OnMessage(0x0401, wParam, lParam);
+        Pump();
+        return answer.value_or(-1);
     }
 
     // A click on the notification-area icon, and the step it posts for the menu.
@@ -562,6 +570,94 @@ TEST_F(SteckwartDlgTest, OtherMouseMessagesOnTheIconDoNothing) {
     EXPECT_EQ(window.foregroundRequests, 0);
     EXPECT_TRUE(window.posted.empty());
     EXPECT_TRUE(menus.tracked.empty());
+}
+
+// The notification area's keyboard selection (Win+B, the arrows, then Space, Enter, Shift+F10 or
+// the menu key) reaches the icon as the shell's version-4 notifications: the event in the low
+// word of lParam, the icon in the high word, the icon's place on the screen in wParam.
+TEST_F(SteckwartDlgTest, TheKeyboardsSelectionOfTheIconOpensTheMenuAtTheIcon) {
+    constexpr std::intptr_t kIcon = std::intptr_t{100} << 16;
+    auto at = [](int x, int y) {
+        return static_cast<std::uintptr_t>(static_cast<std::uint16_t>(x)) |
+               (static_cast<std::uintptr_t>(static_cast<std::uint16_t>(y)) << 16);
+    };
+    struct Case {
+        const char* what;
+        std::intptr_t event;
+        int x;
+        int y;
+    };
+    for (const Case& c : {Case{"Space or Enter", nin::kKeySelect, 1200, 780},
+                          Case{"Shift+F10 or the menu key", nin::kContextMenu, 1200, 780},
+                          Case{"an icon left of the primary screen", nin::kKeySelect, -100, 780}}) {
+        SCOPED_TRACE(c.what);
+        menus.tracked.clear();
+        window.posted.clear();
+        tray.focusReturns.clear();
+        menus.choose = [](const std::vector<FakeMenuItem>&) { return 32870u; };
+        Running();
+        ASSERT_EQ(tray.version4.count(100), 1u) << "the icon asks for the keyboard's events";
+        const int foreground = window.foregroundRequests;
+        EXPECT_EQ(Notify(at(c.x, c.y), c.event | kIcon), 0);
+        EXPECT_EQ(window.foregroundRequests, foreground + 1);
+        ASSERT_EQ(menus.tracked.size(), 1u);
+        EXPECT_EQ(Ids(menus.tracked[0].items), Ids(GermanTrayMenu()));
+        EXPECT_EQ(menus.tracked[0].at.x, c.x);
+        EXPECT_EQ(menus.tracked[0].at.y, c.y);
+        EXPECT_EQ(window.posted, (std::vector<FakeWindow::Posted>{{wm::kCommand, 32870, 0}}));
+        EXPECT_TRUE(tray.focusReturns.empty());
+    }
+
+    // Escape gives the keyboard back to the notification area.
+    menus.tracked.clear();
+    window.posted.clear();
+    tray.focusReturns.clear();
+    menus.choose = nullptr;
+    Running();
+    Notify(at(1200, 780), nin::kKeySelect | kIcon);
+    EXPECT_EQ(menus.tracked.size(), 1u);
+    EXPECT_TRUE(window.posted.empty());
+    EXPECT_EQ(tray.focusReturns, std::vector<std::uint32_t>{100});
+}
+
+TEST_F(SteckwartDlgTest, AClickOpensOneMenuThoughTheShellAlsoTellsOfTheClicksEnd) {
+    CSteckwartDlg& dlg = Running();
+    // A right click: press, release, context menu. Only the press opens the menu.
+    for (std::intptr_t event : {std::intptr_t{wm::kRButtonDown}, std::intptr_t{0x0205},
+                                std::intptr_t{nin::kContextMenu}}) {
+        Notify(0, event | (std::intptr_t{100} << 16));
+    }
+    EXPECT_EQ(menus.tracked.size(), 1u);
+    // A left click: press, release, NIN_SELECT.
+    for (std::intptr_t event :
+         {std::intptr_t{wm::kLButtonDown}, std::intptr_t{0x0202}, std::intptr_t{nin::kSelect}}) {
+        Notify(0, event | (std::intptr_t{100} << 16));
+    }
+    EXPECT_EQ(menus.tracked.size(), 2u);
+    // The menu key afterwards opens it again.
+    Notify(0, nin::kContextMenu | (std::intptr_t{100} << 16));
+    EXPECT_EQ(menus.tracked.size(), 3u);
+    // What the shell tells while the menu is open (its loop delivers it) opens no second menu
+    // and gives the keyboard nowhere else.
+    menus.choose = [&](const std::vector<FakeMenuItem>&) {
+        dlg.OnMessage(0x0401, 0, nin::kKeySelect | (std::intptr_t{100} << 16));
+        dlg.OnMessage(0x0401, 0, wm::kLButtonDown | (std::intptr_t{100} << 16));
+        return 0u;
+    };
+    tray.focusReturns.clear();
+    Notify(0, nin::kKeySelect | (std::intptr_t{100} << 16));
+    EXPECT_EQ(menus.tracked.size(), 4u);
+    EXPECT_EQ(tray.focusReturns, std::vector<std::uint32_t>{100}) << "once, for the Escape";
+}
+
+TEST_F(SteckwartDlgTest, AShellWithoutVersion4GetsTheMouseMessagesAndTheMenuAtTheCursor) {
+    tray.refuseVersion4 = true;
+    Running();
+    EXPECT_TRUE(tray.version4.empty());
+    Notify(100, nin::kKeySelect);
+    ASSERT_EQ(menus.tracked.size(), 1u);
+    EXPECT_EQ(menus.tracked[0].at.x, 640);
+    EXPECT_EQ(menus.tracked[0].at.y, 1000);
 }
 
 TEST_F(SteckwartDlgTest, AboutAndPropertiesOpenTheirDialogsAndOnlyOkReloads) {

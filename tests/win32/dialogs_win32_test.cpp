@@ -3,9 +3,12 @@
 // messages a user's mouse and keyboard produce.
 #include <gtest/gtest.h>
 
+#include "platform/accessible.h"
 #include "platform/fake/check_list_fake.h"
 #include "platform/fake/dialog_fake.h"
+#include "platform/win32/com_apartment.h"
 #include "platform/win32/scoped_handle.h"
+#include "support/accessible_probe.h"
 #include "ui/BigIcon.h"
 #include "ui/win32/about_box_win32.h"
 #include "ui/win32/check_list_win32.h"
@@ -262,4 +265,103 @@ TEST_F(CheckListOnTheSystem, SpaceTogglesTheCaretLineWithoutSelectingIt) {
     EXPECT_EQ(control_.GetCheck(line), BST_CHECKED);
     EXPECT_EQ(changes_, (std::vector<int>{0, line}));
     EXPECT_NE(::SendMessageW(list_, WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS, 0);
+}
+
+// What a screen reader reads of the lines (AccessibleObjectFromWindow, as across processes), and
+// what it hears when one is switched (SetWinEventHook).
+TEST_F(CheckListOnTheSystem, ScreenReadersReadEveryLineAsACheckBoxAndHearItSwitch) {
+    const win32::ScopedComApartment apartment;
+    // The label before the list in the dialog's order names it.
+    win32::ScopedWindow label(::CreateWindowExW(0, L"STATIC", L"&Files:", WS_CHILD | WS_VISIBLE, 0,
+                                                160, 100, 20, parent_.Get(), nullptr, nullptr,
+                                                nullptr));
+    ::SetWindowPos(label.Get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::ShowWindow(parent_.Get(), SW_SHOWNA);
+    logic_.SetOn(1, true);
+
+    probe::ComRef<IAccessible> object;
+    ASSERT_TRUE(probe::ClientObject(list_, object));
+    EXPECT_EQ(probe::Read(object.Get(), CHILDID_SELF),
+              (probe::Element{L"Files:", ROLE_SYSTEM_LIST, STATE_SYSTEM_FOCUSABLE}));
+    BSTR shortcut = nullptr;
+    EXPECT_EQ(object->get_accKeyboardShortcut(probe::Child(CHILDID_SELF), &shortcut), S_OK);
+    EXPECT_EQ(std::wstring(shortcut ? shortcut : L""), L"Alt+F");
+    ::SysFreeString(shortcut);
+
+    constexpr long kLine = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
+    constexpr long kBox = ROLE_SYSTEM_CHECKBUTTON;
+    EXPECT_EQ(probe::Children(object.Get()),
+              (std::vector<probe::Element>{{L"first", kBox, kLine},
+                                           {L"second", kBox, kLine | STATE_SYSTEM_CHECKED},
+                                           {L"third", kBox, kLine}}));
+
+    probe::WinEvents events(EVENT_OBJECT_STATECHANGE);
+    ASSERT_TRUE(events.Hooked());
+    // Space, with the focus in the list: the caret line (the first) is ticked and focused.
+    ::SetFocus(list_);
+    ::SendMessageW(list_, WM_KEYDOWN, VK_SPACE, 0);
+    probe::WinEvents::Pump();
+    EXPECT_EQ(probe::Children(object.Get()),
+              (std::vector<probe::Element>{
+                  {L"first", kBox, kLine | STATE_SYSTEM_CHECKED | STATE_SYSTEM_FOCUSED},
+                  {L"second", kBox, kLine | STATE_SYSTEM_CHECKED},
+                  {L"third", kBox, kLine}}));
+    // A click on the box of the second line clears it and selects it.
+    const RECT second = LineRect(1);
+    Click(second.left + metrics_.margin + 3, (second.top + second.bottom) / 2);
+    probe::WinEvents::Pump();
+    EXPECT_EQ(probe::Children(object.Get()),
+              (std::vector<probe::Element>{
+                  {L"first", kBox, kLine | STATE_SYSTEM_CHECKED},
+                  {L"second", kBox, kLine | STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED},
+                  {L"third", kBox, kLine}}));
+    // A client's default action switches a line as the space bar does, and the dialog hears it.
+    EXPECT_EQ(object->accDoDefaultAction(probe::Child(3)), S_OK);
+    probe::WinEvents::Pump();
+    EXPECT_EQ(probe::Read(object.Get(), 3).state, kLine | STATE_SYSTEM_CHECKED);
+    EXPECT_EQ(changes_, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(events.Of(list_), (std::vector<probe::WinEvents::Event>{
+                                    {EVENT_OBJECT_STATECHANGE, list_, OBJID_CLIENT, 1},
+                                    {EVENT_OBJECT_STATECHANGE, list_, OBJID_CLIENT, 2},
+                                    {EVENT_OBJECT_STATECHANGE, list_, OBJID_CLIENT, 3}}));
+
+    // Focus, selection, place and the line under a point.
+    VARIANT focus;
+    ASSERT_EQ(object->get_accFocus(&focus), S_OK);
+    EXPECT_EQ(focus.vt, VT_I4);
+    EXPECT_EQ(focus.lVal, 2);
+    VARIANT selection;
+    ASSERT_EQ(object->get_accSelection(&selection), S_OK);
+    EXPECT_EQ(selection.lVal, 2);
+    long left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(object->accLocation(&left, &top, &width, &height, probe::Child(3)), S_OK);
+    POINT third{LineRect(2).left, LineRect(2).top};
+    ::ClientToScreen(list_, &third);
+    EXPECT_EQ(left, third.x);
+    EXPECT_EQ(top, third.y);
+    EXPECT_EQ(height, LineRect(2).bottom - LineRect(2).top);
+    EXPECT_EQ(width, LineRect(2).right - LineRect(2).left);
+    VARIANT hit;
+    ASSERT_EQ(object->accHitTest(left + 5, top + 5, &hit), S_OK);
+    EXPECT_EQ(hit.lVal, 3);
+    VARIANT next;
+    ASSERT_EQ(object->accNavigate(NAVDIR_NEXT, probe::Child(1), &next), S_OK);
+    EXPECT_EQ(next.lVal, 2);
+    EXPECT_EQ(object->accNavigate(NAVDIR_NEXT, probe::Child(3), &next), S_FALSE);
+
+    // Bad requests get errors, not lines.
+    BSTR name = nullptr;
+    EXPECT_EQ(object->get_accName(probe::Child(4), &name), E_INVALIDARG);
+    EXPECT_EQ(object->get_accName(probe::Child(-1), &name), E_INVALIDARG);
+    VARIANT text;
+    ::VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = nullptr;
+    EXPECT_EQ(object->get_accName(text, &name), E_INVALIDARG);
+    EXPECT_EQ(name, nullptr);
+
+    // The control goes: the object a client still holds answers, with a failure.
+    control_.Detach();
+    long count = 0;
+    EXPECT_TRUE(FAILED(object->get_accChildCount(&count)));
 }

@@ -374,8 +374,9 @@ TEST(GermanLanguageModule, CarriesTheAgentsOwnGermanTexts) {
     const std::vector<MenuItem> menu = TrayMenuItems(platform::win32::ResourceInstance());
     ASSERT_EQ(menu.size(), 5u);
     EXPECT_EQ(menu[0].text, L"Inf&o über...");
-    EXPECT_EQ(menu[1].text, L"In den Vordergrund");
-    EXPECT_EQ(menu[2].text, L"In den Hintergrund");
+    // The module's menu gives the keyboard an access key on every item.
+    EXPECT_EQ(menu[1].text, L"In den &Vordergrund");
+    EXPECT_EQ(menu[2].text, L"In den &Hintergrund");
     EXPECT_EQ(menu[4].text, L"&Beenden");
 }
 

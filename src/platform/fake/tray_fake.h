@@ -2,6 +2,8 @@
 // The notification area in memory. Like the shell, it refuses a second icon with the same
 // identifier and the deletion of an icon that is not there.
 #include <map>
+#include <set>
+#include <vector>
 
 #include "platform/tray.h"
 
@@ -15,10 +17,25 @@ public:
     }
     bool Delete(std::uint32_t id) override {
         ++deletes;
+        version4.erase(id);
         return icons.erase(id) == 1;
+    }
+    bool UseVersion4(std::uint32_t id) override {
+        if (refuseVersion4 || icons.count(id) == 0) {
+            return false;
+        }
+        version4.insert(id);
+        return true;
+    }
+    bool ReturnFocus(std::uint32_t id) override {
+        focusReturns.push_back(id);
+        return icons.count(id) == 1;
     }
 
     std::map<std::uint32_t, TrayIconData> icons;
+    std::set<std::uint32_t> version4;         // icons that take the version-4 notifications
+    std::vector<std::uint32_t> focusReturns;  // NIM_SETFOCUS calls
+    bool refuseVersion4 = false;              // a shell older than version 4
     int adds = 0;
     int deletes = 0;
 };

@@ -41,4 +41,15 @@ bool Win32TrayIcons::Delete(std::uint32_t id) {
     return ::Shell_NotifyIconW(NIM_DELETE, &data) != FALSE;
 }
 
+bool Win32TrayIcons::UseVersion4(std::uint32_t id) {
+    NOTIFYICONDATAW data = Version5Record(window_.Handle(), id);
+    data.uVersion = NOTIFYICON_VERSION_4;
+    return ::Shell_NotifyIconW(NIM_SETVERSION, &data) != FALSE;
+}
+
+bool Win32TrayIcons::ReturnFocus(std::uint32_t id) {
+    NOTIFYICONDATAW data = Version5Record(window_.Handle(), id);
+    return ::Shell_NotifyIconW(NIM_SETFOCUS, &data) != FALSE;
+}
+
 }  // namespace platform

@@ -13,6 +13,8 @@ public:
 
     bool Add(const TrayIconData& icon) override;
     bool Delete(std::uint32_t id) override;
+    bool UseVersion4(std::uint32_t id) override;
+    bool ReturnFocus(std::uint32_t id) override;
 
 private:
     const Win32Window& window_;

@@ -5,6 +5,7 @@
 #include <vssym32.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 using namespace platform;
@@ -13,11 +14,21 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 0x434C;  // "CL"
 
+// In a high-contrast scheme the box is drawn in the scheme's colours, as the classic controls
+// draw theirs: a visual style need not follow the scheme.
+bool HighContrastOn() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
 // A theme handle for one drawing; null where themes are off.
 class ScopedTheme {
 public:
     explicit ScopedTheme(HWND window)
-        : theme_(::IsAppThemed() ? ::OpenThemeData(window, L"BUTTON") : nullptr) {}
+        : theme_(::IsAppThemed() && !HighContrastOn() ? ::OpenThemeData(window, L"BUTTON")
+                                                      : nullptr) {}
     ~ScopedTheme() {
         if (theme_ != nullptr) {
             ::CloseThemeData(theme_);
@@ -44,10 +55,12 @@ void Win32CheckList::Attach(HWND control, CCheckListBox& logic, const CheckListM
     metrics_ = metrics;
     if (control_ != nullptr) {
         ::SetWindowSubclass(control_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        accessible_.Attach(control_, *this);
     }
 }
 
 void Win32CheckList::Detach() {
+    accessible_.Detach();
     if (control_ != nullptr && ::IsWindow(control_)) {
         ::RemoveWindowSubclass(control_, SubclassProc, kSubclassId);
     }
@@ -101,7 +114,13 @@ LRESULT Win32CheckList::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GETDLGCODE:
             // The dialog must leave the space bar to the list.
             return ::DefSubclassProc(control_, message, wParam, lParam) | DLGC_WANTCHARS;
+        case WM_GETOBJECT:
+            if (const std::optional<LRESULT> answer = accessible_.OnGetObject(wParam, lParam)) {
+                return *answer;
+            }
+            break;
         case WM_NCDESTROY:
+            accessible_.Detach();
             ::RemoveWindowSubclass(control_, SubclassProc, kSubclassId);
             logic_ = nullptr;
             break;
@@ -113,6 +132,7 @@ LRESULT Win32CheckList::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Win32CheckList::Notify(int line) {
     lastChanged_ = line;
+    accessible_.NotifyStateChange(line);
     ::SendMessageW(::GetParent(control_), WM_COMMAND,
                    MAKEWPARAM(::GetDlgCtrlID(control_), kCheckChangedNotification),
                    reinterpret_cast<LPARAM>(control_));
@@ -217,4 +237,45 @@ CheckListMetrics CheckListMetricsOf(HWND dialog) {
     }
     ::ReleaseDC(dialog, dc);
     return CheckListMetricsFor(dpi, height);
+}
+
+platform::AccessibleItem Win32CheckList::Line(int line) {
+    if (logic_ == nullptr) {
+        return {};
+    }
+    return logic_->AccessibleLine(line, ::GetFocus() == control_, ::IsWindowEnabled(control_));
+}
+
+bool Win32CheckList::LineRect(int line, RECT& client) {
+    return line >= 0 && ::SendMessageW(control_, LB_GETITEMRECT, static_cast<WPARAM>(line),
+                                       reinterpret_cast<LPARAM>(&client)) != LB_ERR;
+}
+
+int Win32CheckList::LineAt(POINT client) {
+    const LRESULT hit =
+        ::SendMessageW(control_, LB_ITEMFROMPOINT, 0, MAKELPARAM(client.x, client.y));
+    return HIWORD(hit) != 0 ? -1 : static_cast<int>(LOWORD(hit));
+}
+
+void Win32CheckList::SelectLine(int line) {
+    if (line < 0 || line >= Count()) {
+        return;
+    }
+    SetSelection(line);
+    // As after a click: the dialog shows what the selected line holds.
+    ::SendMessageW(::GetParent(control_), WM_COMMAND,
+                   MAKEWPARAM(::GetDlgCtrlID(control_), LBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(control_));
+}
+
+bool Win32CheckList::DoDefaultAction(int line) {
+    if (logic_ == nullptr || !::IsWindowEnabled(control_)) {
+        return false;
+    }
+    const int changed = logic_->Toggle(line);
+    if (changed < 0) {
+        return false;
+    }
+    Notify(changed);
+    return true;
 }

@@ -2,13 +2,15 @@
 // The check list port over an owner-drawn list box, with its input on the system: the list box
 // is subclassed so that presses and the space bar reach the check list's logic, and the dialog
 // is told with a WM_COMMAND (kCheckChangedNotification) which line changed. The check state is
-// kept as the line's item data.
+// kept as the line's item data. Accessibility clients get the lines as check boxes, and hear
+// when one is switched.
 #include "platform/check_list.h"
 #include "platform/win32/row_canvas_win32.h"
 #include "platform/win32/win32.h"
 #include "ui/CheckListBox.h"
+#include "ui/win32/accessible_lines_win32.h"
 
-class Win32CheckList final : public platform::ICheckList {
+class Win32CheckList final : public platform::ICheckList, private IWin32AccessibleLines {
 public:
     Win32CheckList() = default;
     Win32CheckList(const Win32CheckList&) = delete;
@@ -33,6 +35,16 @@ public:
     int GetCaret() override;
 
 private:
+    // The lines for accessibility clients.
+    int LineCount() override { return Count(); }
+    platform::AccessibleItem Line(int line) override;
+    int FocusLine() override { return GetCaret(); }
+    int SelectedLine() override { return GetSelection(); }
+    bool LineRect(int line, RECT& client) override;
+    int LineAt(POINT client) override;
+    void SelectLine(int line) override;
+    bool DoDefaultAction(int line) override;
+
     static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR id, DWORD_PTR data);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -43,6 +55,7 @@ private:
     CCheckListBox* logic_ = nullptr;
     CheckListMetrics metrics_;
     int lastChanged_ = -1;
+    Win32AccessibleLinesServer accessible_;
 };
 
 // The device context of a check list's owner-draw request.

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "detect/DeviceBroadcast.h"
+#include "platform/win32/com_apartment.h"
 #include "platform/win32/row_canvas_win32.h"
 #include "ui/win32/message_filter_win32.h"
 
@@ -25,6 +26,7 @@ Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, CSt
       dialog_(logic),
       window_(window),
       listView_(listView),
+      rows_(listView),
       taskbarCreated_(::RegisterWindowMessageW(L"TaskbarCreated")) {}
 
 INT_PTR Win32SteckwartDlg::RunModal() {
@@ -43,12 +45,16 @@ INT_PTR Win32SteckwartDlg::RunModal() {
     // For the whole run: every loop that takes the thread's messages from now on (the dialog's,
     // those of message boxes, menus and the other dialogs) passes the filter.
     const ThreadMessageFilter filter;
+    // The lists of this window and of its dialogs serve their own accessibility objects, which
+    // reach clients in other processes only from a thread in a COM apartment.
+    const win32::ScopedComApartment apartment;
     return RunDialog(ownModule_, *dialogTemplate, nullptr);
 }
 
 void Win32SteckwartDlg::AttachControls(HWND dialog) {
     window_.Attach(dialog);
     listView_.Attach(::GetDlgItem(dialog, CSteckwartDlg::kListControlId));
+    rows_.Attach(::GetDlgItem(dialog, CSteckwartDlg::kListControlId));
 }
 
 INT_PTR Win32SteckwartDlg::Answer(std::optional<std::intptr_t> result) {

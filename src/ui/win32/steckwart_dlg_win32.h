@@ -10,6 +10,7 @@
 #include "platform/win32/win32.h"
 #include "platform/win32/window_win32.h"
 #include "ui/SteckwartDlg.h"
+#include "ui/win32/accessible_rows_win32.h"
 #include "ui/win32/dialog_host.h"
 
 class Win32SteckwartDlg final : private DialogHost<Win32SteckwartDlg> {
@@ -42,5 +43,6 @@ private:
     CSteckwartDlg& dialog_;
     platform::Win32Window& window_;
     platform::Win32ListView& listView_;
+    Win32AccessibleRows rows_;  // the candidate rows for screen readers
     UINT taskbarCreated_;
 };
