@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/agent_process.h"
+#include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
 #include "support/json_value.h"
 #include "support/product_settings.h"
@@ -21,7 +22,7 @@ using platform::win32::ScopedRegKey;
 
 namespace {
 
-constexpr wchar_t kLauncherKey[] = L"SOFTWARE\\VARNEKIS\\Vazezoze\\";
+constexpr wchar_t kLauncherKey[] = FW_WIDE(FW_REGISTRY_ROOT "\\");
 // The machine part is not backed up: the test writes only keys of its own there.
 constexpr wchar_t kMachineKey[] = L"FwCheckE2EViewer";
 

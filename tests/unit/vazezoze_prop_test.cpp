@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fw_identity.h"
 #include "lang/LanguageCatalogue.h"
 #include "lang/Product.h"
 #include "platform/fake/check_list_fake.h"
@@ -152,7 +153,7 @@ protected:
 
     FakeRegistry store;
     WatchedRegistry registry{store};
-    CAppProfile profile{registry, u"VARNEKIS", u"Vazezoze\\2.0"};
+    CAppProfile profile{registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)};
     CVazezozeData mainConfig{registry};
     FakeDialog dialog;
     FakeCheckList entries, files, devices;
