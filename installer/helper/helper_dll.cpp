@@ -3,28 +3,24 @@
 // its plug-in folder and calls the same code through NSIS's System plug-in. Nothing of it is
 // installed. It stops a running agent and starts the installed one through the desktop's shell,
 // so that the two installers do both the same way.
-#ifndef UNICODE
-#define UNICODE
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/win32.h"
+
+// The shell's headers after OLE's and shellapi.h: shldisp.h declares a method named as
+// shellapi.h's ShellExecute macro, so that both must see the same macro.
+#include <ole2.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <exdisp.h>
 #include <msi.h>
 #include <msiquery.h>
-#include <oleauto.h>
 #include <servprov.h>
 #include <shldisp.h>
-#include <shlobj.h>
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fw_identity.h"
 #include "helper/stop_agent.h"

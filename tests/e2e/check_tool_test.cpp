@@ -255,8 +255,17 @@ TEST_F(CheckTool, LintFindsFaultsAndWritesUtf8Text) {
     EXPECT_NE(text.out.find("\r\n"), std::string::npos);
 }
 
-TEST_F(CheckTool, BadUsageEndsWithTwo) {
+TEST_F(CheckTool, BadUsageEndsWithTwoAndHelpGoesToStandardOutput) {
     EXPECT_EQ(RunTool(L"").exitCode, 2u);
     const JsonValue json = Json(L"--device", 2);
     EXPECT_EQ(json[u"exitCode"].Number(), 2);
+    // --json after --device is an option, not the device's path.
+    const ToolRun noPath = RunTool(L"--device --json");
+    EXPECT_EQ(noPath.exitCode, 2u);
+    const ToolRun help = RunTool(L"--help");
+    EXPECT_EQ(help.exitCode, 0u);
+    EXPECT_EQ(help.out.rfind("usage: prg517u-check", 0), 0u) << help.out;
+    const ToolRun version = RunTool(L"--version");
+    EXPECT_EQ(version.exitCode, 0u);
+    EXPECT_EQ(version.out.rfind("prg517u-check ", 0), 0u) << version.out;
 }

@@ -1,6 +1,7 @@
 // The check tool's runs end to end over the fakes: the configuration loaded as the agent loads
 // it (and left unchanged), the dry run of a medium and of a device, the exit codes and the JSON
 // document a script reads.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -283,7 +284,13 @@ TEST_F(CheckRunTest, ArgumentLinesFollowTheConsoleConventions) {
                 EXPECT_EQ(output.err, u"");
                 break;
             case Kind::kUsageError:
-                EXPECT_EQ(output.out, u"");
+                // With --json a script still gets a document: the error and the exit code.
+                if (std::find(c.arguments.begin(), c.arguments.end(), u"--json") !=
+                    c.arguments.end()) {
+                    EXPECT_TRUE(JsonReader::Parse(output.out).has_value()) << Narrow(output.out);
+                } else {
+                    EXPECT_EQ(output.out, u"");
+                }
                 EXPECT_NE(output.err.find(u"\nusage: prg517u-check"), std::u16string::npos)
                     << Narrow(output.err);
                 break;
