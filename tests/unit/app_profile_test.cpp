@@ -8,7 +8,9 @@ using namespace platform;
 
 namespace {
 
-constexpr std::u16string_view kRoot = FW_U16(FW_PROFILE_ROOT);
+// As the profile spells it: "Software", not the "SOFTWARE" of the identity's key paths.
+constexpr std::u16string_view kRoot =
+    FW_U16("Software\\" FW_REGISTRY_COMPANY "\\" FW_PROFILE_NAME);
 
 class AppProfileTest : public ::testing::Test {
 protected:

@@ -241,7 +241,7 @@ TEST_F(CheckRunTest, ArgumentLinesFollowTheConsoleConventions) {
         {{u"--device", u"--", u"-odd"}, 1, Kind::kReport, u"Device -odd"},
         {{u"--", u"-stick"}, 1, Kind::kReport, u"Medium -stick\\"},
         {{u"--", u"--json"}, 1, Kind::kReport, u"Medium --json\\"},
-        {{u"--lint"}, 0, Kind::kReport, u"1 subkeys checked"},
+        {{u"--lint"}, 1, Kind::kReport, u"1 subkeys checked"},  // its program is not there
         {{u"--help"}, 0, Kind::kHelp, u""},
         {{u"-h"}, 0, Kind::kHelp, u""},
         {{u"M:", u"--json", u"--help"}, 0, Kind::kHelp, u""},
