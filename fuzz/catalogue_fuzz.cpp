@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "fw_identity.h"
 #include "lang/LanguageCatalogue.h"
 #include "platform/fake/registry_fake.h"
 #include "profile/AppProfile.h"
@@ -12,7 +13,7 @@ using namespace platform;
 
 namespace {
 
-constexpr char16_t kProfile[] = u"Software\\VARNEKIS\\Vazezoze\\2.0";
+constexpr char16_t kProfile[] = FW_U16(FW_PROFILE_ROOT);
 
 std::u16string Section(bool selection) {
     return std::u16string(kProfile) + u"\\" +
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         registry.DenyAccess(kCurrentUser, Section(input.Bool()), regaccess::kSetValue);
     }
 
-    CAppProfile profile(registry, u"VARNEKIS", u"Vazezoze\\2.0");
+    CAppProfile profile(registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME));
     const std::u16string selectedBefore =
         profile.GetString(catalogue::kSelectionSection, catalogue::kDll);
     const std::uint32_t countBefore =

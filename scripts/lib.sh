@@ -22,6 +22,7 @@ FW_PACKAGES=(cmake make g++ googletest libgtest-dev libgmock-dev
              mingw-w64-x86-64-dev wine64 wine xvfb xauth nsis
              fonts-wine          # Wine's own fonts: Tahoma for dialogs, Marlett for caption buttons
              wixl                # the Windows Installer package prg517u.msi
+             osslsigncode openssl  # Authenticode signing, and the tests' throw-away certificate
              fonts-wqy-microhei  # Japanese and Chinese glyphs for the dialogs under Wine
              libbenchmark-dev)   # Google Benchmark for bench/
 # Pictures of the screen: the demo's steps when it runs without a display, and scripts/pictures.

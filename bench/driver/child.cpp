@@ -1,4 +1,5 @@
 #include "child.h"
+#include "fw_identity.h"
 
 #include <shellapi.h>
 
@@ -46,8 +47,8 @@ bool Child::WaitForExit(DWORD milliseconds) {
 }
 
 void SignalAgentStop() {
-    platform::win32::ScopedKernelHandle event(::OpenEventW(
-        EVENT_MODIFY_STATE, FALSE, L"KillVazezoze-433994B5-4650-46de-934A-734EF578BD08"));
+    platform::win32::ScopedKernelHandle event(
+        ::OpenEventW(EVENT_MODIFY_STATE, FALSE, FW_WIDE(FW_STOP_EVENT)));
     if (event) {
         ::SetEvent(event.Get());
     }

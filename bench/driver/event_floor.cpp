@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
 #include "platform/win32/win32.h"
 
@@ -37,8 +38,7 @@ std::wstring ReadText(HKEY key, const wchar_t* name) {
 
 void ReadEntries(HKEY part, std::vector<Entry>& entries) {
     HKEY raw = nullptr;
-    if (::RegOpenKeyExW(part, L"SOFTWARE\\VARNEKIS\\Vazezoze", 0, KEY_READ, &raw) !=
-        ERROR_SUCCESS) {
+    if (::RegOpenKeyExW(part, FW_WIDE(FW_REGISTRY_ROOT), 0, KEY_READ, &raw) != ERROR_SUCCESS) {
         return;
     }
     ScopedRegKey launcher(raw);

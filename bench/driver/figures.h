@@ -2,6 +2,7 @@
 // The three figures of the agent, each measured against its floor side by side in one run.
 #include <vector>
 
+#include "fw_identity.h"
 #include "table.h"
 
 namespace bench {
@@ -39,7 +40,7 @@ std::vector<Figure> MeasureSlowestAnswer(const AnswerSizes& sizes);
 
 // The agent's class, icon, and programs of the build folder.
 inline constexpr wchar_t kAgentProgram[] = L"prg517u.exe";
-inline constexpr wchar_t kAgentClass[] = L"PRG_517_WNDCLASS";
+inline constexpr wchar_t kAgentClass[] = FW_WIDE(FW_WINDOW_CLASS);
 inline constexpr wchar_t kBareProgram[] = L"fw_bench_bare_tray.exe";
 inline constexpr wchar_t kBareClass[] = L"FW_BENCH_BARE_TRAY";
 inline constexpr unsigned kTrayIconId = 100;

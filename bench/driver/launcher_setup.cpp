@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "child.h"
+#include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
 #include "platform/win32/win32.h"
 #include "support/product_settings.h"
@@ -16,7 +17,7 @@ namespace bench {
 
 namespace {
 
-constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
+constexpr wchar_t kProductKey[] = FW_WIDE(FW_REGISTRY_ROOT);
 constexpr wchar_t kBackupKey[] = L"Software\\FlinkwerkBenchBackup";
 
 void PutText(HKEY key, const wchar_t* name, const std::wstring& value) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "fw_identity.h"
 #include "platform/ascii.h"
 
 using namespace platform;
@@ -9,8 +10,8 @@ using namespace platform;
 namespace {
 
 // Parents of the keys that "unregserver" removes, below HKEY_CURRENT_USER.
-constexpr char16_t kProductKeyPath[] = u"SOFTWARE\\VARNEKIS\\Vazezoze\\";
-constexpr char16_t kProfileKeyPath[] = u"SOFTWARE\\VARNEKIS\\Vazezoze\\2.0";
+constexpr char16_t kProductKeyPath[] = FW_U16(FW_REGISTRY_ROOT "\\");
+constexpr char16_t kProfileKeyPath[] = FW_U16(FW_PROFILE_ROOT);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "app/AgentSession.h"
 #include "combib/mcl/MclEvent.h"
 #include "combib/mcl/StopSignal.h"
+#include "fw_identity.h"
 #include "platform/kernel_objects.h"
 #include "platform/process_info.h"
 #include "platform/registry.h"
@@ -20,14 +21,13 @@
 
 namespace steckwart {
 // Plain name, no namespace prefix: one agent per user logon.
-inline constexpr char16_t kInstanceMutexName[] =
-    u"Steckwart_517_MUTEX_6EFBDED4_601F_11D1_A89A_0060977B4134";
+inline constexpr char16_t kInstanceMutexName[] = FW_U16(FW_MUTEX);
 // Automatic start at logon, machine-wide.
 inline constexpr char16_t kRunKeyPath[] = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr char16_t kRunValueName[] = u"prg517u";
 // The per-user settings root and the per-user automatic-start switch.
-inline constexpr char16_t kCompanyKey[] = u"VARNEKIS";
-inline constexpr char16_t kProfileName[] = u"Vazezoze\\2.0";
+inline constexpr char16_t kCompanyKey[] = FW_U16(FW_REGISTRY_COMPANY);
+inline constexpr char16_t kProfileName[] = FW_U16(FW_PROFILE_NAME);
 inline constexpr char16_t kSettingsSection[] = u"Settings";
 inline constexpr char16_t kAutorunValue[] = u"Autorun";
 // The executable's path is read into a buffer of this many characters.

@@ -9,6 +9,7 @@
 #include "check/TextReport.h"
 #include "check/TraceRecorder.h"
 #include "config/VazezozeData.h"
+#include "lang/Product.h"
 #include "launch/Launcher.h"
 #include "launch/Matcher.h"
 
@@ -85,8 +86,10 @@ MatchReport Match(const CheckOptions& options, platform::IRegistry& registry,
 
 CheckOutput RunCheck(const std::vector<std::u16string>& arguments, CheckPorts ports) {
     CheckOutput output;
+    // A line that cannot be used still answers in JSON when it asks for it before any "--".
+    const auto optionsEnd = std::find(arguments.begin(), arguments.end(), std::u16string(u"--"));
     const bool json =
-        std::find(arguments.begin(), arguments.end(), std::u16string(u"--json")) != arguments.end();
+        std::find(arguments.begin(), optionsEnd, std::u16string(u"--json")) != optionsEnd;
     auto parsed = ParseCheckArguments(arguments);
     if (const std::u16string* error = std::get_if<std::u16string>(&parsed)) {
         output.exitCode = kExitUsage;
@@ -97,6 +100,16 @@ CheckOutput RunCheck(const std::vector<std::u16string>& arguments, CheckPorts po
         return output;
     }
     const CheckOptions& options = std::get<CheckOptions>(parsed);
+    if (options.request == Request::kHelp) {
+        output.exitCode = kExitAnswered;
+        output.out = std::u16string(kUsage) + std::u16string(kHelpDetails);
+        return output;
+    }
+    if (options.request == Request::kVersion) {
+        output.exitCode = kExitAnswered;
+        output.out = u"prg517u-check " + std::u16string(product::kVersion) + u"\n";
+        return output;
+    }
 
     // Every read of the run goes through this view, so the registry stays as it was.
     ReadOnlyRegistry registry(ports.registry);

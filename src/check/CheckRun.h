@@ -7,6 +7,7 @@
 //   prg517u-check --device <path>      a device interface path: identity, key, claiming entries
 //   prg517u-check --lint               faults in the entries, without an event
 //   --json                             one JSON document instead of text, in every mode
+//   --help, -h, --version              the usage or the version on standard output
 //
 // Exit code: 0 something claims (lint: nothing found), 1 nothing claims (lint: findings), 2 bad
 // usage or a configuration that cannot be read.
@@ -22,6 +23,7 @@ namespace check {
 inline constexpr int kExitClaimed = 0;
 inline constexpr int kExitNothing = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitAnswered = 0;  // --help and --version
 
 struct CheckPorts {
     platform::IRegistry& registry;  // read only: the tool never changes it

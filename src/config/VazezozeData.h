@@ -1,20 +1,21 @@
 #pragma once
 // The agent's configuration: the launcher entries and the root of the medium searched last.
 //
-// Entries live in the registry below "SOFTWARE\VARNEKIS\Vazezoze\" of HKEY_LOCAL_MACHINE (written
-// by installers for every user) and of HKEY_CURRENT_USER (per-user installs and the user's own
-// choices), one subkey per entry named by the entry's key, with the values "Name", "Prog",
+// Entries live in the registry below the product's key (FW_REGISTRY_ROOT) of HKEY_LOCAL_MACHINE
+// (written by installers for every user) and of HKEY_CURRENT_USER (per-user installs and the user's
+// own choices), one subkey per entry named by the entry's key, with the values "Name", "Prog",
 // "Activ", "Files" and "Devs".
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/VazezozeDataArray.h"
+#include "fw_identity.h"
 #include "platform/registry.h"
 
 namespace vazezoze {
 
-inline constexpr std::u16string_view kLauncherKey = u"SOFTWARE\\VARNEKIS\\Vazezoze\\";
+inline constexpr std::u16string_view kLauncherKey = FW_U16(FW_REGISTRY_ROOT "\\");
 inline constexpr std::u16string_view kValueName = u"Name";
 inline constexpr std::u16string_view kValueProg = u"Prog";
 inline constexpr std::u16string_view kValueActiv = u"Activ";

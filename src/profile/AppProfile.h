@@ -15,7 +15,7 @@ public:
                 std::u16string_view profileName);
 
     // The profile's key below HKEY_CURRENT_USER, for example
-    // "Software\VARNEKIS\Vazezoze\2.0".
+    // "Software\<company>\<product>\2.0".
     const std::u16string& RootPath() const { return rootPath_; }
 
     // A REG_DWORD of four bytes; anything else counts as missing.

@@ -1,5 +1,6 @@
 #include "e2e/agent_process.h"
 
+#include "fw_identity.h"
 #include "support/window_probe.h"
 
 namespace e2e {
@@ -127,7 +128,7 @@ std::wstring WaitUntilRunning(AgentProcess& agent, DWORD timeoutMilliseconds) {
     bool ended = false;
     for (DWORD waited = 0; waited < timeoutMilliseconds; waited += 100) {
         box = FindMessageBox(agent.Id());
-        window = probe::FindTopLevel(L"PRG_517_WNDCLASS", agent.Id());
+        window = probe::FindTopLevel(FW_WIDE(FW_WINDOW_CLASS), agent.Id());
         ended = agent.WaitForExit(0);
         if (box || window || ended) {
             break;

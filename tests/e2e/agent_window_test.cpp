@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/agent_process.h"
+#include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
 #include "support/neighbour_icon.h"
 #include "support/product_settings.h"
@@ -128,7 +129,7 @@ protected:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         std::optional<std::chrono::steady_clock::time_point> hiddenWithIconSince;
         while (!seenVisible && std::chrono::steady_clock::now() < end && !agent_->WaitForExit(0)) {
-            window_ = probe::FindTopLevel(L"PRG_517_WNDCLASS", agent_->Id());
+            window_ = probe::FindTopLevel(FW_WIDE(FW_WINDOW_CLASS), agent_->Id());
             seenVisible = window_ != nullptr && ::IsWindowVisible(window_);
             if (window_ == nullptr || seenVisible || !IsInitialised()) {
                 continue;
@@ -186,11 +187,11 @@ private:
 
 TEST_F(AgentWindow, RunsHiddenWithItsIconAndASecondStartLeavesItAlone) {
     StartAgent();
-    EXPECT_EQ(probe::ClassName(window_), L"PRG_517_WNDCLASS");
+    EXPECT_EQ(probe::ClassName(window_), FW_WIDE(FW_WINDOW_CLASS));
 
     EXPECT_EQ(e2e::RunAgent(L"manuell", 20000), 0u) << "the second copy ends at once";
     EXPECT_FALSE(agent_->WaitForExit(0));
-    EXPECT_EQ(probe::FindTopLevel(L"PRG_517_WNDCLASS", agent_->Id()), window_);
+    EXPECT_EQ(probe::FindTopLevel(FW_WIDE(FW_WINDOW_CLASS), agent_->Id()), window_);
     EXPECT_TRUE(probe::TrayIconExists(window_, kTrayIconId));
     EXPECT_FALSE(::IsWindowVisible(window_));
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/agent_process.h"
+#include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
 #include "support/json_value.h"
 #include "support/product_settings.h"
@@ -21,7 +22,7 @@ using platform::win32::ScopedRegKey;
 
 namespace {
 
-constexpr wchar_t kLauncherKey[] = L"SOFTWARE\\VARNEKIS\\Vazezoze\\";
+constexpr wchar_t kLauncherKey[] = FW_WIDE(FW_REGISTRY_ROOT "\\");
 // The machine part is not backed up: the test writes only keys of its own there.
 constexpr wchar_t kMachineKey[] = L"FwCheckE2EViewer";
 
@@ -254,8 +255,17 @@ TEST_F(CheckTool, LintFindsFaultsAndWritesUtf8Text) {
     EXPECT_NE(text.out.find("\r\n"), std::string::npos);
 }
 
-TEST_F(CheckTool, BadUsageEndsWithTwo) {
+TEST_F(CheckTool, BadUsageEndsWithTwoAndHelpGoesToStandardOutput) {
     EXPECT_EQ(RunTool(L"").exitCode, 2u);
     const JsonValue json = Json(L"--device", 2);
     EXPECT_EQ(json[u"exitCode"].Number(), 2);
+    // --json after --device is an option, not the device's path.
+    const ToolRun noPath = RunTool(L"--device --json");
+    EXPECT_EQ(noPath.exitCode, 2u);
+    const ToolRun help = RunTool(L"--help");
+    EXPECT_EQ(help.exitCode, 0u);
+    EXPECT_EQ(help.out.rfind("usage: prg517u-check", 0), 0u) << help.out;
+    const ToolRun version = RunTool(L"--version");
+    EXPECT_EQ(version.exitCode, 0u);
+    EXPECT_EQ(version.out.rfind("prg517u-check ", 0), 0u) << version.out;
 }

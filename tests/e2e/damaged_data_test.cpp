@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/agent_process.h"
+#include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
 #include "support/product_settings.h"
 #include "support/window_probe.h"
@@ -26,10 +27,10 @@ using platform::win32::ScopedRegKey;
 
 namespace {
 
-constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
-constexpr wchar_t kLauncherKey[] = L"Software\\VARNEKIS\\Vazezoze\\";
-constexpr wchar_t kCatalogueKey[] = L"Software\\VARNEKIS\\Vazezoze\\2.0\\Sprachen_DLLs";
-constexpr wchar_t kSelectionKey[] = L"Software\\VARNEKIS\\Vazezoze\\2.0\\Landessprache";
+constexpr wchar_t kProductKey[] = FW_WIDE(FW_REGISTRY_ROOT);
+constexpr wchar_t kLauncherKey[] = FW_WIDE(FW_REGISTRY_ROOT "\\");
+constexpr wchar_t kCatalogueKey[] = FW_WIDE(FW_PROFILE_ROOT "\\Sprachen_DLLs");
+constexpr wchar_t kSelectionKey[] = FW_WIDE(FW_PROFILE_ROOT "\\Landessprache");
 constexpr wchar_t kMediumRoot[] = L"M:\\";
 constexpr DWORD kDriveM = 1u << 12;
 constexpr std::size_t kHugeBytes = 256 * 1024;
@@ -274,7 +275,7 @@ TEST_F(DamagedData, TheAgentStartsMatchesAndAnswersAndKeepsEveryValueItFound) {
     HWND window = nullptr;
     ASSERT_TRUE(probe::WaitFor(
         [&] {
-            window = probe::FindTopLevel(L"PRG_517_WNDCLASS", agent_->Id());
+            window = probe::FindTopLevel(FW_WIDE(FW_WINDOW_CLASS), agent_->Id());
             return (window != nullptr && !::IsWindowVisible(window)) ||
                    e2e::WaitForMessageBox(agent_->Id(), 1) != nullptr || agent_->WaitForExit(0);
         },

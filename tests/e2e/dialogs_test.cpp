@@ -10,6 +10,7 @@
 
 #include "e2e/agent_process.h"
 #include "platform/win32/com_apartment.h"
+#include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
 #include "support/accessible_probe.h"
 #include "support/neighbour_icon.h"
@@ -22,8 +23,8 @@ using platform::win32::ScopedRegKey;
 
 namespace {
 
-constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
-constexpr wchar_t kProfileKey[] = L"Software\\VARNEKIS\\Vazezoze\\2.0";
+constexpr wchar_t kProductKey[] = FW_WIDE(FW_REGISTRY_ROOT);
+constexpr wchar_t kProfileKey[] = FW_WIDE(FW_PROFILE_ROOT);
 constexpr UINT kTrayIconId = 100;
 
 void PutString(const std::wstring& key, const wchar_t* name, const std::wstring& text) {
@@ -126,7 +127,7 @@ protected:
         ASSERT_TRUE(agent_->Started());
         ASSERT_TRUE(probe::WaitFor(
             [&] {
-                window_ = probe::FindTopLevel(L"PRG_517_WNDCLASS", agent_->Id());
+                window_ = probe::FindTopLevel(FW_WIDE(FW_WINDOW_CLASS), agent_->Id());
                 return window_ != nullptr && probe::TrayIconExists(window_, kTrayIconId);
             },
             30000))

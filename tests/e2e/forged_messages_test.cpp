@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/agent_process.h"
+#include "fw_identity.h"
 #include "support/product_settings.h"
 #include "support/window_probe.h"
 
@@ -45,7 +46,7 @@ protected:
         ASSERT_TRUE(notRunning.empty()) << Narrow(notRunning);
         // Initialised once its icon is in place.
         ASSERT_TRUE(probe::WaitFor([&] {
-            window_ = probe::FindTopLevel(L"PRG_517_WNDCLASS", agent_.Id());
+            window_ = probe::FindTopLevel(FW_WIDE(FW_WINDOW_CLASS), agent_.Id());
             return window_ != nullptr && probe::TrayIconExists(window_, kTrayIconId);
         }));
         list_ = ::GetDlgItem(window_, 1000);

@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "e2e/agent_process.h"
+#include "fw_identity.h"
 
 namespace {
 
-constexpr wchar_t kSelectionKey[] = L"Software\\VARNEKIS\\Vazezoze\\2.0\\Landessprache";
+constexpr wchar_t kSelectionKey[] = FW_WIDE(FW_PROFILE_ROOT "\\Landessprache");
 
 std::optional<std::wstring> ReadSelection() {
     wchar_t text[512] = {};

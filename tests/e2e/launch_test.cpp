@@ -21,6 +21,7 @@
 
 #include "e2e/agent_process.h"
 #include "platform/win32/com_apartment.h"
+#include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
 #include "support/accessible_probe.h"
 #include "support/product_settings.h"
@@ -31,7 +32,7 @@ using platform::win32::ScopedRegKey;
 
 namespace {
 
-constexpr wchar_t kLauncherKey[] = L"SOFTWARE\\VARNEKIS\\Vazezoze\\";
+constexpr wchar_t kLauncherKey[] = FW_WIDE(FW_REGISTRY_ROOT "\\");
 constexpr wchar_t kMediumRoot[] = L"M:\\";
 constexpr DWORD kDriveM = 1u << 12;
 constexpr DWORD kDriveQ = 1u << 16;  // a drive that the tests' prefix does not have
@@ -248,7 +249,7 @@ protected:
         ASSERT_TRUE(agent_->Started());
         ASSERT_TRUE(probe::WaitFor(
             [&] {
-                window_ = probe::FindTopLevel(L"PRG_517_WNDCLASS", agent_->Id());
+                window_ = probe::FindTopLevel(FW_WIDE(FW_WINDOW_CLASS), agent_->Id());
                 return window_ != nullptr && !::IsWindowVisible(window_);
             },
             30000))

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/agent_process.h"
+#include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
 
 using platform::win32::ScopedKernelHandle;
@@ -18,13 +19,13 @@ namespace {
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunValue[] = L"prg517u";
 constexpr wchar_t kOtherRunValue[] = L"FlinkwerkE2EOther";
-constexpr wchar_t kCompanyKey[] = L"Software\\VARNEKIS";
-constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
-constexpr wchar_t kProfileKey[] = L"Software\\VARNEKIS\\Vazezoze\\2.0";
+constexpr wchar_t kCompanyKey[] = FW_WIDE("Software\\" FW_REGISTRY_COMPANY);
+constexpr wchar_t kProductKey[] = FW_WIDE(FW_REGISTRY_ROOT);
+constexpr wchar_t kProfileKey[] = FW_WIDE(FW_PROFILE_ROOT);
 constexpr wchar_t kBackupKey[] = L"Software\\FlinkwerkE2EBackup";
-constexpr wchar_t kMachineEntry[] = L"Software\\VARNEKIS\\Vazezoze\\E2E-Scanner";
-constexpr wchar_t kMutexName[] = L"Steckwart_517_MUTEX_6EFBDED4_601F_11D1_A89A_0060977B4134";
-constexpr wchar_t kStopEventName[] = L"KillVazezoze-433994B5-4650-46de-934A-734EF578BD08";
+constexpr wchar_t kMachineEntry[] = FW_WIDE(FW_REGISTRY_ROOT "\\E2E-Scanner");
+constexpr wchar_t kMutexName[] = FW_WIDE(FW_MUTEX);
+constexpr wchar_t kStopEventName[] = FW_WIDE(FW_STOP_EVENT);
 
 struct Value {
     DWORD type = REG_NONE;

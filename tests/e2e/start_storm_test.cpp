@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/agent_process.h"
+#include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
 #include "support/product_settings.h"
 #include "support/window_probe.h"
@@ -17,8 +18,8 @@ using platform::win32::ScopedKernelHandle;
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"PRG_517_WNDCLASS";
-constexpr wchar_t kStopEventName[] = L"KillVazezoze-433994B5-4650-46de-934A-734EF578BD08";
+constexpr wchar_t kWindowClass[] = FW_WIDE(FW_WINDOW_CLASS);
+constexpr wchar_t kStopEventName[] = FW_WIDE(FW_STOP_EVENT);
 constexpr int kStorm = 20;
 // Twenty Wine processes starting at once on a loaded machine take their time.
 constexpr DWORD kStormMilliseconds = 180000;

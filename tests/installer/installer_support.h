@@ -7,18 +7,18 @@
 #include <optional>
 #include <string>
 
+#include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
 
 namespace installer_test {
 
-inline constexpr wchar_t kAgentClass[] = L"PRG_517_WNDCLASS";
-inline constexpr wchar_t kAgentMutex[] =
-    L"Steckwart_517_MUTEX_6EFBDED4_601F_11D1_A89A_0060977B4134";
+inline constexpr wchar_t kAgentClass[] = FW_WIDE(FW_WINDOW_CLASS);
+inline constexpr wchar_t kAgentMutex[] = FW_WIDE(FW_MUTEX);
 inline constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr wchar_t kUninstallRoot[] =
     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-inline constexpr wchar_t kProfileKey[] = L"SOFTWARE\\VARNEKIS\\Vazezoze\\2.0";
-inline constexpr wchar_t kLauncherKey[] = L"SOFTWARE\\VARNEKIS\\Vazezoze\\";
+inline constexpr wchar_t kProfileKey[] = FW_WIDE(FW_PROFILE_ROOT);
+inline constexpr wchar_t kLauncherKey[] = FW_WIDE(FW_REGISTRY_ROOT "\\");
 
 // The agent, its check tool and its language modules: what both installers put in the program
 // folder (the setup program adds its uninstall.exe).

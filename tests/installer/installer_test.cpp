@@ -17,8 +17,7 @@ using platform::win32::ScopedKernelHandle;
 
 namespace {
 
-constexpr wchar_t kUninstallKey[] =
-    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\FlinkwerkAgent";
+constexpr wchar_t kUninstallKey[] = FW_WIDE(FW_UNINSTALL_KEY);
 
 ULONGLONG FileBytes(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -114,9 +113,10 @@ TEST(Installer,
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u"), ExpectedRunValue());
 
     const std::wstring folder = ProgramFolder().substr(0, ProgramFolder().size() - 1);
-    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName"), L"Flinkwerk Agent");
-    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion"), L"2.00");
-    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kUninstallKey, L"Publisher"), L"Flinkwerk");
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName"),
+              FW_WIDE(FW_PRODUCT_NAME));
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion"), FW_WIDE(FW_VERSION));
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kUninstallKey, L"Publisher"), FW_WIDE(FW_PUBLISHER));
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayIcon"),
               ProgramFolder() + L"prg517u.exe,0");
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation"), folder);
@@ -143,7 +143,7 @@ TEST(Installer,
     UINT length = 0;
     ASSERT_TRUE(::VerQueryValueW(version.data(), L"\\StringFileInfo\\040904b0\\ProductVersion",
                                  reinterpret_cast<void**>(&product), &length));
-    EXPECT_EQ(std::wstring(product), L"2.00");
+    EXPECT_EQ(std::wstring(product), FW_WIDE(FW_VERSION));
     platform::win32::ScopedModule setup(
         ::LoadLibraryExW(SetupPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(setup);

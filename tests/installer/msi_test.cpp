@@ -133,7 +133,7 @@ TEST(Msi, SilentInstallRegistersTheAgentWithoutStartingItAndRemovalLeavesOnlyLau
     ASSERT_FALSE(Exists(ProgramFolder())) << "not a fresh machine";
 
     // Over an installation of the setup program the package refuses to run, changing nothing.
-    const std::wstring setupKey = UninstallKey(L"FlinkwerkAgent");
+    const std::wstring setupKey = UninstallKey(FW_WIDE(FW_UNINSTALL_KEY_NAME));
     PutText(HKEY_LOCAL_MACHINE, setupKey, L"UninstallString", L"\"C:\\Elsewhere\\uninstall.exe\"");
     EXPECT_EQ(Msiexec(L"/i", PackagePath()), kInstallFailure);
     EXPECT_FALSE(Exists(ProgramFolder()));
@@ -156,9 +156,9 @@ TEST(Msi, SilentInstallRegistersTheAgentWithoutStartingItAndRemovalLeavesOnlyLau
     const std::vector<std::wstring> products = InstalledProducts();
     ASSERT_EQ(products.size(), 1u);
     const std::wstring entry = UninstallKey(products[0]);
-    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, entry, L"DisplayName"), L"Flinkwerk Agent");
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, entry, L"DisplayName"), FW_WIDE(FW_PRODUCT_NAME));
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, entry, L"DisplayVersion"), kVersion);
-    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, entry, L"Publisher"), L"Flinkwerk");
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, entry, L"Publisher"), FW_WIDE(FW_PUBLISHER));
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, entry, L"InstallLocation"), ProgramFolder());
     // The entry's icon, kept by Windows Installer in its own folder (Windows names it in the
     // entry's DisplayIcon, which Wine leaves out).

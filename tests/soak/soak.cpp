@@ -25,11 +25,12 @@
 #include <vector>
 
 #include "e2e/agent_process.h"
+#include "fw_identity.h"
 #include "support/window_probe.h"
 
 namespace {
 
-constexpr wchar_t kLauncherKey[] = L"SOFTWARE\\VARNEKIS\\Vazezoze\\FwSoakTarget";
+constexpr wchar_t kLauncherKey[] = FW_WIDE(FW_REGISTRY_ROOT "\\FwSoakTarget");
 constexpr wchar_t kDevicePath[] =
     L"\\\\?\\USB#VID_7C4E&PID_00C8#soak#{70e6da79-30f8-4927-a422-29d2b9d98837}";
 constexpr wchar_t kDeviceCommand[] =
@@ -210,8 +211,8 @@ int wmain(int argc, wchar_t** argv) {
         HWND window = nullptr;
         if (!agent.Started() || !probe::WaitFor(
                                     [&] {
-                                        window =
-                                            probe::FindTopLevel(L"PRG_517_WNDCLASS", agent.Id());
+                                        window = probe::FindTopLevel(FW_WIDE(FW_WINDOW_CLASS),
+                                                                     agent.Id());
                                         return window != nullptr && !::IsWindowVisible(window);
                                     },
                                     30000)) {

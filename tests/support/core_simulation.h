@@ -28,6 +28,7 @@
 
 #include "agent/AgentCore.h"
 #include "config/Configuration.h"
+#include "fw_identity.h"
 #include "lang/LanguageResources.h"
 #include "platform/fake/atoms_fake.h"
 #include "platform/fake/change_notify_fake.h"
@@ -266,7 +267,8 @@ private:
 class SimDialogs final : public IModalDialogs {
 public:
     SimDialogs(platform::IRegistry& registry, IConfigurationSaver& saver)
-        : profile_(registry, u"VARNEKIS", u"Vazezoze\\2.0"), saver_(saver) {}
+        : profile_(registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)),
+          saver_(saver) {}
 
     bool RunProperties(const CVazezozeData& config) override {
         ++opened;

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
 
 namespace e2e {
@@ -26,7 +27,7 @@ inline bool CopyUserTree(const wchar_t* from, const wchar_t* to) {
 
 class ProductSettingsAside {
 public:
-    static constexpr wchar_t kProductKey[] = L"Software\\VARNEKIS\\Vazezoze";
+    static constexpr wchar_t kProductKey[] = FW_WIDE(FW_REGISTRY_ROOT);
 
     // `backupKey`: a key below HKEY_CURRENT_USER that only this test uses.
     explicit ProductSettingsAside(std::wstring backupKey) : backup_(std::move(backupKey)) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AgentSession.h"
+#include "fw_identity.h"
 #include "platform/fake/message_box_fake.h"
 #include "platform/fake/modules_fake.h"
 #include "platform/fake/registry_fake.h"
@@ -15,7 +16,7 @@ using namespace platform;
 namespace {
 
 constexpr std::u16string_view kFolder = u"C:\\Program Files\\Flinkwerk\\";
-constexpr std::u16string_view kSelection = u"Software\\VARNEKIS\\Vazezoze\\2.0\\Landessprache";
+constexpr std::u16string_view kSelection = FW_U16(FW_PROFILE_ROOT "\\Landessprache");
 
 FakeModuleImage Module(std::u16string checkText, std::u16string version = u"517.02.xx/2.00") {
     FakeModuleImage image;
@@ -41,7 +42,7 @@ protected:
     }
 
     FakeRegistry registry;
-    CAppProfile profile{registry, u"VARNEKIS", u"Vazezoze\\2.0"};
+    CAppProfile profile{registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)};
     FakeModules modules{std::u16string(kFolder)};
     FakeMessageBox messages;
     std::vector<std::u16string> windowRuns;
@@ -74,7 +75,8 @@ TEST_F(AgentSessionTest, ARejectedOrMissingModuleIsReportedRunsNoWindowAndIsFree
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeRegistry freshRegistry;
-        CAppProfile freshProfile(freshRegistry, u"VARNEKIS", u"Vazezoze\\2.0");
+        CAppProfile freshProfile(freshRegistry, FW_U16(FW_REGISTRY_COMPANY),
+                                 FW_U16(FW_PROFILE_NAME));
         FakeModules freshModules{std::u16string(kFolder)};
         FakeMessageBox freshMessages;
         if (c.install) {

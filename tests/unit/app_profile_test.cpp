@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fw_identity.h"
 #include "platform/fake/registry_fake.h"
 #include "profile/AppProfile.h"
 
@@ -7,18 +8,20 @@ using namespace platform;
 
 namespace {
 
-constexpr std::u16string_view kRoot = u"Software\\VARNEKIS\\Vazezoze\\2.0";
+// As the profile spells it: "Software", not the "SOFTWARE" of the identity's key paths.
+constexpr std::u16string_view kRoot =
+    FW_U16("Software\\" FW_REGISTRY_COMPANY "\\" FW_PROFILE_NAME);
 
 class AppProfileTest : public ::testing::Test {
 protected:
     FakeRegistry registry;
-    CAppProfile profile{registry, u"VARNEKIS", u"Vazezoze\\2.0"};
+    CAppProfile profile{registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)};
 };
 
 TEST_F(AppProfileTest, MissingValuesGiveTheDefaultAndCreateTheSection) {
     EXPECT_EQ(profile.RootPath(), kRoot);
     EXPECT_EQ(profile.GetInt(u"Settings", u"Autorun", 1), 1u);
-    EXPECT_TRUE(registry.HasKey(kCurrentUser, u"Software\\VARNEKIS\\Vazezoze\\2.0\\Settings"));
+    EXPECT_TRUE(registry.HasKey(kCurrentUser, FW_U16(FW_PROFILE_ROOT "\\Settings")));
     EXPECT_EQ(profile.GetString(u"Landessprache", u"DLL", u"???"), u"???");
     EXPECT_EQ(profile.GetString(u"Landessprache", u"DLL"), u"");
 }
@@ -26,13 +29,12 @@ TEST_F(AppProfileTest, MissingValuesGiveTheDefaultAndCreateTheSection) {
 TEST_F(AppProfileTest, WrittenValuesReadBack) {
     EXPECT_TRUE(profile.WriteInt(u"Settings", u"Autorun", 0));
     EXPECT_EQ(profile.GetInt(u"Settings", u"Autorun", 1), 0u);
-    EXPECT_EQ(
-        registry.GetDword(kCurrentUser, u"Software\\VARNEKIS\\Vazezoze\\2.0\\Settings", u"Autorun"),
-        0u);
+    EXPECT_EQ(registry.GetDword(kCurrentUser, FW_U16(FW_PROFILE_ROOT "\\Settings"), u"Autorun"),
+              0u);
     EXPECT_TRUE(profile.WriteString(u"Landessprache", u"DLL", u"prg517u_ENU.dll"));
     EXPECT_EQ(profile.GetString(u"Landessprache", u"DLL"), u"prg517u_ENU.dll");
-    auto stored = registry.GetValue(kCurrentUser,
-                                    u"Software\\VARNEKIS\\Vazezoze\\2.0\\Landessprache", u"DLL");
+    auto stored =
+        registry.GetValue(kCurrentUser, FW_U16(FW_PROFILE_ROOT "\\Landessprache"), u"DLL");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->type, regtype::kSz);
     EXPECT_EQ(stored->data.size(), (15u + 1) * 2) << "text and its terminator";

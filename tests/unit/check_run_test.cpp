@@ -1,6 +1,7 @@
 // The check tool's runs end to end over the fakes: the configuration loaded as the agent loads
 // it (and left unchanged), the dry run of a medium and of a device, the exit codes and the JSON
 // document a script reads.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "config/VazezozeData.h"
 #include "detect/DeviceIdentity.h"
 #include "detect/UsbDeviceLookup.h"
+#include "fw_identity.h"
 #include "platform/fake/file_search_fake.h"
 #include "platform/fake/registry_fake.h"
 #include "platform/fake/text_loader_fake.h"
@@ -216,6 +218,84 @@ TEST_F(CheckRunTest, BadUsageEndsWithTwoAndSaysWhy) {
     const JsonValue json = Json({u"--bogus"}, check::kExitUsage);
     EXPECT_EQ(json[u"error"].String(), u"unknown option --bogus");
     EXPECT_EQ(json[u"exitCode"].Number(), 2);
+}
+
+// Argument lines as scripts and people type them: any order, "--", help and version, and the
+// usage errors, each with its exit code and the kind of answer on which stream.
+TEST_F(CheckRunTest, ArgumentLinesFollowTheConsoleConventions) {
+    PutEntry(kCurrentUser, u"PicView", u"Picture Viewer", u"<1>*.jpg;");
+    files.AddFile(u"M:\\pic.jpg");
+    enum class Kind { kReport, kJson, kHelp, kVersion, kUsageError };
+    struct Case {
+        std::vector<std::u16string> arguments;
+        int exitCode;
+        Kind kind;
+        std::u16string begins;  // the first line of standard output, when it is a report
+    };
+    const Case cases[] = {
+        {{u"M:"}, 0, Kind::kReport, u"Medium M:\\"},
+        {{u"--json", u"M:"}, 0, Kind::kJson, u""},
+        {{u"M:", u"--json"}, 0, Kind::kJson, u""},
+        {{u"N:"}, 1, Kind::kReport, u"Medium N:\\"},
+        {{u"garbage", u"--device"}, 1, Kind::kReport, u"Device garbage"},
+        {{u"--device", u"--", u"-odd"}, 1, Kind::kReport, u"Device -odd"},
+        {{u"--", u"-stick"}, 1, Kind::kReport, u"Medium -stick\\"},
+        {{u"--", u"--json"}, 1, Kind::kReport, u"Medium --json\\"},
+        {{u"--lint"}, 1, Kind::kReport, u"1 subkeys checked"},  // its program is not there
+        {{u"--help"}, 0, Kind::kHelp, u""},
+        {{u"-h"}, 0, Kind::kHelp, u""},
+        {{u"M:", u"--json", u"--help"}, 0, Kind::kHelp, u""},
+        {{u"--bogus", u"-h"}, 0, Kind::kHelp, u""},
+        {{u"--version"}, 0, Kind::kVersion, u""},
+        {{u"--device", u"--json"}, 2, Kind::kUsageError, u""},
+        {{u"--device"}, 2, Kind::kUsageError, u""},
+        {{}, 2, Kind::kUsageError, u""},
+        {{u"--bogus", u"M:"}, 2, Kind::kUsageError, u""},
+        {{u"-stick"}, 2, Kind::kUsageError, u""},
+        {{u"M:", u"N:"}, 2, Kind::kUsageError, u""},
+        {{u"--lint", u"M:"}, 2, Kind::kUsageError, u""},
+        {{u"--lint", u"--device", u"x"}, 2, Kind::kUsageError, u""},
+        {{u"--", u""}, 2, Kind::kUsageError, u""},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::u16string& argument : c.arguments) {
+            line += " [" + Narrow(argument) + "]";
+        }
+        SCOPED_TRACE(line);
+        const check::CheckOutput output = Run(c.arguments);
+        EXPECT_EQ(output.exitCode, c.exitCode) << Narrow(output.err);
+        switch (c.kind) {
+            case Kind::kReport:
+                EXPECT_TRUE(output.out.starts_with(c.begins)) << Narrow(output.out);
+                EXPECT_EQ(output.err, u"");
+                break;
+            case Kind::kJson:
+                EXPECT_TRUE(JsonReader::Parse(output.out).has_value()) << Narrow(output.out);
+                EXPECT_EQ(output.err, u"");
+                break;
+            case Kind::kHelp:
+                EXPECT_TRUE(output.out.starts_with(u"usage: prg517u-check")) << Narrow(output.out);
+                EXPECT_NE(output.out.find(u"Exit code"), std::u16string::npos);
+                EXPECT_EQ(output.err, u"");
+                break;
+            case Kind::kVersion:
+                EXPECT_EQ(output.out, u"prg517u-check " FW_VERSION "\n");
+                EXPECT_EQ(output.err, u"");
+                break;
+            case Kind::kUsageError:
+                // With --json a script still gets a document: the error and the exit code.
+                if (std::find(c.arguments.begin(), c.arguments.end(), u"--json") !=
+                    c.arguments.end()) {
+                    EXPECT_TRUE(JsonReader::Parse(output.out).has_value()) << Narrow(output.out);
+                } else {
+                    EXPECT_EQ(output.out, u"");
+                }
+                EXPECT_NE(output.err.find(u"\nusage: prg517u-check"), std::u16string::npos)
+                    << Narrow(output.err);
+                break;
+        }
+    }
 }
 
 TEST_F(CheckRunTest, AConfigurationThatCannotBeReadEndsWithTwo) {

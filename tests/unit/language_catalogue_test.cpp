@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fw_identity.h"
 #include "lang/LanguageCatalogue.h"
 #include "platform/fake/registry_fake.h"
 #include "profile/AppProfile.h"
@@ -9,8 +10,8 @@ using namespace platform;
 
 namespace {
 
-constexpr std::u16string_view kCatalogue = u"Software\\VARNEKIS\\Vazezoze\\2.0\\Sprachen_DLLs";
-constexpr std::u16string_view kSelection = u"Software\\VARNEKIS\\Vazezoze\\2.0\\Landessprache";
+constexpr std::u16string_view kCatalogue = FW_U16(FW_PROFILE_ROOT "\\Sprachen_DLLs");
+constexpr std::u16string_view kSelection = FW_U16(FW_PROFILE_ROOT "\\Landessprache");
 
 std::u16string Numbered(std::u16string_view name, int entry) {
     std::string digits = std::to_string(entry);
@@ -45,7 +46,7 @@ protected:
     }
 
     FakeRegistry registry;
-    CAppProfile profile{registry, u"VARNEKIS", u"Vazezoze\\2.0"};
+    CAppProfile profile{registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)};
 };
 
 TEST_F(LanguageCatalogueTest, NewProfileGetsTheBuiltInLanguagesAndGermanSelected) {
@@ -141,8 +142,7 @@ TEST_F(LanguageCatalogueTest, HugeCountNeverShrinksAndDoesNotStallTheStart) {
 }
 
 TEST_F(LanguageCatalogueTest, UnwritableProfileLeavesEverythingAsItWas) {
-    registry.DenyAccess(kCurrentUser, u"Software\\VARNEKIS\\Vazezoze\\2.0",
-                        regaccess::kCreateSubKey);
+    registry.DenyAccess(kCurrentUser, FW_U16(FW_PROFILE_ROOT), regaccess::kCreateSubKey);
     BuildLanguageCatalogue(profile);
     EXPECT_FALSE(registry.HasKey(kCurrentUser, kCatalogue));
 }
@@ -174,7 +174,7 @@ TEST(ConvertLanguageFileName, OneLetterFormsBecomeLongNames) {
         {u"", u"DLL", u""},
     };
     FakeRegistry registry;
-    CAppProfile profile{registry, u"VARNEKIS", u"Vazezoze\\2.0"};
+    CAppProfile profile{registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)};
     LanguageCatalogue catalogue(profile);
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(Narrow(c.name));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fw_identity.h"
 #include "lang/LanguageModule.h"
 #include "lang/ModuleTextLoader.h"
 #include "platform/fake/message_box_fake.h"
@@ -16,7 +17,7 @@ using namespace platform;
 namespace {
 
 constexpr std::u16string_view kFolder = u"C:\\Program Files\\Flinkwerk\\";
-constexpr std::u16string_view kSelection = u"Software\\VARNEKIS\\Vazezoze\\2.0\\Landessprache";
+constexpr std::u16string_view kSelection = FW_U16(FW_PROFILE_ROOT "\\Landessprache");
 constexpr std::uint32_t kErrorOk = mbstyle::kOk | mbstyle::kIconError;
 
 FakeModuleImage GoodModule() {
@@ -44,7 +45,7 @@ protected:
     }
 
     FakeRegistry registry;
-    CAppProfile profile{registry, u"VARNEKIS", u"Vazezoze\\2.0"};
+    CAppProfile profile{registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)};
     FakeModules modules{std::u16string(kFolder)};
     FakeMessageBox messages;
     CModuleTextLoader texts{modules, messages};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fw_identity.h"
 #include "lang/NameDll.h"
 #include "support/text.h"
 
@@ -13,9 +14,9 @@ TEST(NameDll, AnswersTheProductIdentity) {
     EXPECT_EQ(identity.GetVersion(), u"2.00 N");
     EXPECT_EQ(identity.GetTitle(), u"Flinkwerk Agent");
     EXPECT_EQ(identity.GetLongTitle(), u"Flinkwerk Agent");
-    EXPECT_EQ(identity.GetRegistryCompanyKey(), u"VARNEKIS");
+    EXPECT_EQ(identity.GetRegistryCompanyKey(), FW_U16(FW_REGISTRY_COMPANY));
     EXPECT_EQ(identity.GetRegistryProductKey(), u"Vazezoze");
-    EXPECT_EQ(std::u16string(identity.GetWindowClassName()), u"PRG_517_WNDCLASS");
+    EXPECT_EQ(std::u16string(identity.GetWindowClassName()), FW_U16(FW_WINDOW_CLASS));
     EXPECT_EQ(identity.GetHelpFileName(u"x"), u"");
     EXPECT_FALSE(identity.IsDemoVersion());
     int first = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/RegistryAccess.h"
+#include "fw_identity.h"
 #include "platform/fake/registry_fake.h"
 #include "support/text.h"
 
@@ -11,7 +12,7 @@ using namespace vazezoze;
 
 namespace {
 
-constexpr std::u16string_view kPath = u"SOFTWARE\\VARNEKIS\\Vazezoze\\PicView32";
+constexpr std::u16string_view kPath = FW_U16(FW_REGISTRY_ROOT "\\PicView32");
 
 using Bytes = std::vector<std::uint8_t>;
 

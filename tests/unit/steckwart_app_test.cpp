@@ -13,6 +13,7 @@
 #include "app/AppMain.h"
 #include "app/SteckwartApp.h"
 #include "combib/mcl/MclError.h"
+#include "fw_identity.h"
 #include "platform/fake/kernel_objects_fake.h"
 #include "platform/fake/message_box_fake.h"
 #include "platform/fake/modules_fake.h"
@@ -26,9 +27,9 @@ using namespace platform;
 namespace {
 
 constexpr std::u16string_view kRunKey = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr std::u16string_view kProduct = u"Software\\VARNEKIS\\Vazezoze";
-constexpr std::u16string_view kProfile = u"Software\\VARNEKIS\\Vazezoze\\2.0";
-constexpr std::u16string_view kSettings = u"Software\\VARNEKIS\\Vazezoze\\2.0\\Settings";
+constexpr std::u16string_view kProduct = FW_U16(FW_REGISTRY_ROOT);
+constexpr std::u16string_view kProfile = FW_U16(FW_PROFILE_ROOT);
+constexpr std::u16string_view kSettings = FW_U16(FW_PROFILE_ROOT "\\Settings");
 constexpr std::u16string_view kExePath = u"C:\\Program Files\\Flinkwerk\\prg517u.exe";
 
 // One machine with one user logon: the registry and the logon's kernel-object namespace.
@@ -263,7 +264,7 @@ TEST(StartupDecision, KillAndASecondCopyTouchNoRegistryKey) {
         World world;
         PutRunValue(world, u"marker");
         world.registry.PutDword(kCurrentUser, kSettings, u"Autorun", 0);
-        world.registry.PutKey(kCurrentUser, u"Software\\VARNEKIS\\Vazezoze\\Landessprache");
+        world.registry.PutKey(kCurrentUser, FW_U16(FW_REGISTRY_ROOT "\\Landessprache"));
         std::unique_ptr<Process> agent;
         if (agentRuns) {
             agent = Start(world, u"manuell");
@@ -272,7 +273,7 @@ TEST(StartupDecision, KillAndASecondCopyTouchNoRegistryKey) {
         EXPECT_EQ(RunValue(world), u"marker");
         EXPECT_EQ(world.registry.GetDword(kCurrentUser, kSettings, u"Autorun"), 0u);
         EXPECT_TRUE(
-            world.registry.HasKey(kCurrentUser, u"Software\\VARNEKIS\\Vazezoze\\Landessprache"));
+            world.registry.HasKey(kCurrentUser, FW_U16(FW_REGISTRY_ROOT "\\Landessprache")));
     }
 }
 
@@ -440,8 +441,8 @@ TEST(RemoveUserSettings, DeletesSevenKeysInOrderThroughParentsOpenedWithAllAcces
     FakeProcessInfo info;
     CSteckwartApp app(log, kernel, info);
     app.RemoveUserSettings();
-    const std::u16string product = u"SOFTWARE\\VARNEKIS\\Vazezoze\\";
-    const std::u16string profile = u"SOFTWARE\\VARNEKIS\\Vazezoze\\2.0";
+    const std::u16string product = FW_U16(FW_REGISTRY_ROOT "\\");
+    const std::u16string profile = FW_U16(FW_PROFILE_ROOT);
     const std::vector<std::u16string> expected = {
         product + u" | Sprachen_DLLs", product + u" | Landessprache", product + u" | Settings",
         profile + u" | Sprachen_DLLs", profile + u" | Landessprache", profile + u" | Settings",

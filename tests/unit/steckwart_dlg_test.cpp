@@ -4,6 +4,7 @@
 #include "platform/fake/text_loader_fake.h"
 
 #include "agent/AgentCore.h"
+#include "fw_identity.h"
 #include "launch/Launcher.h"
 #include "platform/fake/atoms_fake.h"
 #include "platform/fake/change_notify_fake.h"
@@ -216,8 +217,8 @@ TEST_F(SteckwartDlgTest, ConstructionLoadsTheIconAndRegistersTheWindowClassOnce)
     CSteckwartDlg second(Ports());
     EXPECT_EQ(first.OnQueryDragIcon(), 0x1234u);
     EXPECT_EQ(windowClasses.registrations, 1);
-    ASSERT_EQ(windowClasses.classes.count(u"PRG_517_WNDCLASS"), 1u);
-    const platform::DialogClassSpec& spec = windowClasses.classes[u"PRG_517_WNDCLASS"];
+    ASSERT_EQ(windowClasses.classes.count(FW_U16(FW_WINDOW_CLASS)), 1u);
+    const platform::DialogClassSpec& spec = windowClasses.classes[FW_U16(FW_WINDOW_CLASS)];
     EXPECT_EQ(spec.style, 0x000Bu);  // CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS
     EXPECT_EQ(spec.windowExtraBytes, 30);
     EXPECT_EQ(spec.iconResource, 100u);
@@ -289,7 +290,7 @@ TEST_F(SteckwartDlgTest, ColumnsGrowWithTheMonitorsDpi) {
 }
 
 TEST_F(SteckwartDlgTest, InitialisationLoadsTheConfiguration) {
-    const std::u16string entry = u"SOFTWARE\\VARNEKIS\\Vazezoze\\ViewerWnd";
+    const std::u16string entry = FW_U16(FW_REGISTRY_ROOT "\\ViewerWnd");
     registry.PutString(platform::kLocalMachine, entry, u"Name", u"Viewer");
     registry.PutString(platform::kLocalMachine, entry, u"Prog", u"C:\\viewer.exe");
     CSteckwartDlg dlg(Ports());
@@ -661,7 +662,7 @@ TEST_F(SteckwartDlgTest, AShellWithoutVersion4GetsTheMouseMessagesAndTheMenuAtTh
 }
 
 TEST_F(SteckwartDlgTest, AboutAndPropertiesOpenTheirDialogsAndOnlyOkReloads) {
-    const std::u16string entry = u"SOFTWARE\\VARNEKIS\\Vazezoze\\ViewerWnd";
+    const std::u16string entry = FW_U16(FW_REGISTRY_ROOT "\\ViewerWnd");
     registry.PutString(platform::kCurrentUser, entry, u"Name", u"Viewer");
     registry.PutString(platform::kCurrentUser, entry, u"Prog", u"C:\\viewer.exe");
     CSteckwartDlg& dlg = Running();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/Configuration.h"
+#include "fw_identity.h"
 #include "lang/LanguageCatalogue.h"
 #include "lang/Product.h"
 #include "platform/fake/check_list_fake.h"
@@ -153,7 +154,7 @@ protected:
 
     FakeRegistry store;
     WatchedRegistry registry{store};
-    CAppProfile profile{registry, u"VARNEKIS", u"Vazezoze\\2.0"};
+    CAppProfile profile{registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)};
     // The configuration's owner: the dialog's OK saves through it.
     CConfiguration mainConfig{registry};
     FakeDialog dialog;

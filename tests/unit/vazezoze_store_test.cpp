@@ -10,6 +10,7 @@
 #include "config/FlaggedList.h"
 #include "config/RegistryAccess.h"
 #include "config/VazezozeData.h"
+#include "fw_identity.h"
 #include "platform/fake/registry_fake.h"
 #include "support/config_invariants.h"
 #include "support/forwarding_registry.h"
@@ -83,7 +84,7 @@ constexpr std::u16string_view kPicDevs = u"<1>298;<0>512;";
 TEST_F(VazezozeStore, TheExampleEntryComesBackUnchangedThroughSaveAndLoad) {
     Install(kLocalMachine, u"PicView32", u"Picture Viewer", u"C:\\Tools\\picview.exe /tray", 1,
             kPicFiles, kPicDevs);
-    registry.PutKey(kCurrentUser, u"Software\\VARNEKIS\\Vazezoze\\2.0\\Settings");
+    registry.PutKey(kCurrentUser, FW_U16(FW_PROFILE_ROOT "\\Settings"));
     config.Load();
     const std::vector<Seen> loaded{
         {u"PicView32", true, u"Picture Viewer", u"C:\\Tools\\picview.exe /tray",

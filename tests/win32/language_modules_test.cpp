@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fw_identity.h"
 #include "lang/LanguageModule.h"
 #include "lang/LanguageResources.h"
 #include "lang/ModuleTextLoader.h"
@@ -29,7 +30,7 @@ using platform::win32::U16;
 
 namespace {
 
-constexpr std::u16string_view kSelection = u"Software\\VARNEKIS\\Vazezoze\\2.0\\Landessprache";
+constexpr std::u16string_view kSelection = FW_U16(FW_PROFILE_ROOT "\\Landessprache");
 
 const char* const kShippedCodes[] = {"DEU", "ENU", "FRA", "RUS", "JPN", "PLK",
                                      "ESP", "ITA", "CHS", "ROM", "CSY", "ELL"};
@@ -65,7 +66,7 @@ public:
     }
 
     FakeRegistry registry;
-    CAppProfile profile{registry, u"VARNEKIS", u"Vazezoze\\2.0"};
+    CAppProfile profile{registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)};
     Win32Modules modules;
     FakeMessageBox messages;
     CModuleTextLoader texts{modules, messages};
@@ -196,7 +197,7 @@ void ExpectMainWindow(HINSTANCE module) {
     ASSERT_TRUE(windowClass.registered);
     DialogWindow dialog(module, IDD_MAIN, ::GetModuleHandleW(nullptr));
     ASSERT_NE(dialog.hwnd, nullptr);
-    EXPECT_EQ(ClassOf(dialog.hwnd), L"PRG_517_WNDCLASS") << "the template names the class";
+    EXPECT_EQ(ClassOf(dialog.hwnd), FW_WIDE(FW_WINDOW_CLASS)) << "the template names the class";
     HWND list = Control(dialog.hwnd, IDC_CANDIDATE_LIST, WC_LISTVIEWW);
     if (list) {
         LONG style = StyleOf(list);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fw_identity.h"
 #include "lang/ModuleTextLoader.h"
 #include "launch/EventRoad.h"
 #include "main/running_agent.h"
@@ -42,7 +43,7 @@ std::atomic<bool> g_mainWindowPainted{false};
 LRESULT CALLBACK WatchPaint(int code, WPARAM wParam, LPARAM lParam) {
     const auto* message = reinterpret_cast<const MSG*>(lParam);
     if (code == HC_ACTION && message->message == WM_PAINT &&
-        probe::ClassName(message->hwnd) == L"PRG_517_WNDCLASS") {
+        probe::ClassName(message->hwnd) == FW_WIDE(FW_WINDOW_CLASS)) {
         g_mainWindowPainted = true;
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -84,7 +85,7 @@ public:
     }
 
     HWND Window() const {
-        return probe::FindTopLevel(L"PRG_517_WNDCLASS", ::GetCurrentProcessId());
+        return probe::FindTopLevel(FW_WIDE(FW_WINDOW_CLASS), ::GetCurrentProcessId());
     }
     DWORD ThreadId() const { return threadId_; }
     // The window takes no medium in the first seconds after its start (the clock that it
@@ -117,7 +118,7 @@ private:
     FakeMessageBox messages_;
     CModuleTextLoader texts_{modules_, messages_};
     FlagStopSignal stop_;
-    CAppProfile profile_{registry_, u"VARNEKIS", u"Vazezoze\\2.0"};
+    CAppProfile profile_{registry_, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)};
     struct : IAutorunSetting {
         std::uint32_t GetAutorunSetting() override { return 1; }
         bool SetAutorunSetting(int) override { return true; }
@@ -138,7 +139,7 @@ TEST(MainWindowWin32, RunsHiddenWithItsIconMenuAndColumnsAndEndsOnTheStopSignal)
     RunningWindow running;
     const HWND window = running.Window();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(probe::ClassName(window), L"PRG_517_WNDCLASS");
+    EXPECT_EQ(probe::ClassName(window), FW_WIDE(FW_WINDOW_CLASS));
     // Visible only until its first paint.
     EXPECT_FALSE(::IsWindowVisible(window));
     EXPECT_TRUE(probe::TrayIconExists(window, kTrayIconId));
@@ -300,7 +301,7 @@ TEST(MainWindowWin32, TheChosenRowIsDrawnHighlightedAndItsCandidateIsLaunchedOnO
     const HWND window = running.Window();
     ASSERT_NE(window, nullptr);
     for (const std::u16string key : {u"FwTestTargetA", u"FwTestTargetB"}) {
-        const std::u16string path = u"SOFTWARE\\VARNEKIS\\Vazezoze\\" + key;
+        const std::u16string path = FW_U16(FW_REGISTRY_ROOT "\\") + key;
         running.Registry().PutString(kCurrentUser, path, u"Name", key);
         running.Registry().PutString(kCurrentUser, path, u"Prog", u"C:\\nowhere\\x.exe");
         running.Registry().PutString(kCurrentUser, path, u"Devs", u"<1>200;");
@@ -385,7 +386,7 @@ TEST(MainWindowWin32,
     RunningWindow running;
     const HWND window = running.Window();
     ASSERT_NE(window, nullptr);
-    const std::u16string entry = u"SOFTWARE\\VARNEKIS\\Vazezoze\\FwShellTarget";
+    const std::u16string entry = FW_U16(FW_REGISTRY_ROOT "\\FwShellTarget");
     running.Registry().PutString(kCurrentUser, entry, u"Name", u"Shell target");
     running.Registry().PutString(kCurrentUser, entry, u"Prog", u"C:\\nowhere\\x.exe");
     running.Registry().PutString(kCurrentUser, entry, u"Files", u"<1>*.fwt;");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
 #include "platform/win32/win32.h"
 #include "prg517u_target.h"
@@ -209,3 +210,9 @@ TEST_F(TargetKit, OnlyAStringAtomFromAWindowOfTheAgentsClassIsACommand) {
 }
 
 }  // namespace
+
+// Vendors take the kit's header alone, so it keeps its own copy of the agent's window class:
+// the copy must be the class the agent registers (cmake/identity.txt).
+TEST(TargetKitHeader, ItsWindowClassIsTheAgents) {
+    EXPECT_STREQ(PRG517U_AGENT_CLASS, FW_WIDE(FW_WINDOW_CLASS));
+}

@@ -21,12 +21,13 @@
 #include <string>
 #include <thread>
 
+#include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
 
 namespace {
 
-constexpr wchar_t kAgentClass[] = L"PRG_517_WNDCLASS";
-constexpr wchar_t kLauncherKey[] = L"SOFTWARE\\VARNEKIS\\Vazezoze\\";
+constexpr wchar_t kAgentClass[] = FW_WIDE(FW_WINDOW_CLASS);
+constexpr wchar_t kLauncherKey[] = FW_WIDE(FW_REGISTRY_ROOT "\\");
 constexpr int kAgentListId = 1000;
 constexpr UINT kAgentIconId = 100;
 

@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "combib/mcl/MclKernel.h"
+#include "fw_identity.h"
 
 namespace mcl {
 // Plain name, no namespace prefix: the event lives in the local namespace of the user's logon,
 // so agents of different logged-on users neither see nor stop each other.
-inline constexpr char16_t kStopEventName[] = u"KillVazezoze-433994B5-4650-46de-934A-734EF578BD08";
+inline constexpr char16_t kStopEventName[] = FW_U16(FW_STOP_EVENT);
 }  // namespace mcl
 
 class CMclEvent : public CMclKernel {

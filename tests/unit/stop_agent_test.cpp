@@ -1,13 +1,13 @@
-// What the Windows Installer package does about a running agent before it touches the agent's
-// files, against an agent in memory that goes after a given number of looks or never.
+// What both installers do about a running agent before they touch the agent's files, against an
+// agent in memory that goes after a given number of looks or never.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "msi/stop_agent.h"
+#include "helper/stop_agent.h"
 
-using namespace msi_actions;
+using namespace install_helper;
 
 namespace {
 
@@ -23,11 +23,13 @@ public:
         }
         return looksLeft_-- > 0;
     }
+    void RunInstalledKill() override { kills.push_back(signals); }
     void SignalStop() override { ++signals; }
     void Pause(unsigned milliseconds) override { paused.push_back(milliseconds); }
 
     int looks = 0;
     int signals = 0;
+    std::vector<int> kills;  // each "kill", as the number of stop events set before it
     std::vector<unsigned> paused;
 
     unsigned PausedInAll() const {
@@ -42,22 +44,25 @@ private:
     int looksLeft_;
 };
 
-TEST(MsiStopAgent, NothingRunningIsNeitherSignalledNorWaitedFor) {
+TEST(StopAgent, NothingRunningIsNeitherSignalledNorWaitedFor) {
     FakeAgent agent(0);
     EXPECT_EQ(StopRunningAgent(agent, 30000), StopOutcome::NotRunning);
     EXPECT_EQ(agent.signals, 0);
+    EXPECT_TRUE(agent.kills.empty());
     EXPECT_TRUE(agent.paused.empty());
 }
 
-TEST(MsiStopAgent, AnAgentThatGoesIsSignalledOnEveryLookUntilItHasGone) {
+TEST(StopAgent, AnAgentThatGoesIsSignalledOnEveryLookUntilItHasGone) {
     // Present at the first look and for two looks after the signal: it takes the signal late.
     FakeAgent agent(3);
     EXPECT_EQ(StopRunningAgent(agent, 30000), StopOutcome::Stopped);
     EXPECT_EQ(agent.signals, 3);
     EXPECT_EQ(agent.paused, (std::vector<unsigned>{250, 250, 250}));
+    // The installed agent's own "kill" once, before the installer sets the event itself.
+    EXPECT_EQ(agent.kills, std::vector<int>{0});
 }
 
-TEST(MsiStopAgent, AnAgentThatStaysIsGivenUpOnWhenTheWaitRunsOut) {
+TEST(StopAgent, AnAgentThatStaysIsGivenUpOnWhenTheWaitRunsOut) {
     for (const auto& [wait, pauses] :
          std::vector<std::pair<unsigned, std::size_t>>{{30000, 120}, {1100, 5}, {100, 1}, {0, 0}}) {
         FakeAgent agent(-1);
@@ -66,10 +71,11 @@ TEST(MsiStopAgent, AnAgentThatStaysIsGivenUpOnWhenTheWaitRunsOut) {
         EXPECT_EQ(agent.PausedInAll(), wait) << wait;
         EXPECT_EQ(agent.paused.size(), pauses) << wait;
         EXPECT_GE(agent.signals, 1) << wait;
+        EXPECT_EQ(agent.kills.size(), 1u) << wait;
     }
 }
 
-TEST(MsiStopAgent, TheWaitPropertyIsSecondsOrTheDefault) {
+TEST(StopAgent, TheWaitPropertyIsSecondsOrTheDefault) {
     const std::vector<std::pair<std::u16string, unsigned>> cases = {
         {u"", kDefaultStopWaitSeconds},
         {u"   ", kDefaultStopWaitSeconds},

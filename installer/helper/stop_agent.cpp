@@ -1,8 +1,8 @@
-#include "msi/stop_agent.h"
+#include "helper/stop_agent.h"
 
 #include <algorithm>
 
-namespace msi_actions {
+namespace install_helper {
 
 unsigned StopWaitSeconds(std::u16string_view text) {
     const auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
@@ -30,6 +30,7 @@ StopOutcome StopRunningAgent(AgentPresence& agent, unsigned waitMilliseconds) {
     if (!agent.Present()) {
         return StopOutcome::NotRunning;
     }
+    agent.RunInstalledKill();
     unsigned waited = 0;
     for (;;) {
         agent.SignalStop();
@@ -45,4 +46,4 @@ StopOutcome StopRunningAgent(AgentPresence& agent, unsigned waitMilliseconds) {
     }
 }
 
-}  // namespace msi_actions
+}  // namespace install_helper
