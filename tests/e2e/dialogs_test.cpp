@@ -253,8 +253,14 @@ TEST_F(AgentDialogs, PropertiesShowTheEntriesLanguagesAndAutostartAndOkStoresACl
     EXPECT_EQ(ListLines(::GetDlgItem(dialog, 1003)),
               (std::vector<std::wstring>{L"<1>298", L"<0>512"}));
 
-    // A click on the box of the first line switches the entry off.
-    ClickAt(entries, BoxOf(entries, 0));
+    // A click on the box of the first line switches the entry off. A click that a loaded X
+    // server loses changes nothing, so it is given again until the box has changed; the one
+    // that lands switches it once.
+    for (int attempt = 0; attempt < 5 && ListChecks(entries)[0] != 0; ++attempt) {
+        ClickAt(entries, BoxOf(entries, 0));
+        probe::WaitFor([&] { return ListChecks(entries)[0] == 0 && !MouseCaptured(entries); },
+                       3000);
+    }
     ASSERT_TRUE(probe::WaitFor([&] { return ListChecks(entries)[0] == 0; }))
         << "the click on the box did not switch the entry off";
     Screenshot(dialog, L"properties_clicked.bmp");

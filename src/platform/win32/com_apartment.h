@@ -26,4 +26,38 @@ private:
     bool joined_;
 };
 
+// The same membership, joined only when the thread first needs it: the agent's window thread
+// joins when a client first asks one of its windows for an accessibility object, not before. A
+// window thread in a single-threaded apartment dispatches its messages under the apartment's
+// rules; an agent that no client reads stays as it was without one (under Wine, the list of a
+// window shown while the tray menu's loop ran was painted blank in an apartment).
+class LazyComApartment {
+public:
+    LazyComApartment() : previous_(current_) { current_ = this; }
+    ~LazyComApartment() {
+        current_ = previous_;
+        if (joined_) {
+            ::CoUninitialize();
+        }
+    }
+    LazyComApartment(const LazyComApartment&) = delete;
+    LazyComApartment& operator=(const LazyComApartment&) = delete;
+
+    // Joins the calling thread's apartment of the innermost LazyComApartment alive on it, once;
+    // nothing when there is none.
+    static void JoinNow() {
+        LazyComApartment* scope = current_;
+        if (scope != nullptr && !scope->tried_) {
+            scope->tried_ = true;
+            scope->joined_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        }
+    }
+
+private:
+    static inline thread_local LazyComApartment* current_ = nullptr;
+    LazyComApartment* previous_;
+    bool tried_ = false;
+    bool joined_ = false;
+};
+
 }  // namespace platform::win32

@@ -1,5 +1,7 @@
 #include "ui/win32/accessible_lines_win32.h"
 
+#include "platform/win32/com_apartment.h"
+
 #include <ole2.h>
 #include <oleacc.h>
 
@@ -430,6 +432,7 @@ std::optional<LRESULT> Win32AccessibleLinesServer::OnGetObject(WPARAM flags, LPA
     if (object_ == nullptr) {
         object_ = new AccessibleLinesObject(control_, *lines_);  // its reference is the server's
     }
+    platform::win32::LazyComApartment::JoinNow();
     const LRESULT answer = ::LresultFromObject(kIidAccessible, flags, object_);
     // A failure leaves the control's own answer to the request.
     if (FAILED(static_cast<HRESULT>(answer))) {

@@ -46,8 +46,9 @@ INT_PTR Win32SteckwartDlg::RunModal() {
     // those of message boxes, menus and the other dialogs) passes the filter.
     const ThreadMessageFilter filter;
     // The lists of this window and of its dialogs serve their own accessibility objects, which
-    // reach clients in other processes only from a thread in a COM apartment.
-    const win32::ScopedComApartment apartment;
+    // reach clients in other processes only from a thread in a COM apartment; the thread joins
+    // one when the first client asks.
+    const win32::LazyComApartment apartment;
     return RunDialog(ownModule_, *dialogTemplate, nullptr);
 }
 
