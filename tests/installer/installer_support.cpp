@@ -193,7 +193,7 @@ void ExpectSelection(const std::wstring& name, const std::wstring& code) {
     EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kSelectionKey, L"Guid"), L"0");
 }
 
-std::vector<std::wstring> TrayMenuTexts(DWORD processId) {
+std::vector<std::wstring> AgentTexts(DWORD processId) {
     constexpr UINT kTrayCallback = WM_USER + 1;
     constexpr UINT kTrayIconId = 100;
     HWND window = probe::FindTopLevel(kAgentClass, processId);
@@ -210,14 +210,15 @@ std::vector<std::wstring> TrayMenuTexts(DWORD processId) {
     if (popup == nullptr) {
         return {};
     }
-    HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0));
+    probe::PressKey(popup, VK_ESCAPE);
+    // Wine keeps a menu's items in the process that made it: its buttons' texts, which the
+    // system passes between processes, come from the same module.
     std::vector<std::wstring> texts;
-    for (int position = 0; menu != nullptr && position < ::GetMenuItemCount(menu); ++position) {
+    for (int id : {IDOK, IDCANCEL}) {
         wchar_t text[128] = {};
-        const int length = ::GetMenuStringW(menu, position, text, 128, MF_BYPOSITION);
+        const int length = ::GetWindowTextW(::GetDlgItem(window, id), text, 128);
         texts.emplace_back(text, length > 0 ? length : 0);
     }
-    probe::PressKey(popup, VK_ESCAPE);
     return texts;
 }
 

@@ -87,8 +87,9 @@ bool SameFile(const std::wstring& a, const std::wstring& b);
 void PutSelection(const std::wstring& name, const std::wstring& code);
 void ExpectSelection(const std::wstring& name, const std::wstring& code);
 
-// The texts of the running agent's tray menu, read from the menu that its icon opens (the test
-// plays the shell and passes the click on); empty when no menu opened.
-std::vector<std::wstring> TrayMenuTexts(DWORD processId);
+// The running agent's texts: its tray menu is opened (the test plays the shell and passes the
+// click on) and closed, then the texts of its window's Start and Hide buttons are read; empty
+// when no menu opened.
+std::vector<std::wstring> AgentTexts(DWORD processId);
 
 }  // namespace installer_test

@@ -206,8 +206,7 @@ TEST(Installer, SilentUninstallStopsTheAgentAndRemovesItButLeavesLauncherEntries
     ExpectOtherVendorsEntries();
 }
 
-// The setup's window of a process, and a control of the page it shows (NSIS keeps the page in a
-// child dialog of its own, 1018).
+// The setup's window of a process.
 HWND SetupWindow(DWORD processId) {
     for (HWND window : probe::TopLevelWindows(L"#32770", processId)) {
         if (::IsWindowVisible(window)) {
@@ -217,28 +216,35 @@ HWND SetupWindow(DWORD processId) {
     return nullptr;
 }
 
-HWND PageControl(HWND setup, int id) {
-    HWND page = ::GetDlgItem(setup, 1018);
-    return page != nullptr ? ::GetDlgItem(page, id) : nullptr;
-}
-
 std::wstring TextOf(HWND window) {
     wchar_t text[256] = {};
     const int length = ::GetWindowTextW(window, text, 256);
     return std::wstring(text, length > 0 ? length : 0);
 }
 
-// The first control of the shown page that `wanted` accepts (the welcome and finish pages are
-// made at run time, without fixed control ids).
+// The first visible control of the setup's window, at any depth, that `wanted` accepts (the
+// welcome and finish pages are made at run time, in a dialog of their own, without fixed ids).
 HWND FindOnPage(HWND setup, const std::function<bool(HWND)>& wanted) {
-    HWND page = ::GetDlgItem(setup, 1018);
-    for (HWND child = page ? ::GetWindow(page, GW_CHILD) : nullptr; child != nullptr;
-         child = ::GetWindow(child, GW_HWNDNEXT)) {
-        if (::IsWindowVisible(child) && wanted(child)) {
-            return child;
-        }
-    }
-    return nullptr;
+    struct Search {
+        const std::function<bool(HWND)>* wanted;
+        HWND found = nullptr;
+    } search{&wanted};
+    ::EnumChildWindows(
+        setup,
+        [](HWND child, LPARAM context) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(context);
+            if (::IsWindowVisible(child) && (*s->wanted)(child)) {
+                s->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool IsFolderField(HWND window) {
+    return ::GetDlgCtrlID(window) == 1019;
 }
 
 bool IsCheckBox(HWND window) {
@@ -278,7 +284,8 @@ TEST(Installer, InteractiveSetupShowsItsPagesInTheChosenLanguageAndStartsTheAgen
         PROCESS_INFORMATION info{};
         std::wstring commandLine = L"\"" + SetupPath() + L"\" /LANGUAGE=" + c.code;
         ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0,
-                                     nullptr, nullptr, &startup, &info));
+                                     nullptr, nullptr, &startup, &info))
+            << "error " << ::GetLastError();
         ScopedKernelHandle thread(info.hThread), process(info.hProcess);
 
         HWND setup = nullptr;
@@ -299,14 +306,14 @@ TEST(Installer, InteractiveSetupShowsItsPagesInTheChosenLanguageAndStartsTheAgen
 
         // Next to the folder page (its folder field, 1019), then Install.
         ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
-        ASSERT_TRUE(probe::WaitFor([&] { return PageControl(setup, 1019) != nullptr; }))
+        ASSERT_TRUE(probe::WaitFor([&] { return FindOnPage(setup, IsFolderField) != nullptr; }))
             << "no folder page";
         ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
         // The finish page: its box that starts the agent, checked.
         HWND run = nullptr;
         ASSERT_TRUE(probe::WaitFor(
             [&] {
-                return PageControl(setup, 1019) == nullptr &&
+                return FindOnPage(setup, IsFolderField) == nullptr &&
                        (run = FindOnPage(setup, IsCheckBox)) != nullptr;
             },
             120000))
@@ -342,11 +349,10 @@ TEST(Installer, SilentInstallWithALanguageIsTheUsersFirstLanguageAndTheMachinesD
               std::optional<std::wstring>(L"FRA"));
     const std::optional<RunningAgent> agent = WaitForAgent();
     ASSERT_TRUE(agent.has_value()) << "the installer did not start the agent";
-    const std::vector<std::wstring> menu = TrayMenuTexts(agent->id);
-    ASSERT_EQ(menu.size(), 5u) << "the tray menu did not open";
-    EXPECT_EQ(menu[0], L"\u00c0 pr&opos...");
-    EXPECT_EQ(menu[1], L"Mettre au &premier plan");
-    EXPECT_EQ(menu[4], L"&Quitter");
+    const std::vector<std::wstring> menu = AgentTexts(agent->id);
+    ASSERT_EQ(menu.size(), 2u) << "the tray menu did not open";
+    EXPECT_EQ(menu[0], L"&D\u00e9marrer");
+    EXPECT_EQ(menu[1], L"&Masquer");
 }
 
 // A language the user chose before stays, whatever the setup's language; a /LANGUAGE= of no
@@ -364,9 +370,9 @@ TEST(Installer, AnExistingChoiceStaysAndAnUnknownLanguageInstallsNothing) {
     const std::optional<RunningAgent> agent = WaitForAgent();
     ASSERT_TRUE(agent.has_value());
     ExpectSelection(L"Italian", L"ITA");
-    const std::vector<std::wstring> menu = TrayMenuTexts(agent->id);
-    ASSERT_EQ(menu.size(), 5u) << "the tray menu did not open";
-    EXPECT_EQ(menu[4], L"&Esci");
+    const std::vector<std::wstring> menu = AgentTexts(agent->id);
+    ASSERT_EQ(menu.size(), 2u) << "the tray menu did not open";
+    EXPECT_EQ(menu[1], L"&Nascondi");
 }
 
 }  // namespace

@@ -225,9 +225,9 @@ TEST(Msi, TheLanguagePropertyIsTheLanguageOfEveryNewUserAndGoesWithThePackage) {
     const RunningAgent agent = StartAgentAsALogonWould();
     ASSERT_TRUE(agent.process);
     ExpectSelection(L"French", L"FRA");
-    const std::vector<std::wstring> menu = TrayMenuTexts(agent.id);
-    ASSERT_EQ(menu.size(), 5u) << "the tray menu did not open";
-    EXPECT_EQ(menu[4], L"&Quitter");
+    const std::vector<std::wstring> menu = AgentTexts(agent.id);
+    ASSERT_EQ(menu.size(), 2u) << "the tray menu did not open";
+    EXPECT_EQ(menu[0], L"&D\u00e9marrer");
 
     const std::vector<std::wstring> products = InstalledProducts();
     ASSERT_EQ(products.size(), 1u);
