@@ -70,4 +70,5 @@ file(CONFIGURE OUTPUT ${FW_GENERATED_DIR}/fw_identity.nsh CONTENT "${_nsh}" @ONL
 # The WiX variables of the package, for wixl's command line.
 set(FW_IDENTITY_WIX_DEFINES -D "ProductName=${FW_ID_PRODUCT_NAME}" -D
                             "Publisher=${FW_ID_PUBLISHER}" -D "UpgradeCode=${FW_ID_UPGRADE_CODE}"
-                            -D "UninstallKey=${FW_ID_UNINSTALL_KEY}")
+                            -D "UninstallKey=${FW_ID_UNINSTALL_KEY}"
+                            -D "RegistryRoot=${FW_ID_REGISTRY_ROOT}")

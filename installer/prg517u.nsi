@@ -3,11 +3,14 @@
 ; build generates from cmake/identity.txt), the installers' helper DLL and the signing command
 ; given on its command line:
 ;   makensis -DFW_BIN=<folder> -DFW_OUT=<setup.exe> -DFW_IDENTITY=<fw_identity.nsh>
-;            -DFW_HELPER=<fw_install_helper.dll> -DFW_SIGN=<sign-file.sh> prg517u.nsi
+;            -DFW_HELPER=<fw_install_helper.dll> -DFW_README=<README.md> -DFW_SIGN=<sign-file.sh>
+;            prg517u.nsi
 ; Only file names go into the installer, never the folders they were taken from.
 ;
 ; Command line: /S silent; /AGENTSTOPWAIT=<seconds> how long to wait for a running agent to stop
-; (0 to 600, default 30); /D=<folder> the program folder (last, unquoted).
+; (0 to 600, default 30); /LANGUAGE=<code> the language of the setup and of the agent, by the code
+; of its module (DEU, ENU, FRA, RUS, JPN, PLK, ESP, ITA, CHS, ROM, CSY, ELL; an unknown code
+; changes nothing and ends with exit code 5); /D=<folder> the program folder (last, unquoted).
 
 Unicode true
 ; The agent is x64 and the installer must start wherever it does.
@@ -28,6 +31,9 @@ ManifestDPIAware true
 !endif
 !ifndef FW_HELPER
   !error "FW_HELPER (the installers' helper, fw_install_helper.dll) is not defined"
+!endif
+!ifndef FW_README
+  !error "FW_README (the README.md shown from the finish page) is not defined"
 !endif
 !include "${FW_IDENTITY}"
 
@@ -52,14 +58,25 @@ ManifestDPIAware true
 !define HELPER "fw_install_helper.dll"
 ; Exit code when an installation of prg517u.msi is there: nothing is changed.
 !define EXIT_MSI_INSTALLED 4
+; Exit code of a /LANGUAGE= that names none of the agent's languages: nothing is changed.
+!define EXIT_UNKNOWN_LANGUAGE 5
+; The user's language selection, as the agent's properties dialog writes it, and the machine's
+; default language that the agent takes for a user whose settings name none yet.
+!define SELECTION_KEY "${FW_PROFILE_ROOT}\Landessprache"
+!define DEFAULT_LANGUAGE_VALUE "DefaultLanguage"
 
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
 !include "x64.nsh"
+!include "MUI2.nsh"
 
 Var StopWaitText
+; The language chosen for the setup, as the agent names it: the code of its module ("FRA") and
+; the name in its catalogue ("French").
+Var LanguageCode
+Var LanguageName
 
-Name "${PRODUCT}"
+Name "${PRODUCT} ${VERSION}"
 OutFile "${FW_OUT}"
 InstallDir "$PROGRAMFILES64\${PRODUCT}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
@@ -78,10 +95,69 @@ VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 VIAddVersionKey /LANG=1033 "OriginalFilename" "prg517u-setup.exe"
 
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+!define MUI_ICON "${FW_ICON}"
+!define MUI_UNICON "${FW_ICON}"
+!define MUI_ABORTWARNING
+; Every language of the agent is offered, whatever the code page of the Windows it runs on.
+!define MUI_LANGDLL_ALLLANGUAGES
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION StartFromFinishPage
+!define MUI_FINISHPAGE_LINK "${PRODUCT}: README"
+!define MUI_FINISHPAGE_LINK_LOCATION "$INSTDIR\README.txt"
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+!macro FW_LANGUAGE NSIS_NAME LANGUAGE_ID CODE NAME
+  !insertmacro MUI_LANGUAGE "${NSIS_NAME}"
+!macroend
+!include "${__FILEDIR__}\languages.nsh"
+!macroundef FW_LANGUAGE
+!insertmacro MUI_RESERVEFILE_LANGDLL
+
+; The setup's language ($LANGUAGE) as the agent names it, in $LanguageCode and $LanguageName.
+Function LanguageOfSetup
+  StrCpy $LanguageCode "ENU"
+  StrCpy $LanguageName "English"
+  !macro FW_LANGUAGE NSIS_NAME LANGUAGE_ID CODE NAME
+    ${If} $LANGUAGE = ${LANGUAGE_ID}
+      StrCpy $LanguageCode "${CODE}"
+      StrCpy $LanguageName "${NAME}"
+    ${EndIf}
+  !macroend
+  !include "${__FILEDIR__}\languages.nsh"
+  !macroundef FW_LANGUAGE
+FunctionEnd
+
+; The language of /LANGUAGE=<code> (any case) becomes the setup's; without the switch the user
+; chooses, offered the Windows display language first (a silent setup takes that one). A code
+; that names none of the agent's languages ends the setup before anything is changed.
+Function ChooseLanguage
+  ClearErrors
+  ${GetOptions} $CMDLINE "/LANGUAGE=" $R0
+  ${If} ${Errors}
+    !insertmacro MUI_LANGDLL_DISPLAY
+    Return
+  ${EndIf}
+  StrCpy $R1 ""
+  !macro FW_LANGUAGE NSIS_NAME LANGUAGE_ID CODE NAME
+    ${If} $R0 == "${CODE}"
+      StrCpy $R1 ${LANGUAGE_ID}
+    ${EndIf}
+  !macroend
+  !include "${__FILEDIR__}\languages.nsh"
+  !macroundef FW_LANGUAGE
+  ${If} $R1 == ""
+    MessageBox MB_ICONSTOP "/LANGUAGE=$R0 is none of the languages of ${PRODUCT}: \
+        DEU, ENU, FRA, RUS, JPN, PLK, ESP, ITA, CHS, ROM, CSY, ELL." /SD IDOK
+    SetErrorLevel ${EXIT_UNKNOWN_LANGUAGE}
+    Quit
+  ${EndIf}
+  StrCpy $LANGUAGE $R1
+FunctionEnd
 
 ; Stops a running agent of this logon and waits until it has gone, through the installers' helper:
 ; the installed agent's own "kill" ($0, when there is one), then the agent's stop event at every
@@ -143,6 +219,12 @@ Function .onInit
     Quit
   ${EndIf}
   Call ReadStopWait
+  Call ChooseLanguage
+FunctionEnd
+
+Function StartFromFinishPage
+  StrCpy $0 "$INSTDIR\${AGENT}"
+  Call StartThroughShell
 FunctionEnd
 
 Function un.onInit
@@ -181,11 +263,28 @@ Section "Agent" SecAgent
   File "${FW_BIN}\prg517u_ROM.dll"
   File "${FW_BIN}\prg517u_CSY.dll"
   File "${FW_BIN}\prg517u_ELL.dll"
+  File "/oname=README.txt" "${FW_README}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; The automatic start at logon, written by the agent itself so that the value is exactly the
   ; one it looks for.
   ExecWait '"$INSTDIR\${AGENT}" regserver'
+
+  ; The setup's language becomes the installing user's, as the properties dialog stores it, but
+  ; only for a user whose settings name no language yet: a choice made before stays. Every other
+  ; user of the machine gets it from the machine's default, which the agent reads at a start that
+  ; finds no language in that user's settings.
+  Call LanguageOfSetup
+  ReadRegStr $R0 HKCU "${SELECTION_KEY}" "Name"
+  ReadRegStr $R1 HKCU "${SELECTION_KEY}" "DLL"
+  ${If} $R0 == ""
+  ${AndIf} $R1 == ""
+    WriteRegStr HKCU "${SELECTION_KEY}" "Name" $LanguageName
+    WriteRegStr HKCU "${SELECTION_KEY}" "DLL" "prg517u_$LanguageCode.dll"
+    WriteRegStr HKCU "${SELECTION_KEY}" "Hilfe" "prg517u_$LanguageCode.pdf"
+    WriteRegStr HKCU "${SELECTION_KEY}" "Guid" "0"
+  ${EndIf}
+  WriteRegStr HKLM "${FW_REGISTRY_ROOT}" "${DEFAULT_LANGUAGE_VALUE}" $LanguageCode
 
   ${GetSize} "$INSTDIR" "/S=0K" $4 $5 $6
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -201,10 +300,13 @@ Section "Agent" SecAgent
 
   ; Started as a plain logon start would (a user who switched the automatic start off keeps it
   ; off after an upgrade), by the desktop's shell, never as a child of this elevated installer.
-  StrCpy $0 "$INSTDIR\${AGENT}"
-  Call StartThroughShell
-  ${If} $1 != 1
-    DetailPrint "No desktop shell to start the agent: it starts at the next logon."
+  ; A setup with pages asks on its finish page; a silent one starts the agent as before.
+  ${If} ${Silent}
+    StrCpy $0 "$INSTDIR\${AGENT}"
+    Call StartThroughShell
+    ${If} $1 != 1
+      DetailPrint "No desktop shell to start the agent: it starts at the next logon."
+    ${EndIf}
   ${EndIf}
 SectionEnd
 
@@ -234,8 +336,12 @@ Section "Uninstall"
   Delete "$INSTDIR\prg517u_ROM.dll"
   Delete "$INSTDIR\prg517u_CSY.dll"
   Delete "$INSTDIR\prg517u_ELL.dll"
+  Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\uninstall.exe"
   ; Only when empty: files a user put there stay, and so does their folder.
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; The machine's default language, which this setup wrote; the users' own selections belong to
+  ; them (and "unregserver" above has dealt with this user's settings).
+  DeleteRegValue HKLM "${FW_REGISTRY_ROOT}" "${DEFAULT_LANGUAGE_VALUE}"
 SectionEnd

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fw_identity.h"
 #include "lang/Product.h"
 #include "platform/ascii.h"
 #include "profile/AppProfile.h"
@@ -59,7 +60,42 @@ std::u16string Join(std::u16string_view a, std::u16string_view b) {
     return out;
 }
 
+// A code of the machine's default language is three letters; a longer value names none.
+constexpr std::uint32_t kDefaultCodeCapacity = 8;
+
 }  // namespace
+
+const BuiltInLanguage* FindBuiltInLanguage(std::u16string_view code) {
+    if (code.size() != 3) {
+        return nullptr;
+    }
+    for (const BuiltInLanguage& language : builtInLanguages) {
+        if (platform::EqualIgnoringAsciiCase(language.code.substr(1), code)) {
+            return &language;
+        }
+    }
+    return nullptr;
+}
+
+std::u16string ReadMachineDefaultLanguage(platform::IRegistry& registry) {
+    const platform::RegKey key =
+        platform::OpenRegKey(registry, platform::kLocalMachine, FW_U16(FW_REGISTRY_ROOT),
+                             platform::regaccess::kQueryValue);
+    if (!key) {
+        return {};
+    }
+    std::array<char16_t, kDefaultCodeCapacity> buffer{};
+    std::uint32_t type = platform::regtype::kNone;
+    auto size = static_cast<std::uint32_t>((buffer.size() - 1) * sizeof(char16_t));
+    if (registry.QueryValue(key.Get(), kMachineDefaultValue, &type,
+                            reinterpret_cast<std::uint8_t*>(buffer.data()),
+                            &size) != platform::kSuccess ||
+        type != platform::regtype::kSz) {
+        return {};
+    }
+    std::u16string code(buffer.data(), size / sizeof(char16_t));
+    return code.substr(0, code.find(u'\0'));
+}
 
 LanguageCatalogue::LanguageCatalogue(CAppProfile& profile)
     : baseName(DefaultBaseName()), profile_(profile) {}
@@ -75,8 +111,19 @@ void LanguageCatalogue::BuildLanguageCatalogue() {
 
     MigrateLanguageFileNames();
 
+    // A profile that names no language yet starts with the machine's default language, which
+    // the setup program or an administrator set; without one (or with a code of no built-in
+    // language) with the first built-in language. A selection the profile has stays as it is.
+    const BuiltInLanguage* initial = &builtInLanguages.front();
+    if (profile_.GetString(kSelectionSection, kName).empty() &&
+        profile_.GetString(kSelectionSection, kDll).empty()) {
+        if (const BuiltInLanguage* machine =
+                FindBuiltInLanguage(ReadMachineDefaultLanguage(profile_.Registry()))) {
+            initial = machine;
+        }
+    }
     for (const BuiltInLanguage& language : builtInLanguages) {
-        RegisterLanguage(language, &language == &builtInLanguages.front());
+        RegisterLanguage(language, &language == initial);
     }
 }
 

@@ -9,6 +9,9 @@
 #include <string_view>
 
 class CAppProfile;
+namespace platform {
+class IRegistry;
+}
 
 struct LanguageCode {
     std::u16string_view longCode;   // "_DEU"
@@ -34,10 +37,19 @@ inline constexpr char16_t kName[] = u"Name";
 inline constexpr char16_t kDll[] = u"DLL";
 inline constexpr char16_t kHelp[] = u"Hilfe";
 inline constexpr char16_t kGuid[] = u"Guid";
+// The machine's default language (HKEY_LOCAL_MACHINE, the product's key): the code of a module
+// ("FRA"), for profiles that name no language yet. The setup program and the Windows Installer
+// package write it.
+inline constexpr char16_t kMachineDefaultValue[] = u"DefaultLanguage";
 // Entries looked at when converting old file names. A catalogue is a dozen or two entries; a
 // damaged "Anzahl" of billions must not keep the start busy for hours.
 inline constexpr std::uint32_t kMaxConvertedEntries = 1000;
 }  // namespace catalogue
+
+// The built-in language of a module code ("FRA", any case), or null.
+const BuiltInLanguage* FindBuiltInLanguage(std::u16string_view code);
+// The machine's default language as stored (a REG_SZ of at most a few characters), or empty.
+std::u16string ReadMachineDefaultLanguage(platform::IRegistry& registry);
 
 // One catalogue refresh.
 class LanguageCatalogue {

@@ -179,6 +179,49 @@ std::optional<RunningAgent> WaitForAgent() {
     return agent;
 }
 
+void PutSelection(const std::wstring& name, const std::wstring& code) {
+    PutText(HKEY_CURRENT_USER, kSelectionKey, L"Name", name);
+    PutText(HKEY_CURRENT_USER, kSelectionKey, L"DLL", L"prg517u_" + code + L".dll");
+    PutText(HKEY_CURRENT_USER, kSelectionKey, L"Hilfe", L"prg517u_" + code + L".pdf");
+    PutText(HKEY_CURRENT_USER, kSelectionKey, L"Guid", L"0");
+}
+
+void ExpectSelection(const std::wstring& name, const std::wstring& code) {
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kSelectionKey, L"Name"), name);
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kSelectionKey, L"DLL"), L"prg517u_" + code + L".dll");
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kSelectionKey, L"Hilfe"), L"prg517u_" + code + L".pdf");
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kSelectionKey, L"Guid"), L"0");
+}
+
+std::vector<std::wstring> AgentTexts(DWORD processId) {
+    constexpr UINT kTrayCallback = WM_USER + 1;
+    constexpr UINT kTrayIconId = 100;
+    HWND window = probe::FindTopLevel(kAgentClass, processId);
+    if (window == nullptr) {
+        return {};
+    }
+    HWND popup = nullptr;
+    // The agent opens its menu once its window is set up; until then a click is ignored.
+    probe::WaitFor([&] {
+        ::PostMessageW(window, kTrayCallback, kTrayIconId, WM_RBUTTONDOWN);
+        return probe::WaitFor([&] { return (popup = probe::OpenPopupMenu(processId)) != nullptr; },
+                              2000);
+    });
+    if (popup == nullptr) {
+        return {};
+    }
+    probe::PressKey(popup, VK_ESCAPE);
+    // Wine keeps a menu's items in the process that made it: its buttons' texts, which the
+    // system passes between processes, come from the same module.
+    std::vector<std::wstring> texts;
+    for (int id : {IDOK, IDCANCEL}) {
+        wchar_t text[128] = {};
+        const int length = ::GetWindowTextW(::GetDlgItem(window, id), text, 128);
+        texts.emplace_back(text, length > 0 ? length : 0);
+    }
+    return texts;
+}
+
 bool SameFile(const std::wstring& a, const std::wstring& b) {
     return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fw_identity.h"
 #include "platform/win32/scoped_handle.h"
@@ -19,6 +20,11 @@ inline constexpr wchar_t kUninstallRoot[] =
     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 inline constexpr wchar_t kProfileKey[] = FW_WIDE(FW_PROFILE_ROOT);
 inline constexpr wchar_t kLauncherKey[] = FW_WIDE(FW_REGISTRY_ROOT "\\");
+// The user's language selection, and the machine's default language (a value of the product's
+// key in HKEY_LOCAL_MACHINE) that both installers write.
+inline constexpr wchar_t kSelectionKey[] = FW_WIDE(FW_PROFILE_ROOT "\\Landessprache");
+inline constexpr wchar_t kMachineKey[] = FW_WIDE(FW_REGISTRY_ROOT);
+inline constexpr wchar_t kDefaultLanguageValue[] = L"DefaultLanguage";
 
 // The agent, its check tool and its language modules: what both installers put in the program
 // folder (the setup program adds its uninstall.exe).
@@ -75,5 +81,15 @@ struct RunningAgent {
 std::optional<RunningAgent> WaitForAgent();
 
 bool SameFile(const std::wstring& a, const std::wstring& b);
+
+// The user's language selection, as the properties dialog writes it for a module code ("FRA"):
+// Put writes it, Expect checks (as test expectations) that the selection names that module.
+void PutSelection(const std::wstring& name, const std::wstring& code);
+void ExpectSelection(const std::wstring& name, const std::wstring& code);
+
+// The running agent's texts: its tray menu is opened (the test plays the shell and passes the
+// click on) and closed, then the texts of its window's Start and Hide buttons are read; empty
+// when no menu opened.
+std::vector<std::wstring> AgentTexts(DWORD processId);
 
 }  // namespace installer_test

@@ -3,6 +3,7 @@
 // result from outside: files, registry, the running agent.
 #include "installer/installer_support.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -200,7 +201,178 @@ TEST(Installer, SilentUninstallStopsTheAgentAndRemovesItButLeavesLauncherEntries
     EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u").has_value());
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProfileKey));
+    EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kMachineKey, kDefaultLanguageValue).has_value())
+        << "the machine's default language stayed";
     ExpectOtherVendorsEntries();
+}
+
+// The setup's window of a process.
+HWND SetupWindow(DWORD processId) {
+    for (HWND window : probe::TopLevelWindows(L"#32770", processId)) {
+        if (::IsWindowVisible(window)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[256] = {};
+    const int length = ::GetWindowTextW(window, text, 256);
+    return std::wstring(text, length > 0 ? length : 0);
+}
+
+// The first visible control of the setup's window, at any depth, that `wanted` accepts (the
+// welcome and finish pages are made at run time, in a dialog of their own, without fixed ids).
+HWND FindOnPage(HWND setup, const std::function<bool(HWND)>& wanted) {
+    struct Search {
+        const std::function<bool(HWND)>* wanted;
+        HWND found = nullptr;
+    } search{&wanted};
+    ::EnumChildWindows(
+        setup,
+        [](HWND child, LPARAM context) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(context);
+            if (::IsWindowVisible(child) && (*s->wanted)(child)) {
+                s->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool IsFolderField(HWND window) {
+    return ::GetDlgCtrlID(window) == 1019;
+}
+
+bool IsCheckBox(HWND window) {
+    const auto type = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)) & BS_TYPEMASK;
+    return probe::ClassName(window) == L"Button" &&
+           (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX);
+}
+
+// build/windows/bin -> build/windows/screenshots, where the README's pictures are taken from.
+void Screenshot(HWND window, const std::wstring& name) {
+    const std::wstring folder = TestFolder() + L"..\\screenshots\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    RECT area{};
+    ::GetWindowRect(window, &area);
+    ::Sleep(500);  // let the page paint before the picture is taken
+    EXPECT_TRUE(probe::SaveScreenshot(area, folder + name)) << "screenshot " << name;
+}
+
+// The setup as a user runs it, in a language given on its command line: welcome page, folder,
+// progress, finish page with the agent's start. Pictures of the welcome and finish pages go to
+// the screenshots folder. The second run is an upgrade over the first.
+TEST(Installer, InteractiveSetupShowsItsPagesInTheChosenLanguageAndStartsTheAgentFromItsEnd) {
+    struct Case {
+        const wchar_t* code;
+        const wchar_t* welcomeTitle;  // the welcome page's title starts so
+        const wchar_t* runText;       // the finish page's box that starts the agent
+    };
+    const std::wstring name = FW_WIDE(FW_PRODUCT_NAME " " FW_VERSION);
+    const Case cases[] = {
+        {L"JPN", L"", L" \u3092\u5b9f\u884c(&R)"},
+        {L"FRA", L"Bienvenue dans le programme d'installation de ", L"Lancer "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info{};
+        std::wstring commandLine = L"\"" + SetupPath() + L"\" /LANGUAGE=" + c.code;
+        ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                     nullptr, nullptr, &startup, &info))
+            << "error " << ::GetLastError();
+        ScopedKernelHandle thread(info.hThread), process(info.hProcess);
+
+        HWND setup = nullptr;
+        HWND welcome = nullptr;
+        ASSERT_TRUE(probe::WaitFor(
+            [&] {
+                setup = SetupWindow(info.dwProcessId);
+                return setup != nullptr &&
+                       (welcome = FindOnPage(setup, [&](HWND control) {
+                            return TextOf(control).find(name) != std::wstring::npos;
+                        })) != nullptr;
+            },
+            60000))
+            << "no welcome page that names product and version";
+        const std::wstring title = TextOf(welcome);
+        EXPECT_EQ(title.rfind(c.welcomeTitle, 0), 0u) << "welcome page: " << title.size();
+        Screenshot(setup, std::wstring(L"installer_welcome_") + c.code + L".bmp");
+
+        // Next to the folder page (its folder field, 1019), then Install.
+        ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
+        ASSERT_TRUE(probe::WaitFor([&] { return FindOnPage(setup, IsFolderField) != nullptr; }))
+            << "no folder page";
+        ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
+        // The finish page: its box that starts the agent, checked.
+        HWND run = nullptr;
+        ASSERT_TRUE(probe::WaitFor(
+            [&] {
+                return FindOnPage(setup, IsFolderField) == nullptr &&
+                       (run = FindOnPage(setup, IsCheckBox)) != nullptr;
+            },
+            120000))
+            << "no finish page";
+        EXPECT_EQ(TextOf(run),
+                  c.code == std::wstring(L"JPN") ? name + c.runText : c.runText + name);
+        EXPECT_EQ(::SendMessageW(run, BM_GETCHECK, 0, 0), BST_CHECKED);
+        Screenshot(setup, std::wstring(L"installer_finish_") + c.code + L".bmp");
+
+        ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
+        ASSERT_EQ(::WaitForSingleObject(process.Get(), 60000), WAIT_OBJECT_0);
+        DWORD exitCode = 1;
+        ::GetExitCodeProcess(process.Get(), &exitCode);
+        EXPECT_EQ(exitCode, 0u);
+        const std::optional<RunningAgent> agent = WaitForAgent();
+        ASSERT_TRUE(agent.has_value()) << "the finish page did not start the agent";
+        EXPECT_TRUE(SameFile(agent->image, ProgramFolder() + L"prg517u.exe")) << agent->image;
+    }
+    // The first setup's language became the user's; the second did not replace it.
+    ExpectSelection(L"Japanese", L"JPN");
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kMachineKey, kDefaultLanguageValue),
+              std::optional<std::wstring>(L"FRA"));
+}
+
+// An administrator's silent install in French: the installing user's first agent speaks French,
+// and every other user's agent starts in French from the machine's default.
+TEST(Installer, SilentInstallWithALanguageIsTheUsersFirstLanguageAndTheMachinesDefault) {
+    ASSERT_FALSE(KeyExists(HKEY_CURRENT_USER, kProfileKey)) << "not a fresh machine";
+    ASSERT_EQ(RunSetup(L" /LANGUAGE=fra"), std::optional<DWORD>(0));
+
+    ExpectSelection(L"French", L"FRA");
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kMachineKey, kDefaultLanguageValue),
+              std::optional<std::wstring>(L"FRA"));
+    const std::optional<RunningAgent> agent = WaitForAgent();
+    ASSERT_TRUE(agent.has_value()) << "the installer did not start the agent";
+    const std::vector<std::wstring> menu = AgentTexts(agent->id);
+    ASSERT_EQ(menu.size(), 2u) << "the tray menu did not open";
+    EXPECT_EQ(menu[0], L"&D\u00e9marrer");
+    EXPECT_EQ(menu[1], L"&Masquer");
+}
+
+// A language the user chose before stays, whatever the setup's language; a /LANGUAGE= of no
+// module changes nothing at all.
+TEST(Installer, AnExistingChoiceStaysAndAnUnknownLanguageInstallsNothing) {
+    PutSelection(L"Italian", L"ITA");
+
+    EXPECT_EQ(RunSetup(L" /LANGUAGE=NLD"), std::optional<DWORD>(5));
+    EXPECT_FALSE(Exists(ProgramFolder())) << "installed with an unknown language";
+    EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kMachineKey, kDefaultLanguageValue).has_value());
+
+    ASSERT_EQ(RunSetup(L" /LANGUAGE=JPN"), std::optional<DWORD>(0));
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kMachineKey, kDefaultLanguageValue),
+              std::optional<std::wstring>(L"JPN"));
+    const std::optional<RunningAgent> agent = WaitForAgent();
+    ASSERT_TRUE(agent.has_value());
+    ExpectSelection(L"Italian", L"ITA");
+    const std::vector<std::wstring> menu = AgentTexts(agent->id);
+    ASSERT_EQ(menu.size(), 2u) << "the tray menu did not open";
+    EXPECT_EQ(menu[1], L"&Nascondi");
 }
 
 }  // namespace

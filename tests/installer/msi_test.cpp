@@ -208,6 +208,33 @@ TEST(Msi, SilentInstallRegistersTheAgentWithoutStartingItAndRemovalLeavesOnlyLau
     EXPECT_EQ(Msiexec(L"/x", products[0]), kUnknownProduct);
 }
 
+// AGENTLANGUAGE, as an administrator's deployment gives it: the language of every user whose
+// settings name none yet, from the agent's start at that user's logon; a code of no module
+// refuses the package; the removal takes the machine's default along.
+TEST(Msi, TheLanguagePropertyIsTheLanguageOfEveryNewUserAndGoesWithThePackage) {
+    EXPECT_EQ(Msiexec(L"/i", PackagePath(), L"AGENTLANGUAGE=NLD"), kInstallFailure);
+    EXPECT_FALSE(Exists(ProgramFolder()));
+    EXPECT_TRUE(InstalledProducts().empty());
+
+    ASSERT_EQ(Msiexec(L"/i", PackagePath(), L"AGENTLANGUAGE=fra"), kSuccess) << "silent install";
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kMachineKey, kDefaultLanguageValue),
+              std::optional<std::wstring>(L"fra"));
+
+    // A user who never ran the agent logs on.
+    ASSERT_FALSE(KeyExists(HKEY_CURRENT_USER, kSelectionKey)) << "not a new user";
+    const RunningAgent agent = StartAgentAsALogonWould();
+    ASSERT_TRUE(agent.process);
+    ExpectSelection(L"French", L"FRA");
+    const std::vector<std::wstring> menu = AgentTexts(agent.id);
+    ASSERT_EQ(menu.size(), 2u) << "the tray menu did not open";
+    EXPECT_EQ(menu[0], L"&D\u00e9marrer");
+
+    const std::vector<std::wstring> products = InstalledProducts();
+    ASSERT_EQ(products.size(), 1u);
+    ASSERT_EQ(Msiexec(L"/x", products[0]), kSuccess) << "silent removal";
+    EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kMachineKey, kDefaultLanguageValue).has_value());
+}
+
 TEST(Msi, UpgradeStopsTheRunningAgentKeepsSettingsAndEntriesAndGivesUpOnOneThatStays) {
     ASSERT_TRUE(Exists(NextPackagePath())) << "the package of the next version was not built";
     ASSERT_EQ(Msiexec(L"/i", PackagePath()), kSuccess) << "silent install";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "fw_identity.h"
 #include "lang/LanguageCatalogue.h"
 #include "platform/fake/registry_fake.h"
@@ -145,6 +147,60 @@ TEST_F(LanguageCatalogueTest, UnwritableProfileLeavesEverythingAsItWas) {
     registry.DenyAccess(kCurrentUser, FW_U16(FW_PROFILE_ROOT), regaccess::kCreateSubKey);
     BuildLanguageCatalogue(profile);
     EXPECT_FALSE(registry.HasKey(kCurrentUser, kCatalogue));
+}
+
+// The machine's default language, as a setup program or an administrator stores it, decides the
+// selection of a profile that names no language, and nothing else.
+TEST(MachineDefaultLanguage, SelectsTheNamedModuleOnlyForAProfileWithoutALanguage) {
+    struct Case {
+        const char* what;
+        std::optional<std::u16string_view> machineValue;  // nothing: no value
+        bool asNumber;                                    // stored as a REG_DWORD instead
+        std::u16string_view userName;                     // the profile's selection before
+        std::u16string_view userDll;
+        std::u16string_view selectedName;
+        std::u16string_view selectedDll;
+    };
+    const Case cases[] = {
+        {"no default", std::nullopt, false, u"", u"", u"German", u"prg517u_DEU.dll"},
+        {"French", u"FRA", false, u"", u"", u"French", u"prg517u_FRA.dll"},
+        {"any case", u"jpn", false, u"", u"", u"Japanese", u"prg517u_JPN.dll"},
+        {"the last one", u"ELL", false, u"", u"", u"Greek", u"prg517u_ELL.dll"},
+        {"with underscore", u"_FRA", false, u"", u"", u"German", u"prg517u_DEU.dll"},
+        {"no module", u"NLD", false, u"", u"", u"German", u"prg517u_DEU.dll"},
+        {"empty", u"", false, u"", u"", u"German", u"prg517u_DEU.dll"},
+        {"too long", u"FRANCAIS-FRANCE", false, u"", u"", u"German", u"prg517u_DEU.dll"},
+        {"a number", u"", true, u"", u"", u"German", u"prg517u_DEU.dll"},
+        {"the user's choice", u"FRA", false, u"Italian", u"prg517u_ITA.dll", u"Italian",
+         u"prg517u_ITA.dll"},
+        {"the catalogue's earlier default", u"FRA", false, u"German", u"prg517u_DEU.dll", u"German",
+         u"prg517u_DEU.dll"},
+        {"a module without a name", u"FRA", false, u"", u"prg517u_RUS.dll", u"German",
+         u"prg517u_RUS.dll"},
+    };
+    const std::u16string machineKey = FW_U16(FW_REGISTRY_ROOT);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeRegistry registry;
+        CAppProfile profile{registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)};
+        if (c.asNumber) {
+            registry.PutDword(kLocalMachine, machineKey, catalogue::kMachineDefaultValue, 3);
+        } else if (c.machineValue) {
+            registry.PutString(kLocalMachine, machineKey, catalogue::kMachineDefaultValue,
+                               *c.machineValue);
+        }
+        if (!c.userName.empty()) {
+            registry.PutString(kCurrentUser, kSelection, u"Name", c.userName);
+        }
+        if (!c.userDll.empty()) {
+            registry.PutString(kCurrentUser, kSelection, u"DLL", c.userDll);
+        }
+
+        BuildLanguageCatalogue(profile);
+
+        EXPECT_EQ(registry.GetString(kCurrentUser, kSelection, u"Name"), c.selectedName);
+        EXPECT_EQ(registry.GetString(kCurrentUser, kSelection, u"DLL"), c.selectedDll);
+    }
 }
 
 struct ConversionCase {
