@@ -78,6 +78,15 @@ mkdir -p "$(dirname "$prefix")"
             wine reg add "$key" /v Auto /d 1 /f >/dev/null 2>&1 &&
             touch "$prefix/.fw-crash-debugger-off"
     fi
+    # Dialogs that ask for the Japanese and Chinese system fonts by name (the setup's pages in
+    # those languages) get the CJK font of Debian's fonts-wqy-microhei; without a font of that
+    # name Wine draws boxes instead of the characters. Once per prefix.
+    if [ ! -f "$prefix/.fw-cjk-fonts" ]; then
+        key='HKCU\Software\Wine\Fonts\Replacements'
+        for name in 'ＭＳ Ｐゴシック' 'MS PGothic' 'ＭＳ ゴシック' 'MS Gothic' '宋体' 'SimSun'; do
+            wine reg add "$key" /v "$name" /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1 || break
+        done && touch "$prefix/.fw-cjk-fonts"
+    fi
     [ -z "$made" ] || wineserver -w
 ) 9>"$prefix.lock"
 

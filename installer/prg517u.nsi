@@ -100,6 +100,9 @@ VIAddVersionKey /LANG=1033 "OriginalFilename" "prg517u-setup.exe"
 !define MUI_ABORTWARNING
 ; Every language of the agent is offered, whatever the code page of the Windows it runs on.
 !define MUI_LANGDLL_ALLLANGUAGES
+; Some languages' titles need three lines, or the product's version is cut off.
+!define MUI_WELCOMEPAGE_TITLE_3LINES
+!define MUI_FINISHPAGE_TITLE_3LINES
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_FUNCTION StartFromFinishPage
 !define MUI_FINISHPAGE_LINK "${PRODUCT}: README"
