@@ -1,5 +1,7 @@
 #include "e2e/agent_process.h"
 
+#include <cstdio>
+
 #include "fw_identity.h"
 #include "support/window_probe.h"
 
@@ -21,14 +23,25 @@ AgentProcess::AgentProcess(const std::wstring& arguments) {
     if (!arguments.empty()) {
         commandLine += L" " + arguments;
     }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                         BuildFolder().c_str(), &startup, &info)) {
-        ::CloseHandle(info.hThread);
-        process_.Reset(info.hProcess);
-        id_ = info.dwProcessId;
+    // Creating a process is the system's part, not the agent's: under a busy Wine it has failed
+    // once in a while before the program ran at all. Such a failure is reported and the creation
+    // tried again a few times; what the agent then does is tested as before.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info{};
+        std::wstring writable = commandLine;
+        if (::CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             BuildFolder().c_str(), &startup, &info)) {
+            ::CloseHandle(info.hThread);
+            process_.Reset(info.hProcess);
+            id_ = info.dwProcessId;
+            return;
+        }
+        startError_ = ::GetLastError();
+        std::fprintf(stderr, "CreateProcess of the agent failed (error %lu), attempt %d\n",
+                     static_cast<unsigned long>(startError_), attempt + 1);
+        ::Sleep(250);
     }
 }
 

@@ -24,10 +24,13 @@ public:
     // Waits for the end; false on time-out.
     bool WaitForExit(DWORD milliseconds);
     DWORD ExitCode() const;
+    // The system's error of the last failed attempt to create the process (0 when none failed).
+    DWORD StartError() const { return startError_; }
 
 private:
     platform::win32::ScopedKernelHandle process_;
     DWORD id_ = 0;
+    DWORD startError_ = 0;
 };
 
 // Saves a picture of the window under build/windows/screenshots/ (a 24-bit bitmap file); false

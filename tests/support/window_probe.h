@@ -70,15 +70,28 @@ inline bool TrayIconExists(HWND owner, UINT id) {
 }
 
 // A real click of a mouse button at a point of the screen, through the system's input queue:
-// `down` and `up` are the button's MOUSEEVENTF_ flags.
+// `down` and `up` are the button's MOUSEEVENTF_ flags. Each event carries its own position:
+// Wine's desktop passes the X server's pointer motions on late when it is busy, so a cursor
+// placed by SetCursorPos alone can be moved back to an older place (where the previous click
+// went) before the press arrives, and the press lands there.
 inline void ClickOnScreen(POINT point, DWORD down, DWORD up) {
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    // Normalised coordinates rounded up, so that mapping them back onto pixels (rounding down)
+    // gives exactly the point.
+    const auto normalised = [](long pixel, int extent) {
+        return extent > 0 ? static_cast<LONG>((pixel * 65536 + extent - 1) / extent) : 0L;
+    };
     ::SetCursorPos(point.x, point.y);
-    INPUT input[2] = {};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = down;
-    input[1].type = INPUT_MOUSE;
-    input[1].mi.dwFlags = up;
-    ::SendInput(2, input, sizeof(INPUT));
+    INPUT input[3] = {};
+    const DWORD flags[3] = {0, down, up};
+    for (int i = 0; i < 3; ++i) {
+        input[i].type = INPUT_MOUSE;
+        input[i].mi.dx = normalised(point.x, width);
+        input[i].mi.dy = normalised(point.y, height);
+        input[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags[i];
+    }
+    ::SendInput(3, input, sizeof(INPUT));
 }
 
 // The visible popup menu window of a process, if one is open.
