@@ -41,6 +41,16 @@ if(NOT FW_ID_UPGRADE_CODE MATCHES "^${_x8}-${_x4}-${_x4}-${_x4}-${_x12}$")
     message(FATAL_ERROR "${FW_IDENTITY_FILE}: UPGRADE_CODE must be a GUID in upper case")
 endif()
 
+# The version as numbers, for the version records of the files and the packages: "2.00" is 2.0.
+if(NOT FW_ID_VERSION MATCHES "^([0-9]+)\\.([0-9]+)$")
+    message(FATAL_ERROR "${FW_IDENTITY_FILE}: VERSION must be major.minor, not '${FW_ID_VERSION}'")
+endif()
+math(EXPR FW_ID_VERSION_MAJOR "${CMAKE_MATCH_1}")
+math(EXPR FW_ID_VERSION_MINOR "${CMAKE_MATCH_2}")
+if(FW_ID_VERSION_MAJOR GREATER 255 OR FW_ID_VERSION_MINOR GREATER 255)
+    message(FATAL_ERROR "${FW_IDENTITY_FILE}: VERSION must be at most 255.255")
+endif()
+
 # The keys below the hives, as one backslash-separated text each; the C form doubles them.
 set(FW_ID_REGISTRY_ROOT "SOFTWARE\\${FW_ID_REGISTRY_COMPANY}\\${FW_ID_REGISTRY_PRODUCT}")
 set(FW_ID_PROFILE_NAME "${FW_ID_REGISTRY_PRODUCT}\\${FW_ID_PROFILE_VERSION}")
@@ -56,6 +66,10 @@ foreach(key IN LISTS _keys ITEMS REGISTRY_ROOT PROFILE_NAME PROFILE_ROOT UNINSTA
     string(APPEND _c "#define FW_${key} \"${_escaped}\"\n")
     string(APPEND _nsh "!define FW_${key} \"${FW_ID_${key}}\"\n")
 endforeach()
+string(APPEND _c "#define FW_VERSION_MAJOR ${FW_ID_VERSION_MAJOR}\n")
+string(APPEND _c "#define FW_VERSION_MINOR ${FW_ID_VERSION_MINOR}\n")
+string(APPEND _nsh "!define FW_VERSION_MAJOR ${FW_ID_VERSION_MAJOR}\n")
+string(APPEND _nsh "!define FW_VERSION_MINOR ${FW_ID_VERSION_MINOR}\n")
 string(APPEND _c [[
 
 /* The same texts as UTF-16 (portable code) and as the wide texts of the Windows API. */

@@ -85,8 +85,8 @@ UninstallIcon "${FW_ICON}"
 ShowInstDetails show
 ShowUninstDetails show
 
-VIProductVersion "2.0.0.0"
-VIFileVersion "2.0.0.0"
+VIProductVersion "${FW_VERSION_MAJOR}.${FW_VERSION_MINOR}.0.0"
+VIFileVersion "${FW_VERSION_MAJOR}.${FW_VERSION_MINOR}.0.0"
 VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} Setup"

@@ -714,11 +714,17 @@ TEST_F(AgentDialogs, UnderAHighContrastSchemeTheListsDrawInItsColours) {
     ::SendMessageW(entries, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
     RECT client{};
     ::GetClientRect(entries, &client);
-    // Right of the text in the selected line, and below the last line.
-    EXPECT_EQ(ScreenPixel(entries, POINT{first.right - 4, (first.top + first.bottom) / 2}),
-              HighContrastScheme::kHighlight);
-    EXPECT_EQ(ScreenPixel(entries, POINT{client.right - 4, client.bottom - 4}),
-              HighContrastScheme::kWindow);
+    // Right of the text in the selected line, and below the last line. The redraws asked for
+    // above may still be under way on the agent's thread (a line is erased before it is drawn),
+    // so the colours are waited for.
+    const POINT inSelectedLine{first.right - 4, (first.top + first.bottom) / 2};
+    const POINT belowTheLines{client.right - 4, client.bottom - 4};
+    probe::WaitFor([&] {
+        return ScreenPixel(entries, inSelectedLine) == HighContrastScheme::kHighlight &&
+               ScreenPixel(entries, belowTheLines) == HighContrastScheme::kWindow;
+    });
+    EXPECT_EQ(ScreenPixel(entries, inSelectedLine), HighContrastScheme::kHighlight);
+    EXPECT_EQ(ScreenPixel(entries, belowTheLines), HighContrastScheme::kWindow);
     ::PostMessageW(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
     ASSERT_TRUE(Gone(dialog));
 }

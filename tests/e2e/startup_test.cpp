@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/agent_process.h"
+#include "fw_identity.h"
 
 TEST(AgentStartup, ExecutableIsBuiltBesideTheTests) {
     EXPECT_NE(::GetFileAttributesW(e2e::AgentPath().c_str()), INVALID_FILE_ATTRIBUTES);
@@ -23,6 +24,14 @@ TEST(AgentStartup, ReportsItsProductIdentityInTheVersionResource) {
     ASSERT_TRUE(::VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
                                  reinterpret_cast<void**>(&text), &length));
     EXPECT_EQ(std::wstring(text), L"2.00");
+    EXPECT_EQ(std::wstring(text), FW_WIDE(FW_VERSION));
+    // The numbers that the system compares (file properties, installers) are the same version.
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    ASSERT_TRUE(::VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    constexpr DWORD kMajorMinor = (FW_VERSION_MAJOR << 16) | FW_VERSION_MINOR;
+    EXPECT_EQ(fixed->dwFileVersionMS, kMajorMinor);
+    EXPECT_EQ(fixed->dwProductVersionMS, kMajorMinor);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0u);
 }
 
 TEST(AgentStartup, EmptyCommandLineRunsTheAgentUntilItIsStopped) {

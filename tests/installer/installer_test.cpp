@@ -145,6 +145,10 @@ TEST(Installer,
     ASSERT_TRUE(::VerQueryValueW(version.data(), L"\\StringFileInfo\\040904b0\\ProductVersion",
                                  reinterpret_cast<void**>(&product), &length));
     EXPECT_EQ(std::wstring(product), FW_WIDE(FW_VERSION));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    ASSERT_TRUE(::VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwProductVersionMS,
+              static_cast<DWORD>((FW_VERSION_MAJOR << 16) | FW_VERSION_MINOR));
     platform::win32::ScopedModule setup(
         ::LoadLibraryExW(SetupPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(setup);

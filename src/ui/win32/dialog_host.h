@@ -63,7 +63,7 @@ protected:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (!MayActOnArrivedMessage(message)) {
+        if (!MayActOnArrivedMessage(dialog, message, wParam, lParam)) {
             // Handled, with nothing done: the default processing would not read the address
             // either.
             ::SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);

@@ -9,9 +9,14 @@
 //   not do: the main window runs as a modal dialog, so the system's dialog loop takes its
 //   messages, and so do the loops of every message box, menu and nested dialog the agent shows.
 // - Sent messages never pass a queue or the hook; they arrive at the window procedure directly.
-//   The dialog host asks InSendMessageEx, for each message, whether another thread sent it.
+//   The dialog host asks, for each message, whether another thread sent it. InSendMessageEx
+//   alone answers for the whole thread: while the thread handles a message from another thread,
+//   the messages its own controls send it (WM_DRAWITEM, WM_NOTIFY) count as sent too, and a list
+//   would be painted blank. A call hook (WH_CALLWNDPROC) on the thread, which the system tells
+//   for each sent message whether the thread itself sent it, settles those.
 //
-// Only the posted half needs the hook; the other half works without it.
+// Only the posted half needs the first hook; without the call hook, the procedures' half refuses
+// rather more than it must.
 #include "platform/win32/win32.h"
 
 class ThreadMessageFilter {
@@ -22,14 +27,15 @@ public:
     ThreadMessageFilter& operator=(const ThreadMessageFilter&) = delete;
     ~ThreadMessageFilter();
 
-    // False when the system refused the hook (the procedures' half still works).
-    bool Active() const { return hook_ != nullptr; }
+    // False when the system refused a hook (the procedures' half still works).
+    bool Active() const { return hook_ != nullptr && senderHook_ != nullptr; }
 
 private:
     HHOOK hook_;
+    HHOOK senderHook_;
 };
 
 // For a window procedure: whether it may act on the message it is handling, by who sent it.
 // A message that another thread sent and that the rule refuses gets no handler. Posted messages
 // that the rule refuses do not arrive here: the thread's filter made them WM_NULL.
-bool MayActOnArrivedMessage(UINT message);
+bool MayActOnArrivedMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
