@@ -87,6 +87,16 @@ mkdir -p "$(dirname "$prefix")"
             wine reg add "$key" /v "$name" /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1 || break
         done && touch "$prefix/.fw-cjk-fonts"
     fi
+    # Captions and the dialogs' own font are Tahoma (bold for captions), which has no CJK glyphs:
+    # Windows links its system fonts to a CJK font for the characters they lack, and so does the
+    # prefix, to the same Debian font. Once per prefix.
+    if [ ! -f "$prefix/.fw-cjk-fontlink" ]; then
+        key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+        link='wqy-microhei.ttc,WenQuanYi Micro Hei'
+        wine reg add "$key" /v Tahoma /t REG_MULTI_SZ /d "$link" /f >/dev/null 2>&1 &&
+            wine reg add "$key" /v 'Tahoma Bold' /t REG_MULTI_SZ /d "$link" /f >/dev/null 2>&1 &&
+            touch "$prefix/.fw-cjk-fontlink"
+    fi
     [ -z "$made" ] || wineserver -w
 ) 9>"$prefix.lock"
 

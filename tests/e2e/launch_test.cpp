@@ -20,8 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "e2e/agent_process.h"
-#include "platform/win32/com_apartment.h"
 #include "fw_identity.h"
+#include "platform/win32/com_apartment.h"
 #include "platform/win32/scoped_handle.h"
 #include "support/accessible_probe.h"
 #include "support/product_settings.h"
@@ -261,6 +261,19 @@ protected:
         ::Sleep(2100);
     }
 
+    // A sample that shows its window late (`showAfter`: "/show-after 4") or never claims the
+    // medium; the agent runs and hears of the medium, and the sample has been started when this
+    // returns without a fatal failure.
+    void StartSlowSample(const std::wstring& key, const wchar_t* showAfter) {
+        PutSampleEntry(key, L"<1>*.abc;", L"", showAfter);
+        pendingSamples_.push_back(key);
+        PutMediumFile(L"data.abc");
+        ASSERT_NO_FATAL_FAILURE(StartAgent());
+        ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+        ASSERT_TRUE(probe::WaitFor([&] { return PendingSample(key) != nullptr; }, 30000))
+            << "the slow sample was not started";
+    }
+
     // Waits until the sample of that class has logged `count` commands; answers them.
     std::vector<std::wstring> WaitForCommands(const std::wstring& key, std::size_t count) {
         std::vector<std::wstring> commands;
@@ -435,14 +448,7 @@ TEST_F(Launch, AMissingProgramIsReportedInOneBoxAtATimeOwnedByTheAgentWhichKeeps
 
 TEST_F(Launch, ATargetThatIsSlowToComeUpGetsItsCommandOnceAndTheAgentAnswersMeanwhile) {
     const std::wstring key = L"FwSampleSlow";
-    PutSampleEntry(key, L"<1>*.abc;", L"", L"/show-after 4");
-    pendingSamples_.push_back(key);
-    PutMediumFile(L"data.abc");
-    StartAgent();
-
-    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
-    ASSERT_TRUE(probe::WaitFor([&] { return PendingSample(key) != nullptr; }, 30000))
-        << "the slow sample was not started";
+    ASSERT_NO_FATAL_FAILURE(StartSlowSample(key, L"/show-after 4"));
     // While the agent waits for the sample's window, its thread answers at once.
     int answered = 0;
     while (::FindWindowW(key.c_str(), nullptr) == nullptr && PendingSample(key) != nullptr &&
@@ -460,14 +466,7 @@ TEST_F(Launch, ATargetThatIsSlowToComeUpGetsItsCommandOnceAndTheAgentAnswersMean
 
 TEST_F(Launch, KillEndsTheAgentWhileItWaitsForAWindowThatNeverComes) {
     const std::wstring key = L"FwSampleNever";
-    PutSampleEntry(key, L"<1>*.abc;", L"", L"/show-after never");
-    pendingSamples_.push_back(key);
-    PutMediumFile(L"data.abc");
-    StartAgent();
-
-    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
-    ASSERT_TRUE(probe::WaitFor([&] { return PendingSample(key) != nullptr; }, 30000))
-        << "the sample was not started";
+    ASSERT_NO_FATAL_FAILURE(StartSlowSample(key, L"/show-after never"));
     EXPECT_TRUE(AnswersWithinASecond(window_));
     EXPECT_EQ(e2e::RunAgent(L"kill", 20000), 0u);
     // The agent looks for the stop signal every 1.5 seconds; a few seconds are plenty.
@@ -646,14 +645,7 @@ TEST_F(Launch, APostedDestroyEndsNothingAndTheNextMediumStillGetsItsCommand) {
 
 TEST_F(Launch, ThirtyPostedTicksDuringASlowStartNeitherEndTheWaitNorRepeatTheCommand) {
     const std::wstring key = L"FwSampleTicks";
-    PutSampleEntry(key, L"<1>*.abc;", L"", L"/show-after 5");
-    pendingSamples_.push_back(key);
-    PutMediumFile(L"data.abc");
-    StartAgent();
-
-    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
-    ASSERT_TRUE(probe::WaitFor([&] { return PendingSample(key) != nullptr; }, 30000))
-        << "the slow sample was not started";
+    ASSERT_NO_FATAL_FAILURE(StartSlowSample(key, L"/show-after 5"));
     for (int tick = 0; tick < 30; ++tick) {
         ASSERT_TRUE(::PostMessageW(window_, WM_TIMER, kLookTimer, 0));
     }
