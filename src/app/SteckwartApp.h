@@ -34,7 +34,7 @@ inline constexpr char16_t kAutorunValue[] = u"Autorun";
 // The executable's path is read into a buffer of this many characters.
 inline constexpr std::uint32_t kModulePathCapacity = 260;
 // Exit codes of the process.
-inline constexpr int kExitNormal = 0;             // every outcome of the start-up decision
+inline constexpr int kExitNormal = 0;             // every other outcome of the start-up decision
 inline constexpr int kExitKernelObjectError = 1;  // a kernel object could not be obtained
 inline constexpr int kExitUnexpectedError = 1;    // any other failure that ended the run
 inline constexpr int kExitActionFailed = 2;       // "regserver", "unregserver" or "kill" failed
