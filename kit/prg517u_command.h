@@ -8,7 +8,13 @@
      [usbconnect("<text><TAB><path>")]        a USB device: its text (may be empty) and its
                                               device interface path
 
-   Nothing inside the quotes is escaped. */
+   Nothing inside the quotes is escaped. Inside them the agent never sends a double quote, a
+   control character (the one tab of usbconnect aside, which always separates the text from the
+   path) or ")]": a file or device whose path holds one gets no command, and a device's text has
+   its controls made blanks, its double quotes apostrophes and its square brackets round ones.
+   The texts still come from outside the program (a medium's file names, a device's own
+   description), and any program of the desktop can send a command as well: check a path before
+   acting on it as on any other input. */
 #ifndef PRG517U_COMMAND_H
 #define PRG517U_COMMAND_H
 

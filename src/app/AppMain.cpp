@@ -19,8 +19,19 @@ void ShowFatal(platform::IMessageBox& messageBox, const std::u16string& text) no
 
 }  // namespace
 
-int ReportFatalFailure(const std::exception_ptr& failure,
-                       platform::IMessageBox& messageBox) noexcept {
+FailureNotice FailureNoticeFor(const platform::IProcessInfo& process) noexcept {
+    try {
+        return ParseCommandLine(process.CommandLineArguments()).Unattended()
+                   ? FailureNotice::kExitCodeOnly
+                   : FailureNotice::kBox;
+    } catch (...) {
+        return FailureNotice::kExitCodeOnly;
+    }
+}
+
+int ReportFatalFailure(const std::exception_ptr& failure, platform::IMessageBox& messageBox,
+                       FailureNotice notice) noexcept {
+    const bool show = notice == FailureNotice::kBox;
     try {
         std::rethrow_exception(failure);
     } catch (const CMclError& error) {
@@ -30,12 +41,16 @@ int ReportFatalFailure(const std::exception_ptr& failure,
             text = error.Text();
         } catch (...) {
         }
-        ShowFatal(messageBox, text);
+        if (show) {
+            ShowFatal(messageBox, text);
+        }
         return steckwart::kExitKernelObjectError;
     } catch (...) {
         // Anything else (no memory, a fault in a library) would otherwise unwind into the
         // system's frames; the process ends the same defined way instead.
-        ShowFatal(messageBox, steckwart::kUnexpectedErrorText);
+        if (show) {
+            ShowFatal(messageBox, steckwart::kUnexpectedErrorText);
+        }
         return steckwart::kExitUnexpectedError;
     }
 }

@@ -37,8 +37,12 @@ CSteckwartApp::CSteckwartApp(IRegistry& registry, IKernelObjects& kernelObjects,
                              const IProcessInfo& process)
     : registry_(registry),
       process_(process),
+      switches_(ParseCommandLine(process.CommandLineArguments())),
       profile_(registry, steckwart::kCompanyKey, steckwart::kProfileName),
       stopEvent(kernelObjects) {
+    if (switches_.Unattended()) {
+        return;
+    }
     Status lastError = kSuccess;
     instanceMutex = KernelObject(
         kernelObjects, kernelObjects.CreateNamedMutex(steckwart::kInstanceMutexName, &lastError));
@@ -51,38 +55,44 @@ CSteckwartApp::CSteckwartApp(IRegistry& registry, IKernelObjects& kernelObjects,
 CSteckwartApp::~CSteckwartApp() = default;
 
 bool CSteckwartApp::InitInstance() {
-    const CommandLineSwitches switches = ParseCommandLine(process_.CommandLineArguments());
-
-    // Every invocation opens the stop event first, so that "kill" finds the running agent's event
-    // and the agent finds its own.
-    stopEvent.OpenOrCreateStopEvent();
-    if (switches.kill) {
-        stopEvent.Set();
-        outcome_ = StartupOutcome::kSignalled;
+    // The installer actions first, each on its own: none of them looks at the single-instance
+    // mutex, and "kill" only opens the stop event of an agent that runs.
+    if (switches_.kill) {
+        switch (stopEvent.SignalRunningAgent()) {
+            case mcl::StopRequest::kSignalled:
+                outcome_ = StartupOutcome::kSignalled;
+                break;
+            case mcl::StopRequest::kNoAgent:
+                outcome_ = StartupOutcome::kNoAgentToStop;
+                break;
+            case mcl::StopRequest::kFailed:
+                outcome_ = StartupOutcome::kSignalFailed;
+                break;
+        }
+        return false;
+    }
+    if (switches_.register_) {
+        outcome_ =
+            RegisterAutostart(true) ? StartupOutcome::kRegistered : StartupOutcome::kRegisterFailed;
+        return false;
+    }
+    if (switches_.unregister) {
+        const bool removed = RegisterAutostart(false);
+        RemoveUserSettings();
+        outcome_ = removed ? StartupOutcome::kUnregistered : StartupOutcome::kUnregisterFailed;
         return false;
     }
     if (!isFirstInstance) {
-        // Installer switches too do nothing while an agent runs in this logon: an uninstaller
-        // stops it first and waits for its end.
         outcome_ = StartupOutcome::kAnotherInstanceRuns;
         return false;
     }
 
+    // The agent's own stop event, which a later "kill" sets.
+    stopEvent.OpenOrCreateStopEvent();
+
     // Short-circuit order matters: the automatic-start value is read only without "manuell", the
     // per-user switch only when that value is there.
-    const bool runWanted = switches.manual || !IsAutostartRegistered() || GetAutorunSetting() != 0;
-
-    if (switches.register_) {
-        RegisterAutostart(true);
-        outcome_ = StartupOutcome::kRegistered;
-        return false;
-    }
-    if (switches.unregister) {
-        RegisterAutostart(false);
-        RemoveUserSettings();
-        outcome_ = StartupOutcome::kUnregistered;
-        return false;
-    }
+    const bool runWanted = switches_.manual || !IsAutostartRegistered() || GetAutorunSetting() != 0;
     if (!runWanted) {
         outcome_ = StartupOutcome::kAutostartSwitchedOff;
         return false;
@@ -92,7 +102,14 @@ bool CSteckwartApp::InitInstance() {
 }
 
 int CSteckwartApp::ExitInstance() {
-    return steckwart::kExitNormal;
+    switch (outcome_) {
+        case StartupOutcome::kSignalFailed:
+        case StartupOutcome::kRegisterFailed:
+        case StartupOutcome::kUnregisterFailed:
+            return steckwart::kExitActionFailed;
+        default:
+            return steckwart::kExitNormal;
+    }
 }
 
 std::uint32_t CSteckwartApp::GetAutorunSetting() {
@@ -116,7 +133,7 @@ bool CSteckwartApp::IsAutostartRegistered() {
            size > 0;
 }
 
-void CSteckwartApp::RegisterAutostart(bool on) {
+bool CSteckwartApp::RegisterAutostart(bool on) {
     std::u16string command;
     if (on) {
         std::vector<char16_t> buffer(steckwart::kModulePathCapacity, u'\0');
@@ -125,7 +142,7 @@ void CSteckwartApp::RegisterAutostart(bool on) {
             process_.ModuleFileName(buffer.data(), steckwart::kModulePathCapacity, &lastError);
         if (length == 0 || length >= steckwart::kModulePathCapacity) {
             // No path, or one cut short: registering it would start some other file at logon.
-            return;
+            return false;
         }
         // Only ASCII letters change case: any other character of the path stays as it is and
         // names the same file.
@@ -137,15 +154,31 @@ void CSteckwartApp::RegisterAutostart(bool on) {
     }
     RegKey key = OpenRegKey(registry_, kLocalMachine, steckwart::kRunKeyPath, regaccess::kSetValue);
     if (!key) {
-        return;  // for example no administrator rights: nothing written, nothing reported
+        // For example no administrator rights: nothing is written. A value to delete that is not
+        // there is as asked all the same.
+        return !on && !RunValueExists();
     }
     if (!on) {
-        registry_.DeleteValue(key.Get(), steckwart::kRunValueName);  // missing is fine
-        return;
+        const Status deleted = registry_.DeleteValue(key.Get(), steckwart::kRunValueName);
+        return deleted == kSuccess || deleted == kFileNotFound;
     }
     const std::vector<std::uint8_t> data = TextToRegBytes(command);
-    registry_.SetValue(key.Get(), steckwart::kRunValueName, regtype::kSz, data.data(),
-                       static_cast<std::uint32_t>(data.size()));
+    return registry_.SetValue(key.Get(), steckwart::kRunValueName, regtype::kSz, data.data(),
+                              static_cast<std::uint32_t>(data.size())) == kSuccess;
+}
+
+bool CSteckwartApp::RunValueExists() {
+    RegHandle handle = kNoKey;
+    const Status opened =
+        registry_.OpenKey(kLocalMachine, steckwart::kRunKeyPath, regaccess::kQueryValue, &handle);
+    if (opened != kSuccess) {
+        // A key that cannot even be read is no proof that the value went; a missing one is.
+        return opened != kFileNotFound;
+    }
+    const RegKey key(registry_, handle);
+    std::uint32_t size = 0;
+    return registry_.QueryValue(key.Get(), steckwart::kRunValueName, nullptr, nullptr, &size) !=
+           kFileNotFound;
 }
 
 void CSteckwartApp::RemoveUserSettings() {

@@ -156,9 +156,36 @@ private:
                 *subkey.prog,
                 u"the program's path holds blanks and is not quoted: the system would try " +
                     Quoted(check.tried.front()) +
-                    u" first, and a file put there would run instead (the agent starts the "
-                    u"longest of these paths that exists); quote the path");
+                    u" first, and a file put there would run instead (the agent starts only "
+                    u"the program the line names: the longest run of words ending in \".exe\" "
+                    u"that exists); quote the path");
         }
+        if (!HasFullPath(*subkey.prog)) {
+            Add(LintCode::kProgramWithoutFullPath, part, subkey.key, vazezoze::kValueProg, {},
+                *subkey.prog,
+                u"the program has no full path: the system looks for it in several folders, "
+                u"the current folder and those of PATH among them, and a file of that name put "
+                u"in an earlier one would run instead; give the program's full path, quoted");
+        }
+    }
+
+    // Whether the line's program starts with a drive or a share: the quoted text, or the first
+    // word of an unquoted line.
+    static bool HasFullPath(std::u16string_view line) {
+        const std::size_t start = line.find_first_not_of(u" \t");
+        if (start == std::u16string_view::npos) {
+            return false;
+        }
+        std::u16string_view program = line.substr(start);
+        if (program.starts_with(u'"')) {
+            program.remove_prefix(1);
+            program = program.substr(0, program.find(u'"'));
+        } else {
+            program = program.substr(0, program.find_first_of(u" \t"));
+        }
+        const bool drive = program.size() >= 3 && program[1] == u':' &&
+                           (program[2] == u'\\' || program[2] == u'/');
+        return drive || program.starts_with(u"\\\\");
     }
 
     // Whether the program of an unquoted line has a blank in its path. For a program that was
@@ -322,6 +349,8 @@ std::u16string_view LintCodeName(LintCode code) {
             return u"program-not-found";
         case LintCode::kUnquotedPathWithBlanks:
             return u"unquoted-path-with-blanks";
+        case LintCode::kProgramWithoutFullPath:
+            return u"program-without-full-path";
         case LintCode::kDroppedElement:
             return u"dropped-element";
         case LintCode::kListOpensWithSeparator:

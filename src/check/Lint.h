@@ -19,6 +19,7 @@ enum class LintCode {
     kMissingProg,                    // no "Prog": the same
     kProgramNotFound,                // the program "Prog" starts does not exist
     kUnquotedPathWithBlanks,         // "Prog" names its program unquoted, with blanks in its path
+    kProgramWithoutFullPath,         // "Prog" names its program by a bare or relative name
     kDroppedElement,                 // an element without "<1>" or "<0>" in front
     kListOpensWithSeparator,         // a list text opening with ";" gives no element at all
     kFinalAlternativeNeverSearched,  // a last alternative of one character

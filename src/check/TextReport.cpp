@@ -156,6 +156,24 @@ void Entries(TextOut& out, const MatchReport& report) {
 
 }  // namespace
 
+namespace {
+
+// Characters that show nothing themselves but change what the characters around them look like:
+// the line and paragraph separators, the bidirectional marks, embeddings, overrides and isolates
+// (a file name could show its ".exe" as ".jpg" backwards), and the zero-width ones (two names
+// that look the same would be different).
+bool IsInvisibleFormat(char16_t c) {
+    return c == 0x2028 || c == 0x2029 ||  // line and paragraph separator
+           c == 0x200E || c == 0x200F ||
+           c == 0x061C ||                   // left-to-right, right-to-left, Arabic mark
+           (c >= 0x202A && c <= 0x202E) ||  // embeddings and overrides
+           (c >= 0x2066 && c <= 0x2069) ||  // isolates
+           (c >= 0x200B && c <= 0x200D) ||  // zero-width space, non-joiner, joiner
+           c == 0x2060 || c == 0xFEFF;      // word joiner, zero-width no-break space
+}
+
+}  // namespace
+
 std::u16string EscapeControls(std::u16string_view text) {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
     std::u16string escaped;
@@ -165,7 +183,7 @@ std::u16string EscapeControls(std::u16string_view text) {
             escaped += u"\\x";
             escaped.push_back(kHex[(c >> 4) & 0xF]);
             escaped.push_back(kHex[c & 0xF]);
-        } else if (c == 0x2028 || c == 0x2029) {
+        } else if (IsInvisibleFormat(c)) {
             escaped += u"\\u";
             escaped += Hex4(c);
         } else {

@@ -10,12 +10,75 @@
 
 namespace launch {
 
+namespace {
+
+// The framing of the two commands around their arguments.
+constexpr std::u16string_view kOpenPrefix = u"[open(\"";
+constexpr std::u16string_view kUsbPrefix = u"[usbconnect(\"";
+constexpr std::u16string_view kSuffix = u"\")]";
+
+// A control character: C0, DEL, C1, and the line and paragraph separators, each of which a
+// target's parser or its display may take as the end of a line.
+bool IsControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+}  // namespace
+
+bool CanCarry(std::u16string_view path) {
+    for (const char16_t c : path) {
+        if (c == u'"' || IsControl(c)) {
+            return false;
+        }
+    }
+    return path.find(u")]") == std::u16string_view::npos;
+}
+
+std::u16string CommandText(std::u16string_view text, std::size_t limit) {
+    std::u16string cleaned;
+    cleaned.reserve(std::min(text.size(), limit));
+    for (const char16_t c : text) {
+        if (cleaned.size() == limit) {
+            break;
+        }
+        char16_t kept = c;
+        if (IsControl(c)) {
+            kept = u' ';
+        } else if (c == u'"') {
+            kept = u'\'';
+        } else if (c == u'[') {
+            kept = u'(';
+        } else if (c == u']') {
+            kept = u')';
+        }
+        cleaned.push_back(kept);
+    }
+    // A cut between the two halves of a character would leave half of it.
+    if (cleaned.size() < text.size() && !cleaned.empty() && cleaned.back() >= 0xD800 &&
+        cleaned.back() <= 0xDBFF) {
+        cleaned.pop_back();
+    }
+    return cleaned;
+}
+
 std::u16string BuildCommand(const CVazezozeDataItem& candidate, std::u16string_view mediaRoot) {
     if (candidate.devs.size() == 1) {
-        return u"[usbconnect(\"" + candidate.deviceText + u"\t" + candidate.devs.front() + u"\")]";
+        const std::u16string& path = candidate.devs.front();
+        const std::size_t framing = kUsbPrefix.size() + 1 + path.size() + kSuffix.size();
+        if (!CanCarry(path) || framing > kLongestCommand) {
+            return {};
+        }
+        // The device's text is the device's own: it is made harmless and cut to the room left.
+        const std::u16string text = CommandText(candidate.deviceText, kLongestCommand - framing);
+        return std::u16string(kUsbPrefix) + text + u"\t" + path + std::u16string(kSuffix);
     }
     if (candidate.devs.empty() && candidate.files.size() == 1) {
-        return u"[open(\"" + std::u16string(mediaRoot) + candidate.files.front() + u"\")]";
+        const std::u16string path = std::u16string(mediaRoot) + candidate.files.front();
+        // A path is not changed: changed, it would name another file or none.
+        if (!CanCarry(path)) {
+            return {};
+        }
+        return std::u16string(kOpenPrefix) + path + std::u16string(kSuffix);
     }
     return {};
 }

@@ -86,7 +86,22 @@ inline constexpr std::uint32_t kTextStartFailed = IDS_START_FAILED;    // %s: an
 // The command for a candidate: "[usbconnect(\"" text TAB path "\")]" for a device candidate
 // (exactly one device path), "[open(\"" root + file "\")]" for a file candidate (exactly one file
 // name). Empty for anything else, which is then not handed over.
+//
+// The texts come from outside (a medium's file names, a device's own descriptor), and a command
+// carries only what it may: one command, its arguments whole, nothing that a target's parser
+// could take for a quote, the end of the command, a next command or a line's end. A path (of a
+// file, of a device) that holds a double quote, a control character or ")]" gets no command, as
+// any change would make it name something else. The device's text is the device's to choose: its
+// control characters (the tab included) become blanks, a double quote an apostrophe, "[" and
+// "]" round brackets, and it is cut so that the command fits into kLongestCommand characters.
+// A device whose path alone leaves no room gets no command.
 std::u16string BuildCommand(const CVazezozeDataItem& candidate, std::u16string_view mediaRoot);
+
+// Whether a path may go into a command as it stands.
+bool CanCarry(std::u16string_view path);
+// A device's text as a command carries it, at most `limit` characters long (never half of a
+// character made of two).
+std::u16string CommandText(std::u16string_view text, std::size_t limit);
 
 // The text number for a failed start's error.
 std::uint32_t StartFailureText(platform::Status error);

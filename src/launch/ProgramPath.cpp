@@ -1,5 +1,7 @@
 #include "launch/ProgramPath.h"
 
+#include "platform/ascii.h"
+
 namespace launch {
 namespace {
 
@@ -62,6 +64,23 @@ std::vector<Prefix> UnquotedPrefixes(std::u16string_view line) {
     return prefixes;
 }
 
+bool EndsWithExe(std::u16string_view text) {
+    return text.size() >= 4 &&
+           platform::EqualIgnoringAsciiCase(text.substr(text.size() - 4), u".exe");
+}
+
+// Whether the rest of an unquoted line, after a run of words, goes on with the same path: its next
+// word holds a backslash and is neither a path of its own nor a switch.
+bool ContinuesAPath(std::u16string_view rest) {
+    rest = SkipBlanks(rest);
+    const std::u16string_view word = rest.substr(0, rest.find_first_of(u" \t"));
+    if (word.empty() || word.find(u'\\') == std::u16string_view::npos) {
+        return false;
+    }
+    const char16_t first = word.front();
+    return !IsAbsolute(word) && first != u'/' && first != u'-' && first != u'"';
+}
+
 bool IsExistingFile(const std::u16string& path, platform::IFileSearch& files) {
     platform::Status error = platform::kSuccess;
     std::unique_ptr<platform::IFileEnumeration> found = files.Find(path, &error);
@@ -114,14 +133,35 @@ ProgramCheck CheckProgram(std::u16string_view prog, platform::IFileSearch& files
     for (const Prefix& prefix : prefixes) {
         check.tried.push_back(prefix.path);
     }
-    check.program = prefixes.front().path;
+    // Which runs may be the program the line names. A run that the next word goes on as a path
+    // ("C:\Program" before "Files\App\app.exe") is a folder's name cut at its blank, never a
+    // program. Of the others, those that the line itself ends in ".exe" name a program in so
+    // many words; only when none does is a run without it (the system adds ".exe") the program,
+    // as in "C:\Tools\viewer /tray". The run of the whole line is always a candidate.
+    std::vector<const Prefix*> named;
+    std::vector<const Prefix*> withoutExe;
+    for (const Prefix& prefix : prefixes) {
+        if (ContinuesAPath(line.substr(prefix.length))) {
+            continue;
+        }
+        (EndsWithExe(line.substr(0, prefix.length)) ? named : withoutExe).push_back(&prefix);
+    }
+    if (named.empty()) {
+        named = std::move(withoutExe);
+    }
+    if (named.empty()) {
+        named.push_back(&prefixes.back());
+    }
+    // None there: the shortest candidate is the program, the words after it its arguments.
+    check.program = named.front()->path;
+    check.arguments = std::u16string(line.substr(named.front()->length));
     check.result = ProgramCheck::Result::kNotFound;
-    // The longest first: a shorter run of words that names a file as well is not the program
-    // the entry means, only one that somebody put where the system would look first.
-    for (auto prefix = prefixes.rbegin(); prefix != prefixes.rend(); ++prefix) {
-        if (IsExistingFile(prefix->path, files)) {
-            check.program = prefix->path;
-            check.arguments = std::u16string(line.substr(prefix->length));
+    // The longest that exists: a shorter run that names a program as well is the program of a
+    // line whose arguments hold ".exe" ("C:\Tools\app.exe C:\Data\other.exe").
+    for (auto prefix = named.rbegin(); prefix != named.rend(); ++prefix) {
+        if (IsExistingFile((*prefix)->path, files)) {
+            check.program = (*prefix)->path;
+            check.arguments = std::u16string(line.substr((*prefix)->length));
             check.result = ProgramCheck::Result::kFound;
             break;
         }
@@ -136,9 +176,12 @@ ProgramStart ProgramStartOf(std::u16string_view prog, platform::IFileSearch& fil
         return {u"", std::u16string(prog)};
     }
     const ProgramCheck check = CheckProgram(line, files);
-    if (check.result != ProgramCheck::Result::kFound) {
+    if (check.result == ProgramCheck::Result::kNotChecked) {
         return {u"", std::u16string(prog)};
     }
+    // Found or not, the program the line names is started by its explicit name: the system
+    // then neither tries a shorter run of words nor searches anywhere, and a program that is not
+    // there fails as "file not found".
     return {check.program, u"\"" + check.program + u"\"" + check.arguments};
 }
 

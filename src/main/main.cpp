@@ -51,6 +51,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
         UnregisterMainWindowClass(instance);
         return app.ExitInstance();
     } catch (...) {
-        return ReportFatalFailure(std::current_exception(), messageBox);
+        return ReportFatalFailure(std::current_exception(), messageBox, FailureNoticeFor(process));
     }
 }

@@ -38,16 +38,21 @@ class IKernelObjects {
 public:
     virtual ~IKernelObjects() = default;
 
-    // CreateMutexW with default security, not initially owned. `lastError` receives the
+    // Named objects are created with a security descriptor whose only entry gives the user of
+    // the process all access: no other account (another user of the machine, a service) may open
+    // them, and the process's integrity level keeps lower-level processes out as well. Should that
+    // descriptor not be available, the account's default security applies.
+    //
+    // CreateMutexW, not initially owned. `lastError` receives the
     // thread's last-error value right after the call: 0 for a new object, kAlreadyExists when
     // the name was taken by a mutex already (the handle is then one to that mutex).
     virtual KernelHandle CreateNamedMutex(std::u16string_view name, Status* lastError) = 0;
     // CreateEventW without a name, default security.
     virtual KernelHandle CreateUnnamedEvent(bool manualReset, bool initiallySignalled,
                                             Status* lastError) = 0;
-    // CreateEventW with a name; an existing event of that name is opened instead
-    // (kAlreadyExists), its state untouched. Creating a mutex or an event under a name that an
-    // object of the other kind holds fails with kInvalidHandle.
+    // CreateEventW with a name (and the security above); an existing event of that name is opened
+    // instead (kAlreadyExists), its state untouched. Creating a mutex or an event under a name that
+    // an object of the other kind holds fails with kInvalidHandle.
     virtual KernelHandle CreateNamedEvent(std::u16string_view name, bool manualReset,
                                           bool initiallySignalled, Status* lastError) = 0;
     // OpenEventW. A missing name gives kNoHandle and kFileNotFound, a name that another kind of

@@ -237,13 +237,13 @@ TEST_F(Lifetime, KillOnlySignalsTheRunningAgentWhateverElseTheCommandLineHolds) 
     EXPECT_EQ(::WaitForSingleObject(stopEvent_.Get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 
-TEST_F(Lifetime, NoSwitchChangesAnythingWhileAnotherCopyRuns) {
+TEST_F(Lifetime, AStartOfTheAgentChangesNothingWhileAnotherCopyRuns) {
     HoldAgentObjects(false);
     WriteText(HKEY_LOCAL_MACHINE, kRunKey, kRunValue, L"marker");
     const std::wstring profile = kProfileKey;
     WriteDword(HKEY_CURRENT_USER, profile + L"\\Settings", L"Autorun", 0);
     WriteText(HKEY_CURRENT_USER, profile + L"\\Landessprache", L"DLL", L"prg517u_DEU.dll");
-    for (const wchar_t* arguments : {L"regserver", L"/UnRegServer", L"manuell", L""}) {
+    for (const wchar_t* arguments : {L"manuell", L""}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(arguments)));
         EXPECT_EQ(e2e::RunAgent(arguments), 0u);
         EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kRunKey, kRunValue), L"marker");
@@ -252,6 +252,53 @@ TEST_F(Lifetime, NoSwitchChangesAnythingWhileAnotherCopyRuns) {
         std::optional<Value> autorun =
             ReadValue(HKEY_CURRENT_USER, profile + L"\\Settings", L"Autorun");
         EXPECT_TRUE(autorun && autorun->data == std::vector<BYTE>({0, 0, 0, 0}));
+    }
+}
+
+// Whatever another process holds under the agent's names (the plain names are those of the
+// session's namespace, where the agent puts its objects), the installer actions finish at once,
+// without a window, and say what they did.
+TEST_F(Lifetime, InstallerActionsAreNotHeldByObjectsUnderTheAgentsNames) {
+    struct Holding {
+        const char* what;
+        bool stopEventNameAsMutex;  // else an event of the agent's stop event name
+    };
+    for (const Holding holding : {Holding{"a mutex under the stop event's name", true},
+                                  Holding{"the agent's mutex and event", false}}) {
+        SCOPED_TRACE(holding.what);
+        ScopedKernelHandle mutex(::CreateMutexW(nullptr, FALSE, kMutexName));
+        ASSERT_TRUE(mutex);
+        ScopedKernelHandle squatter(holding.stopEventNameAsMutex
+                                        ? ::CreateMutexW(nullptr, FALSE, kStopEventName)
+                                        : ::CreateEventW(nullptr, FALSE, FALSE, kStopEventName));
+        ASSERT_TRUE(squatter);
+        const std::wstring expected = L"\"" + AsciiUpper(e2e::AgentPath()) + L"\"";
+        struct Action {
+            const wchar_t* arguments;
+            DWORD exitCode;
+        };
+        const Action actions[] = {
+            {L"regserver", 0},
+            {L"unregserver", 0},
+            // A kill cannot set a mutex: it says so; an event it sets.
+            {L"kill", holding.stopEventNameAsMutex ? 2u : 0u},
+        };
+        for (const Action& action : actions) {
+            SCOPED_TRACE(testing::PrintToString(std::wstring(action.arguments)));
+            e2e::AgentProcess agent(action.arguments);
+            ASSERT_TRUE(agent.Started());
+            // A box or a wait would keep it far longer than this.
+            ASSERT_TRUE(agent.WaitForExit(10000)) << "still running";
+            EXPECT_EQ(agent.ExitCode(), action.exitCode);
+            if (std::wstring(action.arguments) == L"regserver") {
+                EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kRunKey, kRunValue), expected);
+            } else if (std::wstring(action.arguments) == L"unregserver") {
+                EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, kRunKey, kRunValue));
+            }
+        }
+        if (!holding.stopEventNameAsMutex) {
+            EXPECT_EQ(::WaitForSingleObject(squatter.Get(), 0), WAIT_OBJECT_0) << "kill set it";
+        }
     }
 }
 
@@ -277,7 +324,9 @@ TEST_F(Lifetime, AStopEventThatCannotBeHadEndsTheProcessAfterAnErrorBox) {
     ScopedKernelHandle squatter(::CreateMutexW(nullptr, FALSE, kStopEventName));
     ASSERT_TRUE(squatter);
 
-    e2e::AgentProcess agent(L"regserver");
+    // A start that is to run the agent needs the event; it tells the user (an installer's action
+    // does not need it, see above).
+    e2e::AgentProcess agent(L"manuell");
     ASSERT_TRUE(agent.Started());
     HWND box = e2e::WaitForMessageBox(agent.Id(), 20000);
     ASSERT_NE(box, nullptr) << "no message box appeared";
@@ -296,7 +345,7 @@ TEST_F(Lifetime, AStopEventThatCannotBeHadEndsTheProcessAfterAnErrorBox) {
     ::PostMessageW(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(agent.WaitForExit(20000));
     EXPECT_EQ(agent.ExitCode(), 1u);
-    EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, kRunKey, kRunValue)) << "start-up did not go on";
+    EXPECT_EQ(::FindWindowW(FW_WIDE(FW_WINDOW_CLASS), nullptr), nullptr) << "no agent runs";
 }
 
 }  // namespace

@@ -139,7 +139,8 @@ TEST(CheckLintTest, ACleanConfigurationHasNoFindings) {
              u"<1>PIC?????.JPG<&>x.THM<|>PIC?????.JPEG;<0>SCAN????.RAW", u"<1>298;<0>0;");
     PutEntry(registry, kCurrentUser, u"PicView", u"<1>*.jpg;;", u"");
     registry.PutString(kCurrentUser, kLauncher + u"Player", u"Name", u"Player");
-    registry.PutString(kCurrentUser, kLauncher + u"Player", u"Prog", u"player.exe");  // on PATH
+    files.AddFile(u"C:\\Tools\\player.exe");
+    registry.PutString(kCurrentUser, kLauncher + u"Player", u"Prog", u"C:\\Tools\\player.exe");
     registry.PutString(kCurrentUser, kLauncher + u"Player", u"Files", u"-");
     EXPECT_TRUE(
         check::LintConfiguration(check::ReadRegistryParts(registry), registry, files).empty());
@@ -164,6 +165,17 @@ TEST(CheckProgramTest, TheProgramOfACommandLine) {
         {u"C:\\Tools\\folder.exe", Result::kNotFound, u"C:\\Tools\\folder.exe"},
         {u"C:\\Tools\\t*.exe", Result::kNotChecked, u""},
         {u"\"C:\\Tools\\gone.exe", Result::kNotFound, u"C:\\Tools\\gone.exe"},
+        // Only a run that the line ends in ".exe" is the program; without one, a run that the
+        // next word does not go on as a path.
+        {u"C:\\Program Files\\Gone\\gone.exe /tray", Result::kNotFound,
+         u"C:\\Program Files\\Gone\\gone.exe"},
+        {u"C:\\Program Files\\App\\app.exe C:\\Tools\\tool.exe", Result::kFound,
+         u"C:\\Program Files\\App\\app.exe"},
+        {u"C:\\Tools\\tool.exe C:\\Program Files\\App\\app.exe", Result::kFound,
+         u"C:\\Tools\\tool.exe"},
+        {u"C:\\Tools\\tool.exe /in Files\\x", Result::kFound, u"C:\\Tools\\tool.exe"},
+        {u"C:\\Tools\\tool Files\\x", Result::kNotFound, u"C:\\Tools\\tool Files\\x.exe"},
+        {u"C:\\Program Files\\App\\app /a", Result::kFound, u"C:\\Program Files\\App\\app.exe"},
         {u"tool.exe", Result::kNotChecked, u""},
         {u"\"tool.exe\" /x", Result::kNotChecked, u""},
         {u"", Result::kNotChecked, u""},
@@ -172,6 +184,40 @@ TEST(CheckProgramTest, TheProgramOfACommandLine) {
         const launch::ProgramCheck check = launch::CheckProgram(c.prog, files);
         EXPECT_EQ(check.result, c.result) << Narrow(c.prog);
         EXPECT_EQ(check.program, c.program) << Narrow(c.prog);
+    }
+}
+
+TEST(CheckLintTest, AProgramWithoutAFullPathIsAFinding) {
+    struct Case {
+        std::u16string prog;
+        bool finding;
+    };
+    const Case cases[] = {
+        {u"player.exe", true},
+        {u"player /tray", true},
+        {u"\"player.exe\" /tray", true},
+        {u"Tools\\player.exe", true},
+        {u"  \\Tools\\player.exe", true},  // the current drive's root
+        {u"C:player.exe", true},           // the current folder of drive C:
+        {u"C:\\Tools\\player.exe", false},
+        {u"\"C:\\Tools\\player.exe\" /x", false},
+        {u"\\\\server\\share\\player.exe", false},
+    };
+    for (const Case& c : cases) {
+        FakeRegistry registry;
+        platform::FakeFileSearch files;
+        files.AddFile(u"C:\\Tools\\player.exe");
+        files.AddFile(u"\\\\server\\share\\player.exe");
+        PutEntry(registry, kCurrentUser, u"U", u"");
+        registry.PutString(kCurrentUser, kLauncher + u"U", u"Prog", c.prog);
+        std::vector<LintCode> codes;
+        for (const check::LintFinding& finding :
+             check::LintConfiguration(check::ReadRegistryParts(registry), registry, files)) {
+            codes.push_back(finding.code);
+        }
+        EXPECT_EQ(codes, c.finding ? std::vector<LintCode>{LintCode::kProgramWithoutFullPath}
+                                   : std::vector<LintCode>{})
+            << Narrow(c.prog);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "check/CheckArguments.h"
 #include "check/JsonWriter.h"
 #include "check/StreamOutput.h"
+#include "check/TextReport.h"
 #include "platform/fake/console_fake.h"
 #include "support/json_value.h"
 #include "support/text.h"
@@ -33,6 +34,35 @@ TEST(CheckArgumentsTest, ModesAndTheRootFolder) {
         EXPECT_EQ(options.mode, c.mode);
         EXPECT_EQ(options.target, c.target);
         EXPECT_EQ(options.json, c.json);
+    }
+}
+
+// Whatever would end a line, steer the console or make a name look like another is shown by its
+// number; everything else, other scripts included, stands as it is.
+TEST(CheckTextTest, ControlsAndInvisibleFormatCharactersAreShownEscaped) {
+    struct Case {
+        std::u16string text;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {u"a\x1B[2J\r\n\t\x7F\x85"
+         u"b",
+         u"a\\x1B[2J\\x0D\\x0A\\x09\\x7F\\x85b"},
+        {u"\u2028\u2029", u"\\u2028\\u2029"},
+        // "photo_\u202Egpj.exe" shows as "photo_exe.jpg".
+        {u"photo_\u202Egpj.exe", u"photo_\\u202Egpj.exe"},
+        {u"\u202A\u202B\u202C\u202D", u"\\u202A\\u202B\\u202C\\u202D"},
+        {u"\u2066\u2067\u2068\u2069", u"\\u2066\\u2067\\u2068\\u2069"},
+        {u"\u200E\u200F\u061C", u"\\u200E\\u200F\\u061C"},
+        {u"pic\u200Bview\u200C\u200D\u2060\uFEFF", u"pic\\u200Bview\\u200C\\u200D\\u2060\\uFEFF"},
+        // Neighbours of the escaped ranges, and letters that need joiners of their own.
+        {u"\u200A\u2010\u2065\u206A\u2061\u061B\uFEFE",
+         u"\u200A\u2010\u2065\u206A\u2061\u061B\uFEFE"},
+        {u"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 \u65E5\u672C",
+         u"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 \u65E5\u672C"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(check::EscapeControls(c.text), c.shown) << Narrow(c.text);
     }
 }
 

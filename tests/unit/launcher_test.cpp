@@ -171,8 +171,10 @@ TEST_F(LauncherTest, AStartedTargetGetsTheCommandWhenItsWindowAppears) {
 
         Launch(FileCandidate(u"data.abc"));
 
+        // The program is not there in this world: it is started by its own name, which fails
+        // on a real system, and the fake starts it all the same.
         EXPECT_EQ(processes.started,
-                  (std::vector<std::u16string>{u"C:\\Tools\\picview.exe /tray"}));
+                  (std::vector<std::u16string>{u"\"C:\\Tools\\picview.exe\" /tray"}));
         EXPECT_TRUE(launcher.IsWaiting()) << "the launch returns at once";
         EXPECT_TRUE(windows.posted.empty());
         EXPECT_EQ(TickWhileSet(), look) << "the first look comes one interval after the start";
@@ -187,7 +189,7 @@ TEST_F(LauncherTest, AStartedTargetGetsTheCommandWhenItsWindowAppears) {
     }
 }
 
-TEST_F(LauncherTest, AnUnquotedProgramWithBlanksIsStartedByTheLongestRunOfWordsThatNamesAFile) {
+TEST_F(LauncherTest, AnUnquotedProgramWithBlanksIsStartedByTheExplicitNameOfTheProgramItNames) {
     const std::u16string real = u"C:\\Program Files\\Vendor\\app.exe";
     const std::u16string planted = u"C:\\Program.exe";
     struct Case {
@@ -212,7 +214,19 @@ TEST_F(LauncherTest, AnUnquotedProgramWithBlanksIsStartedByTheLongestRunOfWordsT
          u"C:\\Tools\\tool.exe",
          u"\"C:\\Tools\\tool.exe\"  -a b"},
         {"the whole line names the program", real, {real, planted}, real, u"\"" + real + u"\""},
-        {"nothing exists", real + u" /x", {}, u"", real + u" /x"},
+        // A missing program is started by its own name, which fails as "file not found": never
+        // a shorter run of words, never the system's search.
+        {"nothing exists", real + u" /x", {}, real, u"\"" + real + u"\" /x"},
+        {"the program gone, a shorter prefix planted",
+         real + u" /x",
+         {planted},
+         real,
+         u"\"" + real + u"\" /x"},
+        {"a folder cut at its blank, without extension",
+         u"C:\\Program Files\\Vendor\\app /x",
+         {planted},
+         u"C:\\Program Files\\Vendor\\app.exe",
+         u"\"C:\\Program Files\\Vendor\\app.exe\" /x"},
         {"no absolute path", u"app.exe /x", {u"C:\\app.exe"}, u"", u"app.exe /x"},
     };
     for (const Case& c : cases) {

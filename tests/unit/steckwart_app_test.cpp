@@ -85,6 +85,14 @@ const char* Name(StartupOutcome outcome) {
             return "not started";
         case StartupOutcome::kSignalled:
             return "signalled";
+        case StartupOutcome::kNoAgentToStop:
+            return "no agent to stop";
+        case StartupOutcome::kSignalFailed:
+            return "signal failed";
+        case StartupOutcome::kRegisterFailed:
+            return "register failed";
+        case StartupOutcome::kUnregisterFailed:
+            return "unregister failed";
         case StartupOutcome::kAnotherInstanceRuns:
             return "another instance runs";
         case StartupOutcome::kRegistered:
@@ -149,18 +157,20 @@ TEST(StartupDecision, EveryInvocationTakesTheOutcomeOfTheFirstRowThatApplies) {
     using enum RunValueState;
     using O = StartupOutcome;
     const Case cases[] = {
-        // "kill" beats everything, a running agent included.
+        // "kill" beats everything; without a running agent there is nothing to stop.
         {u"kill", kPresent, 0, true, O::kSignalled},
-        {u"kill", kAbsent, kMissing, false, O::kSignalled},
-        {u"kill regserver", kAbsent, kMissing, false, O::kSignalled},
-        {u"/unregserver -KILL", kPresent, 1, false, O::kSignalled},
-        {u"D:\\skill\\x", kPresent, 1, false, O::kSignalled},
-        // Anything else while an agent runs ends silently.
+        {u"kill regserver", kAbsent, kMissing, true, O::kSignalled},
+        {u"kill", kAbsent, kMissing, false, O::kNoAgentToStop},
+        {u"kill regserver", kAbsent, kMissing, false, O::kNoAgentToStop},
+        {u"/unregserver -KILL", kPresent, 1, false, O::kNoAgentToStop},
+        {u"D:\\skill\\x", kPresent, 1, false, O::kNoAgentToStop},
+        // A start that would run the agent ends silently while one runs.
         {u"", kAbsent, kMissing, true, O::kAnotherInstanceRuns},
         {u"manuell", kAbsent, kMissing, true, O::kAnotherInstanceRuns},
-        {u"regserver", kAbsent, kMissing, true, O::kAnotherInstanceRuns},
-        {u"/UnRegServer", kPresent, 1, true, O::kAnotherInstanceRuns},
-        // Installer switches, also when the user switched the automatic start off.
+        // Installer switches act whether an agent runs or not, also when the user switched the
+        // automatic start off.
+        {u"regserver", kAbsent, kMissing, true, O::kRegistered},
+        {u"/UnRegServer", kPresent, 1, true, O::kUnregistered},
         {u"REGSERVER", kAbsent, kMissing, false, O::kRegistered},
         {u"-regserver", kPresent, 0, false, O::kRegistered},
         {u"regserver manuell", kPresent, 0, false, O::kRegistered},
@@ -224,9 +234,10 @@ TEST(StartupDecision, ReadsOnlyWhatTheDecisionNeedsInItsOrder) {
         {u"manuell", true, false, {}},
         {u"", false, false, {run}},
         {u"", true, false, {run, autorun}},
-        {u"regserver", false, false, {run}},
-        {u"regserver", true, false, {run, autorun}},
-        {u"unregserver", true, false, {run, autorun}},
+        // The installer switches read nothing: they do not ask whether the agent would run.
+        {u"regserver", false, false, {}},
+        {u"regserver", true, false, {}},
+        {u"unregserver", true, false, {}},
         {u"unregserver manuell", true, false, {}},
         {u"kill", true, false, {}},
         {u"", true, true, {}},
@@ -259,7 +270,7 @@ TEST(StartupDecision, ReadingTheSettingCreatesItsSection) {
 TEST(StartupDecision, KillAndASecondCopyTouchNoRegistryKey) {
     for (const auto& [arguments, agentRuns] :
          {std::pair{u"kill regserver", false}, std::pair{u"kill unregserver", true},
-          std::pair{u"regserver", true}, std::pair{u"/unregserver", true}}) {
+          std::pair{u"manuell", true}, std::pair{u"", true}}) {
         SCOPED_TRACE(Narrow(arguments));
         World world;
         PutRunValue(world, u"marker");
@@ -313,27 +324,65 @@ TEST(Autostart, APathThatCannotBeReadWhollyIsNotRegistered) {
         process.info.modulePath = c.path;
         process.info.failure = c.failure;
         process.Construct(world).InitInstance();
-        EXPECT_EQ(process.app->LastOutcome(), StartupOutcome::kRegistered);
+        EXPECT_EQ(process.app->LastOutcome(),
+                  c.written ? StartupOutcome::kRegistered : StartupOutcome::kRegisterFailed);
+        EXPECT_EQ(process.app->ExitInstance(),
+                  c.written ? steckwart::kExitNormal : steckwart::kExitActionFailed);
         EXPECT_EQ(RunValue(world).has_value(), c.written);
     }
 }
 
-TEST(Autostart, AnUnopenableRunKeyIsLeftAloneSilently) {
-    World world;
-    PutRunValue(world, u"marker");
-    world.registry.DenyAccess(kLocalMachine, kRunKey, regaccess::kSetValue);
-    EXPECT_EQ(Invoke(world, u"regserver"), StartupOutcome::kRegistered);
-    EXPECT_EQ(RunValue(world), u"marker");
-    world.registry.PutDword(kCurrentUser, kSettings, u"Autorun", 1);
-    EXPECT_EQ(Invoke(world, u"unregserver"), StartupOutcome::kUnregistered);
-    EXPECT_EQ(RunValue(world), u"marker");
-    EXPECT_FALSE(world.registry.HasKey(kCurrentUser, kProfile)) << "the user's part still goes";
-
-    World noRunKey;
-    noRunKey.registry.DeleteKey(kLocalMachine, kRunKey);
-    ASSERT_FALSE(noRunKey.registry.HasKey(kLocalMachine, kRunKey));
-    EXPECT_EQ(Invoke(noRunKey, u"regserver"), StartupOutcome::kRegistered);
-    EXPECT_FALSE(noRunKey.registry.HasKey(kLocalMachine, kRunKey)) << "the key is not created";
+// Without the rights to the Run key nothing is written and the action says so; the user's part
+// of "unregserver" goes all the same, and a value that is not there is as "unregserver" asks.
+TEST(Autostart, AnUnopenableRunKeyFailsTheActionThatNeedsIt) {
+    struct Case {
+        const char* what;
+        std::u16string_view arguments;
+        bool runKey;
+        std::optional<std::u16string_view> runValue;
+        std::uint32_t denied;  // access to the Run key that the user lacks
+        StartupOutcome expected;
+    };
+    using O = StartupOutcome;
+    const Case cases[] = {
+        {"no write access", u"regserver", true, u"marker", regaccess::kSetValue,
+         O::kRegisterFailed},
+        {"no Run key", u"regserver", false, {}, 0, O::kRegisterFailed},
+        {"value there", u"unregserver", true, u"marker", regaccess::kSetValue,
+         O::kUnregisterFailed},
+        {"nor readable", u"unregserver", true, u"marker",
+         regaccess::kSetValue | regaccess::kQueryValue, O::kUnregisterFailed},
+        {"value not there", u"unregserver", true, {}, regaccess::kSetValue, O::kUnregistered},
+        {"no Run key", u"unregserver", false, {}, 0, O::kUnregistered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.arguments) + ", " + c.what);
+        World world;
+        if (!c.runKey) {
+            world.registry.DeleteKey(kLocalMachine, kRunKey);
+        }
+        if (c.runValue) {
+            PutRunValue(world, *c.runValue);
+        }
+        if (c.denied != 0) {
+            world.registry.DenyAccess(kLocalMachine, kRunKey, c.denied);
+        }
+        world.registry.PutDword(kCurrentUser, kSettings, u"Autorun", 1);
+        Process process(world, std::u16string(c.arguments));
+        process.Construct(world).InitInstance();
+        EXPECT_EQ(process.app->LastOutcome(), c.expected) << Name(process.app->LastOutcome());
+        EXPECT_EQ(process.app->ExitInstance(), c.expected == O::kUnregistered
+                                                   ? steckwart::kExitNormal
+                                                   : steckwart::kExitActionFailed);
+        EXPECT_EQ(RunValue(world),
+                  c.runValue ? std::optional<std::u16string>(*c.runValue) : std::nullopt);
+        EXPECT_EQ(world.registry.HasKey(kLocalMachine, kRunKey), c.runKey)
+            << "the key is not created";
+        if (c.arguments == u"unregserver") {
+            EXPECT_FALSE(world.registry.HasKey(kCurrentUser, kProfile))
+                << "the user's part still goes";
+        }
+    }
 }
 
 TEST(Autostart, AnUnreadableRunKeyCountsAsNoValue) {
@@ -566,8 +615,7 @@ TEST(SingleInstance, AMutexThatCannotBeOpenedMeansAnotherAgent) {
     World world;
     auto agent = Start(world, u"manuell");
     ASSERT_TRUE(world.logon.DenyAccess(steckwart::kInstanceMutexName));
-    EXPECT_EQ(Invoke(world, u"regserver"), StartupOutcome::kAnotherInstanceRuns);
-    EXPECT_FALSE(RunValue(world));
+    EXPECT_EQ(Invoke(world, u""), StartupOutcome::kAnotherInstanceRuns);
 }
 
 TEST(SingleInstance, AMutexThatCannotBeCreatedLeavesTheAgentUnprotected) {
@@ -606,7 +654,7 @@ TEST(StopSignal, KillSignalsTheRunningAgentOnce) {
 
 TEST(StopSignal, KillWithoutAnAgentLeavesNoSignalForALaterStart) {
     World world;
-    EXPECT_EQ(Invoke(world, u"kill"), StartupOutcome::kSignalled);
+    EXPECT_EQ(Invoke(world, u"kill"), StartupOutcome::kNoAgentToStop);
     EXPECT_FALSE(world.logon.Exists(mcl::kStopEventName));
     EXPECT_FALSE(world.logon.Exists(steckwart::kInstanceMutexName));
     auto agent = Start(world, u"");
@@ -670,7 +718,8 @@ struct Entry {
             return code;
         } catch (...) {
             process.app.reset();
-            return ReportFatalFailure(std::current_exception(), box);
+            return ReportFatalFailure(std::current_exception(), box,
+                                      FailureNoticeFor(process.info));
         }
     }
 
@@ -763,13 +812,12 @@ TEST(FatalKernelObjectError, AStopEventThatCanNeitherBeOpenedNorCreatedEndsThePr
         World world;
         FakeKernelObjects holder(world.logon);
         c.prepare(world, holder);
-        Process process(world, u"regserver");
+        Process process(world, u"manuell");
         FakeMessageBox box;
         EXPECT_EQ(RunThroughEntry(world, process, box), steckwart::kExitKernelObjectError);
         ASSERT_EQ(box.shown.size(), 1u);
         EXPECT_EQ(box.shown[0].text, mcl::FormatMclError(c.status, 65));
         EXPECT_EQ(box.shown[0].style & 0xF0u, mbstyle::kIconError);
-        EXPECT_FALSE(RunValue(world)) << "start-up did not go on";
         EXPECT_EQ(process.kernel.OpenHandleCount(), 0u);
     }
 }
@@ -793,6 +841,110 @@ TEST(FatalKernelObjectError, OrdinaryOutcomesEndWithExitCodeZeroAndNoBox) {
         FakeMessageBox box;
         EXPECT_EQ(RunThroughEntry(world, process, box), steckwart::kExitNormal);
         EXPECT_TRUE(box.shown.empty());
+    }
+}
+
+// --- Installer actions against whatever another process holds under the agent's names ---
+
+// Another process (an agent, or anyone who wants to hold up an installation) holds objects under
+// the agent's names. The installer actions do their work, or fail with an exit code, and never
+// raise (which would show a box); they create no named object of their own.
+TEST(InstallerActions, ObjectsHeldUnderTheAgentsNamesNeitherStopNorHoldThem) {
+    using Hold = std::function<void(World&, FakeKernelObjects&)>;
+    Status ignored = kSuccess;
+    const Hold mutexOfTheAgent = [&](World&, FakeKernelObjects& holder) {
+        holder.CreateNamedMutex(steckwart::kInstanceMutexName, &ignored);
+    };
+    const Hold mutexDenied = [&](World& world, FakeKernelObjects& holder) {
+        holder.CreateNamedMutex(steckwart::kInstanceMutexName, &ignored);
+        world.logon.DenyAccess(steckwart::kInstanceMutexName);
+    };
+    const Hold mutexUnderTheEventsName = [&](World&, FakeKernelObjects& holder) {
+        holder.CreateNamedMutex(mcl::kStopEventName, &ignored);
+    };
+    const Hold eventDenied = [&](World& world, FakeKernelObjects& holder) {
+        holder.CreateNamedEvent(mcl::kStopEventName, false, false, &ignored);
+        world.logon.DenyAccess(mcl::kStopEventName);
+    };
+    const Hold eventUnderTheMutexsName = [&](World&, FakeKernelObjects& holder) {
+        holder.CreateNamedEvent(steckwart::kInstanceMutexName, false, false, &ignored);
+    };
+    struct Case {
+        const char* what;
+        const Hold& hold;
+        std::u16string_view arguments;
+        StartupOutcome expected;
+        int exitCode;
+    };
+    using O = StartupOutcome;
+    const int ok = steckwart::kExitNormal;
+    const int failed = steckwart::kExitActionFailed;
+    const Case cases[] = {
+        {"the agent's mutex", mutexOfTheAgent, u"regserver", O::kRegistered, ok},
+        {"the agent's mutex", mutexOfTheAgent, u"unregserver", O::kUnregistered, ok},
+        {"the agent's mutex", mutexOfTheAgent, u"kill", O::kNoAgentToStop, ok},
+        {"a mutex denied", mutexDenied, u"regserver", O::kRegistered, ok},
+        {"a mutex denied", mutexDenied, u"unregserver", O::kUnregistered, ok},
+        {"a mutex under the event's name", mutexUnderTheEventsName, u"regserver", O::kRegistered,
+         ok},
+        {"a mutex under the event's name", mutexUnderTheEventsName, u"unregserver",
+         O::kUnregistered, ok},
+        {"a mutex under the event's name", mutexUnderTheEventsName, u"kill", O::kSignalFailed,
+         failed},
+        {"an event denied", eventDenied, u"regserver", O::kRegistered, ok},
+        {"an event denied", eventDenied, u"kill", O::kSignalFailed, failed},
+        {"an event under the mutex's name", eventUnderTheMutexsName, u"regserver", O::kRegistered,
+         ok},
+        {"an event under the mutex's name", eventUnderTheMutexsName, u"kill", O::kNoAgentToStop,
+         ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.arguments) + " with " + c.what);
+        World world;
+        if (c.arguments == u"unregserver") {
+            PutRunValue(world);
+        }
+        FakeKernelObjects holder(world.logon);
+        c.hold(world, holder);
+        Process process(world, std::u16string(c.arguments));
+        CSteckwartApp& app = process.Construct(world);
+        app.InitInstance();  // raises nothing: a CMclError would end the test here
+        EXPECT_EQ(app.LastOutcome(), c.expected) << Name(app.LastOutcome());
+        EXPECT_EQ(app.ExitInstance(), c.exitCode);
+        EXPECT_EQ(process.kernel.OpenHandleCount(), 1u) << "its own unnamed event only";
+        if (c.arguments == u"regserver") {
+            EXPECT_EQ(RunValue(world), u"\"C:\\PROGRAM FILES\\FLINKWERK\\PRG517U.EXE\"");
+        } else if (c.arguments == u"unregserver") {
+            EXPECT_FALSE(RunValue(world));
+        }
+    }
+}
+
+// An installer's action may run where nobody can answer a box: a failure of its own ends it with
+// the exit code alone. Every other start still shows the box.
+TEST(InstallerActions, AFatalFailureShowsNoBoxToAnUnattendedAction) {
+    struct Case {
+        std::u16string_view arguments;
+        bool box;
+    };
+    const Case cases[] = {
+        {u"regserver", false}, {u"/UnRegServer", false}, {u"kill", false}, {u"manuell", true},
+        {u"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.arguments));
+        World world;
+        Process process(world, std::u16string(c.arguments));
+        process.kernel.FailNext(FakeKernelObjects::Call::kCreateUnnamedEvent, kNotEnoughMemory);
+        FakeMessageBox box;
+        EXPECT_EQ(RunThroughEntry(world, process, box), steckwart::kExitKernelObjectError);
+        EXPECT_EQ(box.shown.size(), c.box ? 1u : 0u);
+        EXPECT_EQ(FailureNoticeFor(process.info),
+                  c.box ? FailureNotice::kBox : FailureNotice::kExitCodeOnly);
+        EXPECT_EQ(ReportFatalFailure(std::make_exception_ptr(std::bad_alloc()), box,
+                                     FailureNotice::kExitCodeOnly),
+                  steckwart::kExitUnexpectedError);
+        EXPECT_EQ(box.shown.size(), c.box ? 1u : 0u);
     }
 }
 

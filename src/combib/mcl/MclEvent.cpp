@@ -28,6 +28,16 @@ void CMclEvent::OpenOrCreateStopEvent() {
     }
 }
 
+mcl::StopRequest CMclEvent::SignalRunningAgent() {
+    Status lastError = kSuccess;
+    KernelObject event(kernel, kernel.OpenNamedEvent(mcl::kStopEventName, eventaccess::kModifyState,
+                                                     false, &lastError));
+    if (!event) {
+        return lastError == kFileNotFound ? mcl::StopRequest::kNoAgent : mcl::StopRequest::kFailed;
+    }
+    return kernel.SetEvent(event.Get()) ? mcl::StopRequest::kSignalled : mcl::StopRequest::kFailed;
+}
+
 bool CMclEvent::Set() {
     return kernel.SetEvent(handle);
 }

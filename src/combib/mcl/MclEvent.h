@@ -7,9 +7,17 @@
 #include "fw_identity.h"
 
 namespace mcl {
-// Plain name, no namespace prefix: the event lives in the local namespace of the user's logon,
-// so agents of different logged-on users neither see nor stop each other.
-inline constexpr char16_t kStopEventName[] = FW_U16(FW_STOP_EVENT);
+// In the session's own namespace, with a security descriptor that only this user may open, so
+// that agents of different logged-on users neither see nor stop each other.
+inline constexpr char16_t kStopEventName[] = FW_U16("Local\\" FW_STOP_EVENT);
+
+// What a "kill" achieved.
+enum class StopRequest {
+    kSignalled,  // the running agent's stop event is set
+    kNoAgent,    // no object holds the name: no agent runs in this logon
+    kFailed,     // the name is held by an object this process cannot set (another kind of
+                 // object, or one it may not open)
+};
 }  // namespace mcl
 
 class CMclEvent : public CMclKernel {
@@ -22,6 +30,10 @@ public:
     // Replaces the held event by the named stop event: opens it when some process holds it,
     // else creates it (auto-reset, non-signalled). Raises CMclError (line 65) when neither works.
     void OpenOrCreateStopEvent();
+
+    // Sets the stop event of the running agent, if there is one, without creating it, waiting
+    // or raising; the held event stays as it is.
+    mcl::StopRequest SignalRunningAgent();
 
     // Signals the event; setting it again while it is signalled changes nothing.
     bool Set();
