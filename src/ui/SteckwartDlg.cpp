@@ -200,7 +200,12 @@ std::intptr_t CSteckwartDlg::OnTrayNotify(std::uintptr_t wParam, std::intptr_t l
     // Version 4 puts the icon's identifier in the high word; the event is the low word in both.
     const auto event = static_cast<std::uint32_t>(lParam) & 0xFFFF;
     if (trayMenuOpen_ || exiting) {
-        // The menu's own loop delivers the shell's notifications too: one menu at a time.
+        // The menu's own loop delivers the shell's notifications too: one menu at a time. The
+        // context-menu notification that ends the click which opened this menu has come, so the
+        // next one is the keyboard's again.
+        if (event == platform::nin::kContextMenu) {
+            rightPressOpenedMenu_ = false;
+        }
         return 0;
     }
     if (event == platform::wm::kLButtonDown || event == platform::wm::kRButtonDown) {
@@ -391,6 +396,11 @@ void CSteckwartDlg::AddTrayIcon() {
     ports_.tray.Add(icon);
     // Asked after every addition: the shell forgets the version with the icon.
     trayVersion4_ = ports_.tray.UseVersion4(kIconId);
+    if (trayVersion4_) {
+        // With version 4 the shell shows the standard tooltip only when asked for it.
+        icon.flags |= platform::nif::kShowTip;
+        ports_.tray.Modify(icon);
+    }
 }
 
 void CSteckwartDlg::RemoveTrayIcon() {

@@ -256,7 +256,7 @@ TEST_F(SteckwartDlgTest, InitialisationSetsUpMenuIconsTrayColumnsTimerAndRegistr
 
     ASSERT_EQ(tray.icons.count(100), 1u);
     const platform::TrayIconData& icon = tray.icons[100];
-    EXPECT_EQ(icon.flags, 0x07u);  // NIF_MESSAGE | NIF_ICON | NIF_TIP
+    EXPECT_EQ(icon.flags, 0x87u);  // NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP
     EXPECT_EQ(icon.callbackMessage, 0x0401u);
     EXPECT_EQ(icon.iconResource, 100u);
     EXPECT_EQ(icon.tip, u"Flinkwerk Agent");
@@ -271,6 +271,27 @@ TEST_F(SteckwartDlgTest, InitialisationSetsUpMenuIconsTrayColumnsTimerAndRegistr
     EXPECT_EQ(notifications.deviceClasses.size(), 1u);
     EXPECT_EQ(notifications.shellRegistrations.size(), 1u);
     EXPECT_TRUE(texts.missing.empty());
+}
+
+// With version 4 the shell shows the standard tooltip only for an icon that asks for it; an older
+// shell knows neither, and its record stays as it was added.
+TEST_F(SteckwartDlgTest, TheIconAsksForTheStandardTooltipOnceItRunsWithVersion4) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        tray.icons.clear();
+        tray.refuseVersion4 = refused;
+        Running();
+        ASSERT_EQ(tray.icons.count(100), 1u);
+        EXPECT_EQ((tray.icons[100].flags & 0x80u) != 0, !refused);  // NIF_SHOWTIP
+        EXPECT_EQ(tray.icons[100].flags & 0x07u, 0x07u);
+        EXPECT_EQ(tray.icons[100].tip, u"Flinkwerk Agent");
+    }
+    // The shell restarted: the icon comes back with the tooltip's flag again.
+    tray.refuseVersion4 = false;
+    CSteckwartDlg& dlg = Running();
+    tray.icons.clear();
+    dlg.OnTaskbarCreated();
+    EXPECT_EQ(tray.icons[100].flags & 0x80u, 0x80u);
 }
 
 TEST_F(SteckwartDlgTest, ColumnsGrowWithTheMonitorsDpi) {
@@ -649,6 +670,22 @@ TEST_F(SteckwartDlgTest, AClickOpensOneMenuThoughTheShellAlsoTellsOfTheClicksEnd
     Notify(0, nin::kKeySelect | (std::intptr_t{100} << 16));
     EXPECT_EQ(menus.tracked.size(), 4u);
     EXPECT_EQ(tray.focusReturns, std::vector<std::uint32_t>{100}) << "once, for the Escape";
+}
+
+// A right click's own context-menu notification may come while the menu it opened is still
+// open; the keyboard's Shift+F10 after it must open the menu all the same.
+TEST_F(SteckwartDlgTest, TheClicksContextMenuNotificationInsideTheMenuLeavesTheKeyboardsNext) {
+    CSteckwartDlg& dlg = Running();
+    constexpr std::intptr_t kIcon = std::intptr_t{100} << 16;
+    menus.choose = [&](const std::vector<FakeMenuItem>&) {
+        dlg.OnMessage(0x0401, 0, nin::kContextMenu | kIcon);
+        return 0u;
+    };
+    Notify(0, wm::kRButtonDown | kIcon);
+    ASSERT_EQ(menus.tracked.size(), 1u);
+    menus.choose = nullptr;
+    Notify(0, nin::kContextMenu | kIcon);  // Shift+F10
+    EXPECT_EQ(menus.tracked.size(), 2u);
 }
 
 TEST_F(SteckwartDlgTest, AShellWithoutVersion4GetsTheMouseMessagesAndTheMenuAtTheCursor) {
