@@ -267,7 +267,8 @@ private:
 class SimDialogs final : public IModalDialogs {
 public:
     SimDialogs(platform::IRegistry& registry, IConfigurationSaver& saver)
-        : profile_(registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)), saver_(saver) {}
+        : profile_(registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)),
+          saver_(saver) {}
 
     bool RunProperties(const CVazezozeData& config) override {
         ++opened;
