@@ -74,6 +74,34 @@ public:
     std::vector<std::string> requests;
 };
 
+// Records which dialog the main window asked for. With `answerOk`, the properties dialog's user
+// switches the first entry off and presses OK, which saves through `saver`.
+class RecordedDialogs final : public IModalDialogs {
+public:
+    bool RunProperties(const CVazezozeData& config) override {
+        ++propertiesRuns;
+        entriesSeen.push_back(config.entries.GetCount());
+        if (answerOk && saver != nullptr) {
+            CVazezozeDataArray edited;
+            for (int i = 0; i < config.entries.GetCount(); ++i) {
+                edited.AddCopy(config.entries.GetAt(i));
+            }
+            edited.GetAt(0).active = false;
+            saver->SaveEntries(edited);
+        }
+        return answerOk;
+    }
+    void RunAbout() override { ++aboutRuns; }
+    void EndOpenDialogs() override { ++endRequests; }
+
+    IConfigurationSaver* saver = nullptr;
+    bool answerOk = false;
+    int propertiesRuns = 0;
+    int aboutRuns = 0;
+    int endRequests = 0;
+    std::vector<int> entriesSeen;  // entry count of the configuration handed over, per run
+};
+
 // A stop signal that is set `signals` times.
 struct CountedStopSignal final : IStopSignal {
     bool IsStopSignalled() override { return signals > 0 && signals--; }
