@@ -343,17 +343,6 @@ protected:
             {.name = u"Name of " + key, .prog = u"C:\\" + key + u".exe", .devs = devs});
     }
 
-    // A message as the window's host hands it on: the agent's to the core, the others to the
-    // view.
-    std::optional<std::intptr_t> Deliver(std::uint32_t message, std::uintptr_t wParam = 0,
-                                         std::intptr_t lParam = 0) {
-        if (message == IAgentMessages::kWorkerDoneMessage) {
-            running.core.OnWorkerDone();
-            return 0;
-        }
-        return running.window.OnMessage(message, wParam, lParam);
-    }
-
     // Hands the window the messages it posted to itself, as its message loop would; the others
     // stay in `window.posted`.
     void Pump() {
@@ -365,7 +354,7 @@ protected:
                 if (message.message == CSteckwartDlg::kShowBoxMessage ||
                     message.message == IAgentMessages::kWorkerDoneMessage ||
                     message.message == CSteckwartDlg::kOpenTrayMenuMessage) {
-                    Deliver(message.message, message.wParam, message.lParam);
+                    running.Deliver(message.message, message.wParam, message.lParam);
                     again = true;
                 } else {
                     rig.window.posted.push_back(message);
