@@ -2,17 +2,21 @@
 
 #include <utility>
 
+static_assert(IAgentMessages::kShellMediaMessage == CEventIntake::kShellMediaMessage);
+static_assert(IAgentMessages::kTargetAckMessage == launch::kAckMessage);
+
 CAgentCore::CAgentCore(AgentCorePorts ports)
     : ports_(std::move(ports)),
       config_(ports_.registry),
       drives_(ports_.volumes),
       road_(EventRoadPorts{ports_.window, ports_.clock, ports_.worker, ports_.matching,
-                           ports_.launcher, ports_.messages, ports_.texts},
+                           ports_.launcher, ports_.messages, ports_.texts,
+                           static_cast<ICandidateDisplay&>(*this)},
             config_, candidates_, ports_.list, drives_),
       intake_(ports_.notifications, drives_, door_) {}
 
 void CAgentCore::Start() {
-    if (ended_) {
+    if (exiting_) {
         return;
     }
     intake_.RegisterDeviceInterfaceNotification();
@@ -20,6 +24,11 @@ void CAgentCore::Start() {
     // Records the media present at start; none of them is matched or launched.
     drives_.ScanDrives();
     intake_.RegisterShellMediaNotification();
+    pollTimer_ = ports_.timers.Set(kPollTimerId, kPollMilliseconds);
+}
+
+bool CAgentCore::OnDeviceChange(std::uint32_t event, const void* record) {
+    return intake_.OnDeviceChange(event, record);
 }
 
 bool CAgentCore::OnDeviceChange(std::uint32_t event,
@@ -36,17 +45,93 @@ void CAgentCore::OnWorkerDone() {
 }
 
 bool CAgentCore::OnTimer(std::uintptr_t id) {
-    return ports_.launcher.OnTimer(id);
+    if (ports_.launcher.OnTimer(id)) {
+        return true;
+    }
+    if (id != kPollTimerId) {
+        return false;
+    }
+    // A periodic timer: it stays armed between ticks, which costs nothing while nothing is
+    // signalled, and is killed once the stop signal is seen.
+    if (!exiting_ && ports_.stopSignal.IsStopSignalled()) {
+        ports_.timers.Kill(pollTimer_);
+        Exit();
+    }
+    return true;
 }
 
-bool CAgentCore::OnTargetAck(std::intptr_t lParam) {
-    return ports_.launcher.OnTargetAck(lParam);
+void CAgentCore::OnTargetAck(std::intptr_t lParam) {
+    if (ports_.launcher.OnTargetAck(lParam) && !shownByUser_ && !exiting_) {
+        ports_.view.Hide();
+    }
+}
+
+void CAgentCore::OnEndSession(bool ending) {
+    if (ending) {
+        Exit();
+    }
+}
+
+void CAgentCore::OnWindowDestroyed() {
+    exiting_ = true;
+    ports_.view.Quiet();
+    End(kWorkerStopMilliseconds);
 }
 
 void CAgentCore::LaunchSelected() {
-    if (!ended_) {
+    if (!exiting_) {
         road_.LaunchSelected();
     }
+}
+
+void CAgentCore::ShowByUser() {
+    if (exiting_) {
+        return;
+    }
+    if (ports_.view.IsShown()) {
+        ports_.view.BringToFront();
+    } else {
+        shownByUser_ = true;
+        ports_.view.Show();
+    }
+}
+
+void CAgentCore::HideByUser() {
+    shownByUser_ = false;
+    ports_.view.Hide();
+}
+
+void CAgentCore::OnPainted() {
+    // The system shows the dialog when it creates it; the agent starts hidden in the
+    // notification area.
+    if (hideOnFirstPaint_) {
+        hideOnFirstPaint_ = false;
+        ports_.view.Hide();
+    }
+}
+
+void CAgentCore::OnRowsFilled(bool any) {
+    if (exiting_) {
+        return;
+    }
+    if (any) {
+        ports_.view.Show();
+    } else {
+        ports_.view.Hide();
+    }
+}
+
+void CAgentCore::Exit() {
+    if (exiting_) {
+        return;
+    }
+    exiting_ = true;
+    // An open dialog, box or menu runs a loop of its own and would hold the window's end back
+    // until the user closes it; none opens any more from now on.
+    ports_.view.Quiet();
+    // Nothing of the agent's work goes on: no event is taken, no launch made, nothing written.
+    End(kWorkerStopMilliseconds);
+    ports_.view.Close();
 }
 
 std::vector<std::u16string> CAgentCore::SaveEntries(const CVazezozeDataArray& edited) {
@@ -64,6 +149,7 @@ std::vector<std::u16string> CAgentCore::SaveEntries(const CVazezozeDataArray& ed
 }
 
 bool CAgentCore::End(std::uint32_t milliseconds) {
+    exiting_ = true;
     if (ended_) {
         return workerEnded_;
     }

@@ -1,12 +1,15 @@
 #pragma once
-// The agent itself, apart from its window: it owns the configuration and the road of every event
-// (the intake of the system's notifications, the drive scanner, the matches under way, the
-// candidates and, through the launcher, the launches). All of it belongs to the window thread:
-// the main window is only its view, and hands it the messages that concern it through the small
-// interface below. The worker gets copies and gives results back; it writes nothing here.
+// The agent itself: it owns the agent's life (its start, the stop signal's poll, its end), the
+// configuration and the road of every event (the intake of the system's notifications, the
+// drive scanner, the matches under way, the candidates and, through the launcher, the launches),
+// and it alone decides when the main window is shown or hidden. All of it belongs to the window
+// thread. The main window is its view (IAgentView), which passes the user's requests on
+// (IAgentCore); the window's host hands it the messages that are the agent's (IAgentMessages).
+// The worker gets copies and gives results back; it writes nothing here.
 //
-// Once the agent's end has begun (End), the core acts on nothing any more: no event is taken, no
-// work is given to the worker, no launch is made.
+// Once the agent's end has begun (Exit, the stop signal, the end of the logon, the window's
+// destruction), the core acts on nothing any more: no event is taken, no work is given to the
+// worker, no launch is made, nothing is written or shown.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "agent/IAgentCore.h"
+#include "agent/IAgentMessages.h"
+#include "agent/IAgentView.h"
+#include "combib/mcl/StopSignal.h"
 #include "config/Configuration.h"
 #include "config/VazezozeDataArray.h"
 #include "detect/DriveScanner.h"
@@ -23,47 +30,20 @@
 #include "launch/EventRoad.h"
 #include "launch/Launcher.h"
 #include "launch/MatchServices.h"
+#include "launch/WindowSteps.h"
 #include "platform/change_notify.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/text_loader.h"
+#include "platform/timer.h"
 #include "platform/volumes.h"
 #include "platform/window.h"
 #include "platform/worker.h"
 
-// What the main window asks of the agent.
-class IAgentCore {
-public:
-    virtual ~IAgentCore() = default;
-
-    // The window exists: the notifications are registered, the configuration is loaded and the
-    // media present now are recorded (none of them is matched or launched).
-    virtual void Start() = 0;
-    // WM_DEVICECHANGE; `record` is absent when the event carries none.
-    virtual bool OnDeviceChange(std::uint32_t event,
-                                std::optional<std::span<const std::byte>> record) = 0;
-    // The shell's media message, its parameters as they arrived.
-    virtual std::intptr_t OnShellMediaChange(std::uintptr_t wParam, std::intptr_t lParam) = 0;
-    // The worker's step: the results that have come back.
-    virtual void OnWorkerDone() = 0;
-    // WM_TIMER; false when the timer is not the agent's.
-    virtual bool OnTimer(std::uintptr_t id) = 0;
-    // A target gave a command back; true when it was one of the agent's.
-    virtual bool OnTargetAck(std::intptr_t lParam) = 0;
-    // The user's OK in the chooser.
-    virtual void LaunchSelected() = 0;
-    // The configuration, for the properties dialog's copy.
-    virtual const CVazezozeData& Configuration() const = 0;
-    // The agent's end: launches waiting and queued go, work under way is called off (waiting at
-    // most `milliseconds` for it), the registrations are released. Once is enough; later calls
-    // change nothing. False when work was still under way past the wait.
-    virtual bool End(std::uint32_t milliseconds) = 0;
-    virtual bool Ended() const = 0;
-};
-
 struct AgentCorePorts {
-    platform::IWindow& window;  // the main window: shown with its candidates, named to targets
+    IAgentView& view;               // the main window as the agent shows it
+    platform::IWindow& window;      // the main window, named to targets
     platform::IRegistry& registry;  // the configuration's loads and saves
     platform::IVolumes& volumes;    // the drive scans
     platform::IChangeNotifications& notifications;
@@ -74,25 +54,58 @@ struct AgentCorePorts {
     ICandidateList& list;             // the chooser's rows
     platform::IMessageBox& messages;  // the main window's boxes
     platform::ITextLoader& texts;
+    platform::ITimers& timers;  // the stop signal's poll
+    IStopSignal& stopSignal;
 };
 
-class CAgentCore final : public IAgentCore, public IConfigurationSaver {
+class CAgentCore final : public IAgentCore,
+                         public IAgentMessages,
+                         public IConfigurationSaver,
+                         private ICandidateDisplay {
 public:
+    static constexpr std::uintptr_t kPollTimerId = steps::kPollTimer;
+    static constexpr std::uint32_t kPollMilliseconds = 1500;
+    // How long the end waits for work still under way on the worker.
+    static constexpr std::uint32_t kWorkerStopMilliseconds = 1000;
+
     explicit CAgentCore(AgentCorePorts ports);
     CAgentCore(const CAgentCore&) = delete;
     CAgentCore& operator=(const CAgentCore&) = delete;
 
+    // --- The window's messages (IAgentMessages). ---
+    // The notifications are registered, the configuration is loaded, the media present now are
+    // recorded (none of them is matched or launched) and the stop signal's poll begins.
     void Start() override;
-    bool OnDeviceChange(std::uint32_t event,
-                        std::optional<std::span<const std::byte>> record) override;
+    bool OnDeviceChange(std::uint32_t event, const void* record) override;
+    // The same with the record already in hand (absent when the event carries none).
+    bool OnDeviceChange(std::uint32_t event, std::optional<std::span<const std::byte>> record);
     std::intptr_t OnShellMediaChange(std::uintptr_t wParam, std::intptr_t lParam) override;
     void OnWorkerDone() override;
     bool OnTimer(std::uintptr_t id) override;
-    bool OnTargetAck(std::intptr_t lParam) override;
+    // Only a command of ours that came back hides the chooser, and not when the user showed it.
+    void OnTargetAck(std::intptr_t lParam) override;
+    // Nothing to save and nothing to ask: the logon may end, and Restart Manager may close the
+    // agent (a setup replacing its files).
+    bool OnQueryEndSession() override { return true; }
+    void OnEndSession(bool ending) override;
+    void OnWindowDestroyed() override;
+
+    // --- The user's requests (IAgentCore). ---
     void LaunchSelected() override;
     const CVazezozeData& Configuration() const override { return config_.Data(); }
-    bool End(std::uint32_t milliseconds) override;
-    bool Ended() const override { return ended_; }
+    void ShowByUser() override;
+    void HideByUser() override;
+    void OnPainted() override;
+    // The view goes quiet, the agent's work ends (End) and the window closes. Once is enough.
+    void Exit() override;
+
+    // The agent's end: launches waiting and queued go, work under way is called off (waiting at
+    // most `milliseconds` for it), the registrations are released. Once is enough; later calls
+    // change nothing. False when work was still under way past the wait.
+    bool End(std::uint32_t milliseconds);
+    bool Ended() const { return ended_; }
+    // Whether the end has begun.
+    bool Exiting() const { return exiting_; }
 
     // The properties dialog's OK: the entries are saved and reloaded (new generations), and the
     // matches under way start again from what was saved. Nothing is written after the end.
@@ -120,6 +133,9 @@ private:
         CAgentCore& core_;
     };
 
+    // The road filled the rows: the window shows them, or hides when there are none.
+    void OnRowsFilled(bool any) override;
+
     AgentCorePorts ports_;
     CConfiguration config_;
     CVazezozeDataArray candidates_;
@@ -127,6 +143,13 @@ private:
     CEventRoad road_;
     Door door_{*this};
     CEventIntake intake_;
+    bool exiting_ = false;
     bool ended_ = false;
     bool workerEnded_ = true;
+    std::uintptr_t pollTimer_ = 0;
+    // The window's visibility, which only the core decides: the user showed it (a target's
+    // answer then leaves it), and the window that the system shows at its creation hides at its
+    // first paint.
+    bool shownByUser_ = false;
+    bool hideOnFirstPaint_ = true;
 };

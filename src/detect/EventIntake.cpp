@@ -45,6 +45,10 @@ void CEventIntake::ReleaseRegistrations() {
     shellNotification_.Reset();
 }
 
+bool CEventIntake::OnDeviceChange(std::uint32_t event, const void* record) {
+    return OnDeviceChange(event, BroadcastRecordAt(event, record));
+}
+
 bool CEventIntake::OnDeviceChange(std::uint32_t event,
                                   std::optional<std::span<const std::byte>> record) {
     if (!record) {

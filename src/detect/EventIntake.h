@@ -46,6 +46,9 @@ public:
 
     // WM_DEVICECHANGE: `record` is absent when the event carries none. Always answers true.
     bool OnDeviceChange(std::uint32_t event, std::optional<std::span<const std::byte>> record);
+    // The same with the record behind lParam as the system hands it over (null: none); it is
+    // read within the size its header gives.
+    bool OnDeviceChange(std::uint32_t event, const void* record);
     // The shell's media message, as it arrived: its parameters are read only through the shell's
     // lock, so a message that the shell did not send changes nothing. Answers 0.
     std::intptr_t OnShellMediaChange(std::uintptr_t wParam, std::intptr_t lParam);

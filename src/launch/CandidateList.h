@@ -23,3 +23,12 @@ public:
     // The value of a row; false when the row has none.
     virtual bool GetRowValue(int row, std::uint32_t* value) = 0;
 };
+
+// Where the rows are shown. Whoever owns the main window's visibility decides what rows present,
+// or none, mean for it; the road only tells.
+class ICandidateDisplay {
+public:
+    virtual ~ICandidateDisplay() = default;
+    // The rows have been filled again; `any`: at least one row.
+    virtual void OnRowsFilled(bool any) = 0;
+};

@@ -223,12 +223,11 @@ bool CEventRoad::FillCandidateList() {
             }
         }
     }
-    if (list_.RowCount() > 0) {
+    const bool any = list_.RowCount() > 0;
+    if (any) {
         list_.SelectFirstRow();
-        ports_.window.Show(platform::sw::kShow);
-    } else {
-        ports_.window.Show(platform::sw::kHide);
     }
+    ports_.display.OnRowsFilled(any);
     return true;
 }
 

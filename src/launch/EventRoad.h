@@ -46,13 +46,14 @@
 #include "platform/worker.h"
 
 struct EventRoadPorts {
-    platform::IWindow& window;  // the main window, shown with its candidates
+    platform::IWindow& window;  // the main window, named to the targets
     platform::IClock& clock;
     platform::IWorker& worker;                 // where matches run, and every event's turn
     std::shared_ptr<IMatchServices> matching;  // what the matches work through, on the worker
     CLauncher& launcher;
     platform::IMessageBox& messages;  // the main window's boxes
     platform::ITextLoader& texts;
+    ICandidateDisplay& display;  // told when the rows have been filled
 };
 
 class CEventRoad final : public IHardwareEventSink {
@@ -69,9 +70,8 @@ public:
     void HandleDeviceArrival(const std::u16string& interfacePath) override;
     void RemoveDeviceCandidates(const std::u16string& interfacePath) override;
 
-    // Rebuilds the list's rows from the candidates and shows the window with them, or hides it
-    // when there are none. False when a row could not be added (the window is then left as it
-    // was).
+    // Rebuilds the list's rows from the candidates and tells the display whether there are any.
+    // False when a row could not be added (the display is then told nothing).
     bool FillCandidateList();
     // The main window's OK: launches the candidate of the selected row, or asks the user to
     // select one first.

@@ -23,19 +23,28 @@ RunningAgent::RunningAgent(HINSTANCE ownModule, IModules& modules, IRegistry& re
           LauncherPorts{targetWindows_, worker_, processes_, atoms_, timers_, clock_, boxes_, texts,
                         // The worker's own file search, kept as long as the start needs it.
                         std::shared_ptr<IFileSearch>(workerServices_, &workerServices_->Files())}),
-      core_(AgentCorePorts{window_, registry, volumes_, notifications_, clock_, worker_,
-                           workerServices_, launcher_, chooserRows_, boxes_, texts}),
+      // The view is constructed below; the core only keeps the reference until it starts.
+      core_(AgentCorePorts{dialog_, window_, registry, volumes_, notifications_, clock_, worker_,
+                           workerServices_, launcher_, chooserRows_, boxes_, texts, timers_,
+                           context.stopSignal}),
       dialogBoxes_(window_),
       dialogs_(
           window_, resources_,
           Win32VazezozePropPorts{core_, context.profile, context.autorun, texts,
                                  mainWindowBoxes != nullptr ? *mainWindowBoxes : dialogBoxes_}),
       dialog_(SteckwartPorts{window_, tray_, menus_, timers_, listView_, chooserRows_, modules,
-                             texts, windowClasses_, MainWindowClass(), context.stopSignal, boxes_,
-                             dialogs_, core_}),
-      host_(ownModule, resources_, dialog_, window_, listView_, boxes_) {}
+                             texts, boxes_, dialogs_, core_}),
+      host_(ownModule, resources_, dialog_, core_, window_, listView_, boxes_) {
+    // Once per process; a failed registration is tried again by the next run.
+    MainWindowClass().Register(windowClasses_);
+}
+
+INT_PTR RunningAgent::RunModal() {
+    // The core starts once its window exists: the system's notifications go to that window.
+    return host_.RunModal([this] { core_.Start(); });
+}
 
 void UnregisterMainWindowClass(HINSTANCE ownModule) {
     Win32WindowClasses classes(ownModule, win32::ResourceInstance());
-    CSteckwartDlg::UnregisterMainWindowClass(classes);
+    MainWindowClass().Unregister(classes);
 }

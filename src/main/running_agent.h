@@ -1,8 +1,10 @@
 #pragma once
-// The composition root of a run of the agent: every object of the running main window, wired
-// together in one place. The system's services go behind the ports here, the agent's logic
-// objects (launcher, dialogs, the main window, and on the worker the USB lookup and the device
-// identities) get the ports they work through, and the main window's dialog host runs them.
+// The composition root of a run of the agent: every object of the run, wired together in one
+// place. The system's services go behind the ports here, the agent's logic objects (the agent
+// core, the launcher, the dialogs, the main window that is the core's view, and on the worker
+// the USB lookup and the device identities) get the ports they work through. The run registers
+// the main window's class, starts the core once its window exists and runs the window's host,
+// which hands the agent's messages to the core and the others to the view, until the core ends.
 // Nothing below main/ constructs these objects itself.
 #include <memory>
 #include <optional>
@@ -31,6 +33,7 @@
 #include "platform/win32/window_class_win32.h"
 #include "platform/win32/window_win32.h"
 #include "platform/win32/worker_win32.h"
+#include "ui/MainWindowClass.h"
 #include "ui/MessageBoxQueue.h"
 #include "ui/SteckwartDlg.h"
 #include "ui/win32/modal_dialogs_win32.h"
@@ -49,8 +52,8 @@ public:
     RunningAgent(const RunningAgent&) = delete;
     RunningAgent& operator=(const RunningAgent&) = delete;
 
-    // Runs the main window until it ends; -1 when it could not be created.
-    INT_PTR RunModal() { return host_.RunModal(); }
+    // Runs the agent until it ends; -1 when its window could not be created.
+    INT_PTR RunModal();
     HWND Handle() const { return host_.Handle(); }
     // False when the window ended while work on the worker was still under way past its wait
     // (a file search that the system does not give back): the process must then end without

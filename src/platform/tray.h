@@ -10,6 +10,8 @@ namespace nif {
 inline constexpr std::uint32_t kMessage = 0x01;  // NIF_MESSAGE
 inline constexpr std::uint32_t kIcon = 0x02;     // NIF_ICON
 inline constexpr std::uint32_t kTip = 0x04;      // NIF_TIP
+// The standard tooltip also for an icon with NOTIFYICON_VERSION_4, which otherwise shows none.
+inline constexpr std::uint32_t kShowTip = 0x80;  // NIF_SHOWTIP
 }  // namespace nif
 
 // Notifications of the icon beyond the mouse messages, for the keyboard (NOTIFYICON_VERSION_4).
@@ -37,6 +39,10 @@ public:
     virtual ~ITrayIcons() = default;
     // NIM_ADD with the record of system version 5.0 for the main window.
     virtual bool Add(const TrayIconData& icon) = 0;
+    // NIM_MODIFY of an added icon: its flags, message, icon and tip as given. A record that asks
+    // for kShowTip is the full record of the shells that know version 4 (the older record's size
+    // tells the shell to ignore flags it did not have); every other one that of version 5.0.
+    virtual bool Modify(const TrayIconData& icon) = 0;
     // NIM_DELETE of the main window's icon with that identifier.
     virtual bool Delete(std::uint32_t id) = 0;
     // NIM_SETVERSION with NOTIFYICON_VERSION_4 for an added icon: the shell then tells of the

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fw_identity.h"
 #include "platform/dialog.h"
 #include "platform/text_loader.h"
 #include "ui/BigIcon.h"
@@ -19,7 +20,8 @@ public:
     static constexpr int kNoticeLineId = 2087;
     static constexpr std::uint32_t kAboutText = 10032;
     // The same in every language.
-    static constexpr std::u16string_view kVersionLine = u"517.02.xx / 2.00 N";
+    static constexpr std::u16string_view kVersionLine =
+        FW_U16(FW_PART_NUMBER " / " FW_VERSION " N");
     static constexpr std::u16string_view kNoticeLine =
         u"Flinkwerk Agent \u2013 for removable media and USB devices";
 

@@ -32,17 +32,37 @@ int ScaleForDpi(int pixels, std::uint32_t dpi) {
 
 CSteckwartDlg::CSteckwartDlg(SteckwartPorts ports) : ports_(std::move(ports)) {
     appIcon = ports_.window.LoadAppIcon(kIconId);
-    RegisterMainWindowClass(ports_.windowClasses, ports_.windowClass);
 }
 
-bool CSteckwartDlg::RegisterMainWindowClass(platform::IWindowClasses& classes,
-                                            CMainWindowClass& state) {
-    return state.Register(classes);
+void CSteckwartDlg::Show() {
+    ports_.window.Show(platform::sw::kShow);
 }
 
-void CSteckwartDlg::UnregisterMainWindowClass(platform::IWindowClasses& classes,
-                                              CMainWindowClass& state) {
-    state.Unregister(classes);
+void CSteckwartDlg::Hide() {
+    ports_.window.Show(platform::sw::kHide);
+}
+
+void CSteckwartDlg::BringToFront() {
+    ports_.window.SetForeground();
+}
+
+bool CSteckwartDlg::IsShown() const {
+    return ports_.window.IsVisible();
+}
+
+void CSteckwartDlg::Quiet() {
+    if (exiting) {
+        return;
+    }
+    exiting = true;
+    ports_.dialogs.EndOpenDialogs();
+    ports_.boxes.Close();
+    ports_.menus.EndOpenMenu();
+    RemoveTrayIcon();
+}
+
+void CSteckwartDlg::Close() {
+    ports_.window.Post(platform::wm::kClose, 0, 0);
 }
 
 bool CSteckwartDlg::OnInitDialog() {
@@ -59,8 +79,6 @@ bool CSteckwartDlg::OnInitDialog() {
     ports_.window.SetIcon(appIcon, false);
     AddTrayIcon();
     SetupListColumns();
-    ports_.agent.Start();
-    timerId = ports_.timers.Set(kPollTimerId, kPollMilliseconds);
     return true;
 }
 
@@ -76,16 +94,6 @@ std::optional<std::intptr_t> CSteckwartDlg::OnMessage(std::uint32_t message, std
         case platform::wm::kClose:
             OnCancel();
             return 0;
-        case platform::wm::kQueryEndSession:
-            // Nothing to save and nothing to ask: the logon may end, and Restart Manager may
-            // close the agent (a setup replacing its files).
-            return 1;
-        case platform::wm::kEndSession:
-            OnEndSession(wParam != 0);
-            return 0;
-        case kWorkerDoneMessage:
-            ports_.agent.OnWorkerDone();
-            return 0;
         case kOpenTrayMenuMessage:
             OnOpenTrayMenu();
             return 0;
@@ -96,11 +104,6 @@ std::optional<std::intptr_t> CSteckwartDlg::OnMessage(std::uint32_t message, std
             return OnTimer(wParam) ? std::optional(0) : std::nullopt;
         case kTrayCallbackMessage:
             return OnTrayNotify(wParam, lParam);
-        case kTargetAckMessage:
-            return OnTargetAck(lParam);
-        case platform::wm::kDestroy:
-            OnDestroy();
-            return std::nullopt;  // the dialog's own clean-up follows
         default:
             return std::nullopt;
     }
@@ -122,15 +125,6 @@ bool CSteckwartDlg::OnDrawItem(std::uintptr_t controlId, int row, platform::IRow
     return true;
 }
 
-bool CSteckwartDlg::OnDeviceChange(std::uint32_t event,
-                                   std::optional<std::span<const std::byte>> record) {
-    return ports_.agent.OnDeviceChange(event, record);
-}
-
-std::intptr_t CSteckwartDlg::OnShellMediaChange(std::uintptr_t wParam, std::intptr_t lParam) {
-    return ports_.agent.OnShellMediaChange(wParam, lParam);
-}
-
 void CSteckwartDlg::OnDpiChanged(std::uint32_t dpi, const platform::Rect& suggested) {
     ports_.window.SetBounds(suggested);
     for (int column = 0; column < 2; ++column) {
@@ -139,10 +133,7 @@ void CSteckwartDlg::OnDpiChanged(std::uint32_t dpi, const platform::Rect& sugges
 }
 
 void CSteckwartDlg::OnPaint() {
-    if (hideOnFirstPaint) {
-        hideOnFirstPaint = false;
-        ports_.window.Show(platform::sw::kHide);
-    }
+    ports_.agent.OnPainted();
 }
 
 bool CSteckwartDlg::OnSysCommand(std::uint32_t command) {
@@ -171,13 +162,13 @@ bool CSteckwartDlg::OnCommandId(std::uint32_t command) {
             OnAbout();
             return true;
         case kCmdBringToFront:
-            OnBringToFront();
+            ports_.agent.ShowByUser();
             return true;
         case kCmdSendToBack:
-            OnSendToBack();
+            ports_.agent.HideByUser();
             return true;
         case kCmdExit:
-            OnExit();
+            ports_.agent.Exit();
             return true;
         case kCmdProperties:
             OnProperties();
@@ -200,7 +191,12 @@ std::intptr_t CSteckwartDlg::OnTrayNotify(std::uintptr_t wParam, std::intptr_t l
     // Version 4 puts the icon's identifier in the high word; the event is the low word in both.
     const auto event = static_cast<std::uint32_t>(lParam) & 0xFFFF;
     if (trayMenuOpen_ || exiting) {
-        // The menu's own loop delivers the shell's notifications too: one menu at a time.
+        // The menu's own loop delivers the shell's notifications too: one menu at a time. The
+        // context-menu notification that ends the click which opened this menu has come, so the
+        // next one is the keyboard's again.
+        if (event == platform::nin::kContextMenu) {
+            rightPressOpenedMenu_ = false;
+        }
         return 0;
     }
     if (event == platform::wm::kLButtonDown || event == platform::wm::kRButtonDown) {
@@ -289,68 +285,13 @@ bool CSteckwartDlg::OnTimer(std::uintptr_t id) {
         ports_.window.SetForeground();
         return true;
     }
-    if (ports_.agent.OnTimer(id)) {
-        return true;
-    }
-    if (id != kPollTimerId) {
-        return false;
-    }
-    // A periodic timer: it stays armed between ticks, which costs nothing while nothing is
-    // signalled, and is killed once the stop signal is seen.
-    if (ports_.stopSignal.IsStopSignalled()) {
-        ports_.timers.Kill(timerId);
-        OnExit();
-    }
-    return true;
-}
-
-void CSteckwartDlg::OnDestroy() {
-    exiting = true;
-    ports_.dialogs.EndOpenDialogs();
-    ports_.boxes.Close();
-    ports_.agent.End(kWorkerStopMilliseconds);
-}
-
-void CSteckwartDlg::OnEndSession(bool ending) {
-    if (ending) {
-        OnExit();
-    }
+    return false;
 }
 
 void CSteckwartDlg::OnAbout() {
     if (!exiting) {
         ports_.dialogs.RunAbout();
     }
-}
-
-void CSteckwartDlg::OnBringToFront() {
-    if (ports_.window.IsVisible()) {
-        ports_.window.SetForeground();
-    } else {
-        shownByUser = true;
-        ports_.window.Show(platform::sw::kShow);
-    }
-}
-
-void CSteckwartDlg::OnSendToBack() {
-    shownByUser = false;
-    ports_.window.Show(platform::sw::kHide);
-}
-
-void CSteckwartDlg::OnExit() {
-    if (exiting) {
-        return;
-    }
-    exiting = true;
-    // An open dialog, box or menu runs a loop of its own and would hold the window's end back
-    // until the user closes it; none opens any more from now on.
-    ports_.dialogs.EndOpenDialogs();
-    ports_.boxes.Close();
-    ports_.menus.EndOpenMenu();
-    RemoveTrayIcon();
-    // Nothing of the agent's work goes on: no event is taken, no launch made, nothing written.
-    ports_.agent.End(kWorkerStopMilliseconds);
-    ports_.window.Post(platform::wm::kClose, 0, 0);
 }
 
 void CSteckwartDlg::OnProperties() {
@@ -365,20 +306,12 @@ void CSteckwartDlg::OnOK() {
 }
 
 void CSteckwartDlg::OnCancel() {
+    // The close that the agent's end posted ends the dialog; before it, the window only hides.
     if (exiting) {
         ports_.window.EndDialog(kIdCancel);
     } else {
-        shownByUser = false;
-        ports_.window.Show(platform::sw::kHide);
+        ports_.agent.HideByUser();
     }
-}
-
-std::intptr_t CSteckwartDlg::OnTargetAck(std::intptr_t lParam) {
-    // Only a command of ours that came back closes the chooser; anybody may post this message.
-    if (ports_.agent.OnTargetAck(lParam) && !shownByUser) {
-        ports_.window.Show(platform::sw::kHide);
-    }
-    return 0;
 }
 
 void CSteckwartDlg::AddTrayIcon() {
@@ -391,6 +324,11 @@ void CSteckwartDlg::AddTrayIcon() {
     ports_.tray.Add(icon);
     // Asked after every addition: the shell forgets the version with the icon.
     trayVersion4_ = ports_.tray.UseVersion4(kIconId);
+    if (trayVersion4_) {
+        // With version 4 the shell shows the standard tooltip only when asked for it.
+        icon.flags |= platform::nif::kShowTip;
+        ports_.tray.Modify(icon);
+    }
 }
 
 void CSteckwartDlg::RemoveTrayIcon() {

@@ -1,25 +1,24 @@
 #pragma once
 // The agent's main window, the view of the agent core: a dialog that stays hidden almost all the
-// time and shows the chooser's rows, the notification-area icon with its menu, the stop-signal
-// poll, DPI, show and hide. The messages that concern the agent's work (the system's events, the
-// worker's results, the launcher's timer, a target's answer, OK in the chooser) go to the core.
-// This class makes the window's decisions; the system's dialog procedure only unpacks messages
-// into calls of its handlers, and it acts through the ports it is given.
+// time and shows the chooser's rows, the notification-area icon with its menu, the system menu,
+// the dialogs and DPI. The core decides when the window is shown or hidden and drives it through
+// IAgentView; the user's requests (OK, bring to front, send to back, Exit) go to the core through
+// IAgentCore. The messages that are the agent's (the system's events, the worker's results, the
+// agent's timers, a target's answer, the end of the logon) never pass here: the window's host
+// hands them to the core. This class makes the window's decisions; the system's dialog procedure
+// only unpacks messages into calls of its handlers, and it acts through the ports it is given.
 //
 // Its thread only decodes, decides and shows: it never waits on the agent's own work, so the
-// window answers every message at once. Once Exit, the stop signal or the end of the logon has
-// begun the end, no dialog, menu or box opens any more, those open are closed, and the agent's
-// work is called off: the window ends within a timer period.
+// window answers every message at once. Once the core has made it quiet (the agent's end has
+// begun), no dialog, menu or box opens any more and those open are closed.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 
-#include "agent/AgentCore.h"
-#include "combib/mcl/StopSignal.h"
+#include "agent/IAgentCore.h"
+#include "agent/IAgentView.h"
 #include "lang/LanguageResources.h"
-#include "launch/Launcher.h"
 #include "launch/WindowSteps.h"
 #include "platform/list_view.h"
 #include "platform/menu.h"
@@ -28,8 +27,6 @@
 #include "platform/timer.h"
 #include "platform/tray.h"
 #include "platform/window.h"
-#include "platform/window_class.h"
-#include "ui/MainWindowClass.h"
 #include "ui/MessageBoxQueue.h"
 #include "ui/ModalDialogs.h"
 #include "ui/SmartListCtrl.h"
@@ -44,15 +41,12 @@ struct SteckwartPorts {
     CSmartListCtrl& list;           // its rows, which the agent fills and the window draws
     platform::IModules& modules;    // the current resource module
     platform::ITextLoader& texts;   // texts by number, reported when missing
-    platform::IWindowClasses& windowClasses;
-    CMainWindowClass& windowClass;  // the process's registration state
-    IStopSignal& stopSignal;
-    CMessageBoxQueue& boxes;  // the window's failure boxes, one at a time
-    IModalDialogs& dialogs;   // properties dialog and about box
-    IAgentCore& agent;        // what the window is the view of
+    CMessageBoxQueue& boxes;        // the window's failure boxes, one at a time
+    IModalDialogs& dialogs;         // properties dialog and about box
+    IAgentCore& agent;  // what the window is the view of, and who decides its visibility
 };
 
-class CSteckwartDlg {
+class CSteckwartDlg final : public IAgentView {
 public:
     static constexpr std::uint32_t kTemplateId = IDD_MAIN;
     static constexpr int kListControlId = IDC_CANDIDATE_LIST;
@@ -77,42 +71,36 @@ public:
 
     // Messages.
     static constexpr std::uint32_t kTrayCallbackMessage = platform::wm::kUser + 1;  // 0x0401
-    static constexpr std::uint32_t kTargetAckMessage = launch::kAckMessage;         // 0x0402
-    static constexpr std::uint32_t kShellMediaMessage = CEventIntake::kShellMediaMessage;
-    // The worker's work has run; it carries nothing.
-    static constexpr std::uint32_t kWorkerDoneMessage = steps::kWorkerDone;
     static constexpr std::uint32_t kShowBoxMessage = steps::kShowBox;
     // The tray menu opens from a step of its own, after the shell's notification has returned.
     static constexpr std::uint32_t kOpenTrayMenuMessage = steps::kOpenTrayMenu;
 
-    static constexpr std::uintptr_t kPollTimerId = steps::kPollTimer;
-    static constexpr std::uint32_t kPollMilliseconds = 1500;
-    static constexpr std::uintptr_t kLookTimerId = steps::kLookTimer;
     // The window comes to the front a moment after a double-click on the icon, once the click's
     // own activation is over.
     static constexpr std::uintptr_t kForegroundTimerId = steps::kForegroundTimer;
     static constexpr std::uint32_t kDoubleClickDelayMilliseconds = 200;
-    // How long the window's end waits for work still under way on the worker.
-    static constexpr std::uint32_t kWorkerStopMilliseconds = 1000;
     // Column widths in pixels at 96 DPI; they grow with the monitor's DPI.
     static constexpr std::uint16_t kColumnWidths[2] = {200, 400};
 
-    // Loads the window icon and registers the window class once per process.
+    // Loads the window icon.
     explicit CSteckwartDlg(SteckwartPorts ports);
     CSteckwartDlg(const CSteckwartDlg&) = delete;
     CSteckwartDlg& operator=(const CSteckwartDlg&) = delete;
 
-    static bool RegisterMainWindowClass(platform::IWindowClasses& classes,
-                                        CMainWindowClass& state = MainWindowClass());
-    static void UnregisterMainWindowClass(platform::IWindowClasses& classes,
-                                          CMainWindowClass& state = MainWindowClass());
+    // --- What the core has the view do (IAgentView). ---
+    void Show() override;
+    void Hide() override;
+    void BringToFront() override;
+    bool IsShown() const override;
+    void Quiet() override;
+    void Close() override;
 
     // --- Messages, as the dialog procedure unpacks them. ---
 
     // After the system's dialog initialisation; true: the system sets the focus.
     bool OnInitDialog();
-    // Every message that carries no pointer. The result when the window handled it; none when
-    // it goes to the default processing.
+    // Every message of the view that carries no pointer. The result when the window handled it;
+    // none when it goes to the default processing.
     std::optional<std::intptr_t> OnMessage(std::uint32_t message, std::uintptr_t wParam,
                                            std::intptr_t lParam);
     // After the default painting.
@@ -122,17 +110,12 @@ public:
     std::optional<std::intptr_t> OnNotify(std::uintptr_t controlId, std::uint32_t code);
     // WM_DRAWITEM: false when the control is not the window's list.
     bool OnDrawItem(std::uintptr_t controlId, int row, platform::IRowCanvas& canvas);
-    // WM_DEVICECHANGE; `record` is absent when the event carries none.
-    bool OnDeviceChange(std::uint32_t event, std::optional<std::span<const std::byte>> record);
-    // The shell's media message, its parameters as they arrived (read only through the shell).
-    std::intptr_t OnShellMediaChange(std::uintptr_t wParam, std::intptr_t lParam);
     // WM_DPICHANGED: the new DPI and the bounds the system suggests for it.
     void OnDpiChanged(std::uint32_t dpi, const platform::Rect& suggested);
     // The task bar was created again (after the shell restarted): the icon is added again.
     void OnTaskbarCreated();
-    void OnDestroy();
 
-    // Whether the end has begun (Exit, the stop signal, the end of the logon).
+    // Whether the core has made the view quiet (the agent's end has begun).
     bool Exiting() const { return exiting; }
 
 private:
@@ -152,14 +135,8 @@ private:
     bool ShowTrayMenu(platform::Point at);
     // False: the timer is not the window's and goes to the default processing.
     bool OnTimer(std::uintptr_t id);
-    std::intptr_t OnTargetAck(std::intptr_t lParam);
-    // WM_ENDSESSION: the logon ends, or Restart Manager asks the program to close.
-    void OnEndSession(bool ending);
 
     void OnAbout();
-    void OnBringToFront();
-    void OnSendToBack();
-    void OnExit();
     void OnProperties();
     void OnOK();
     void OnCancel();
@@ -170,10 +147,7 @@ private:
 
     SteckwartPorts ports_;
     platform::IconHandle appIcon = 0;
-    bool hideOnFirstPaint = true;
-    bool shownByUser = false;
     bool exiting = false;
-    std::uintptr_t timerId = 0;
     // The shell tells of the keyboard's selection of the icon (NOTIFYICON_VERSION_4).
     bool trayVersion4_ = false;
     // A right-button press opened the menu; the context-menu notification that ends that click

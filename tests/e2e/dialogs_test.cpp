@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "e2e/agent_process.h"
-#include "platform/win32/com_apartment.h"
 #include "fw_identity.h"
+#include "platform/win32/com_apartment.h"
 #include "platform/win32/scoped_handle.h"
 #include "support/accessible_probe.h"
 #include "support/neighbour_icon.h"
@@ -456,7 +456,7 @@ TEST_F(AgentDialogs, TheAboutBoxShowsTheBigIconVersionAndTexts) {
         ::GetClientRect(::GetDlgItem(box, 2016), &icon);
         EXPECT_EQ(icon.right, 2 * ::GetSystemMetrics(SM_CXICON) + 8);
         EXPECT_EQ(icon.bottom, 2 * ::GetSystemMetrics(SM_CYICON) + 8);
-        EXPECT_EQ(ItemText(box, 2062), L"517.02.xx / 2.00 N");
+        EXPECT_EQ(ItemText(box, 2062), FW_WIDE(FW_PART_NUMBER " / " FW_VERSION " N"));
         EXPECT_FALSE(ItemText(box, 2069).empty());
         EXPECT_FALSE(ItemText(box, 2087).empty());
         EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(box, 2013)));

@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "agent/AgentCore.h"
 #include "config/Configuration.h"
 #include "fw_identity.h"
 #include "lang/LanguageResources.h"
@@ -52,6 +51,7 @@
 #include "platform/fake/window_fake.h"
 #include "platform/fake/worker_fake.h"
 #include "profile/AppProfile.h"
+#include "support/agent_rig.h"
 #include "support/borrowed.h"
 #include "support/forwarding_registry.h"
 #include "support/launcher_entry.h"
@@ -339,11 +339,7 @@ public:
         targets.onCommand = [this](const std::u16string& command, platform::Atom atom) {
             OnCommand(command, atom);
         };
-        dialog = std::make_unique<CSteckwartDlg>(
-            SteckwartPorts{window, tray, menus, timers, listView, list, modules, texts,
-                           windowClasses, windowClass, stopSignal, boxes, dialogs, core});
-        dialog->OnInitDialog();
-        dialog->OnPaint();
+        running.Start();
         clock.Advance(5);  // past the start-up's quiet time
     }
 
@@ -359,8 +355,8 @@ public:
             Check("after the final exit");
         }
         if (!broken_) {
-            dialog->OnMessage(platform::wm::kClose, 0, 0);
-            dialog->OnMessage(platform::wm::kDestroy, 0, 0);
+            running.Deliver(platform::wm::kClose, 0, 0);
+            running.Deliver(platform::wm::kDestroy, 0, 0);
             for (const auto& [atom, count] : atoms.added) {
                 if (atoms.deleted[atom] != count) {
                     Break("invariant 2: atom " + std::to_string(atom) + " added " +
@@ -408,10 +404,10 @@ private:
         } else if (op == "tick") {
             Tick();
         } else if (op == "forged") {
-            dialog->OnMessage(platform::wm::kTimer, CSteckwartDlg::kLookTimerId, 0);
+            running.Deliver(platform::wm::kTimer, steps::kLookTimer, 0);
         } else if (op == "ack") {
             if (!unacknowledged_.empty()) {
-                dialog->OnMessage(launch::kAckMessage, 0, unacknowledged_.front());
+                running.Deliver(launch::kAckMessage, 0, unacknowledged_.front());
                 unacknowledged_.erase(unacknowledged_.begin());
             }
         } else if (op == "props") {
@@ -437,7 +433,7 @@ private:
         }
     }
 
-    void Command(std::uint32_t id) { dialog->OnMessage(platform::wm::kCommand, id, 0); }
+    void Command(std::uint32_t id) { running.Deliver(platform::wm::kCommand, id, 0); }
 
     // The window's message loop: the steps it posted to itself, and the worker's message.
     void Deliver() {
@@ -447,16 +443,16 @@ private:
             if (message.message == platform::wm::kClose) {
                 continue;  // the run's end is played by the schedule's last steps
             }
-            dialog->OnMessage(message.message, message.wParam, message.lParam);
+            running.Deliver(message.message, message.wParam, message.lParam);
         }
-        dialog->OnMessage(CSteckwartDlg::kWorkerDoneMessage, 0, 0);
+        running.Deliver(IAgentMessages::kWorkerDoneMessage, 0, 0);
     }
 
     void Tick() {
         clock.Advance(1);
         targetWindows.Wait();
-        if (timers.armed.count(CSteckwartDlg::kLookTimerId) == 1) {
-            dialog->OnMessage(platform::wm::kTimer, CSteckwartDlg::kLookTimerId, 0);
+        if (timers.armed.count(steps::kLookTimer) == 1) {
+            running.Deliver(platform::wm::kTimer, steps::kLookTimer, 0);
         }
     }
 
@@ -645,38 +641,27 @@ private:
 public:
     platform::FakeRegistry store;
     SimRegistry registry{store};
-    platform::FakeWindow window;
-    platform::FakeTrayIcons tray;
-    platform::FakeMenus menus;
-    platform::FakeTimers timers;
-    platform::FakeListView listView;
-    CSmartListCtrl list{listView};
-    platform::FakeChangeNotifications notifications;
-    platform::FakeModules modules;
-    platform::FakeVolumes volumes;
-    platform::FakeTextLoader texts;
-    platform::FakeWindowClasses windowClasses;
-    CMainWindowClass windowClass;
-    struct NoStopSignal final : IStopSignal {
-        bool IsStopSignalled() override { return false; }
-    } stopSignal;
-    platform::FakeClock clock;
-    platform::FakeFileSearch files;
-    platform::FakeWorker worker;
-    std::shared_ptr<FakeMatchServices> matching =
-        std::make_shared<FakeMatchServices>(registry, files);
     SimAtoms atoms;
     platform::FakeTargetWindows targetWindows;
     SimTargets targets{targetWindows, atoms};
-    platform::FakeProcessStart processes;
-    platform::FakeMessageBox messages;  // the main window's boxes as the system shows them
-    CMessageBoxQueue boxes{window, messages};
-    CLauncher launcherRef{LauncherPorts{targets, worker, Borrowed(processes), atoms, timers, clock,
-                                        boxes, texts, Borrowed(files)}};
-    CAgentCore core{AgentCorePorts{window, registry, volumes, notifications, clock, worker,
-                                   matching, launcherRef, list, boxes, texts}};
-    SimDialogs dialogs{store, core};
-    std::unique_ptr<CSteckwartDlg> dialog;
+    // The agent over the fakes, with the simulation's registry, atoms and targets; the core and
+    // the main window wired as the composition root wires them.
+    AgentRig rig{AgentRigPorts{&registry, &atoms, &targets}};
+    RunningRig running{rig, dialogs};
+    SimDialogs dialogs{store, running.core};
+    CAgentCore& core = running.core;
+    platform::FakeWindow& window = rig.window;
+    platform::FakeTrayIcons& tray = rig.tray;
+    platform::FakeMenus& menus = rig.menus;
+    platform::FakeTimers& timers = rig.timers;
+    platform::FakeChangeNotifications& notifications = rig.notifications;
+    platform::FakeTextLoader& texts = rig.texts;
+    platform::FakeClock& clock = rig.clock;
+    platform::FakeFileSearch& files = rig.files;
+    platform::FakeWorker& worker = rig.worker;
+    platform::FakeProcessStart& processes = rig.processes;
+    platform::FakeMessageBox& messages = rig.messages;  // the main window's boxes as shown
+    CLauncher& launcherRef = rig.launcher;
 
 private:
     std::optional<std::string> broken_;

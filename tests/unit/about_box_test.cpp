@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fw_identity.h"
 #include "platform/fake/dialog_fake.h"
 #include "platform/fake/icon_canvas_fake.h"
 #include "platform/fake/text_loader_fake.h"
@@ -15,7 +16,7 @@ TEST(AboutBox, InitialisationFitsTheIconSetsTheTextsAndHidesControl2013) {
     EXPECT_TRUE(box.OnInitDialog());
     EXPECT_EQ(dialog.sizes[2016], (FakeDialog::Size{72, 72}));
     EXPECT_EQ(dialog.texts[2069], u"\u00dcber den Agenten");
-    EXPECT_EQ(dialog.texts[2062], u"517.02.xx / 2.00 N");
+    EXPECT_EQ(dialog.texts[2062], FW_U16(FW_PART_NUMBER " / " FW_VERSION " N"));
     EXPECT_FALSE(dialog.texts[2087].empty());
     EXPECT_EQ(dialog.hidden, std::set<int>{2013});
     EXPECT_FALSE(dialog.endResult);

@@ -18,7 +18,8 @@ namespace {
 constexpr std::u16string_view kFolder = u"C:\\Program Files\\Flinkwerk\\";
 constexpr std::u16string_view kSelection = FW_U16(FW_PROFILE_ROOT "\\Landessprache");
 
-FakeModuleImage Module(std::u16string checkText, std::u16string version = u"517.02.xx/2.00") {
+FakeModuleImage Module(std::u16string checkText,
+                       std::u16string version = FW_U16(FW_MODULE_VERSION)) {
     FakeModuleImage image;
     image.versionExport = WritesVersion(std::move(version));
     image.strings = {{201, std::move(checkText)}, {10023, u"Flinkwerk Agent"}};

@@ -20,6 +20,7 @@
 #include "platform/fake/volumes_fake.h"
 #include "platform/fake/window_fake.h"
 #include "platform/fake/worker_fake.h"
+#include "support/agent_rig.h"
 #include "support/borrowed.h"
 #include "support/launcher_entry.h"
 #include "support/match_services.h"
@@ -66,29 +67,40 @@ protected:
         launcher.OnTimer(launch::kLookTimerId);
     }
 
-    platform::FakeRegistry registry;
-    platform::FakeWindow window;
-    platform::FakeClock clock;
-    platform::FakeFileSearch files;
-    platform::FakeWorker worker;
-    std::shared_ptr<FakeMatchServices> matching =
-        std::make_shared<FakeMatchServices>(registry, files);
-    platform::FakeTextLoader texts;
-    platform::FakeTargetWindows targets;
-    platform::FakeProcessStart processes;
-    platform::FakeGlobalAtoms atoms;
-    platform::FakeTimers timers;
-    platform::FakeMessageBox messages;
-    CLauncher launcher{LauncherPorts{targets, worker, Borrowed(processes), atoms, timers, clock,
-                                     messages, texts, Borrowed(files)}};
-    platform::FakeListView listView;
-    CSmartListCtrl list{listView};
-    platform::FakeVolumes volumes;
+    // The road shows its rows as the core has the window show them: shown with rows, hidden
+    // without.
+    struct WindowDisplay final : ICandidateDisplay {
+        explicit WindowDisplay(platform::FakeWindow& shown) : window(shown) {}
+        void OnRowsFilled(bool any) override {
+            window.Show(any ? platform::sw::kShow : platform::sw::kHide);
+        }
+        platform::FakeWindow& window;
+    };
+
+    AgentRig rig;  // the fakes and the launcher, wired as for the core
+    platform::FakeRegistry& registry = rig.registry;
+    platform::FakeWindow& window = rig.window;
+    platform::FakeClock& clock = rig.clock;
+    platform::FakeFileSearch& files = rig.files;
+    platform::FakeWorker& worker = rig.worker;
+    std::shared_ptr<FakeMatchServices>& matching = rig.matching;
+    platform::FakeTextLoader& texts = rig.texts;
+    platform::FakeTargetWindows& targets = rig.targets;
+    platform::FakeProcessStart& processes = rig.processes;
+    platform::FakeGlobalAtoms& atoms = rig.atoms;
+    platform::FakeTimers& timers = rig.timers;
+    platform::FakeMessageBox& messages = rig.messages;
+    CLauncher& launcher = rig.launcher;
+    platform::FakeListView& listView = rig.listView;
+    CSmartListCtrl& list = rig.list;
+    platform::FakeVolumes& volumes = rig.volumes;
+    WindowDisplay display{window};
     CDriveScanner drives{volumes};
     CConfiguration config{registry};
     CVazezozeDataArray candidates;
-    CEventRoad road{EventRoadPorts{window, clock, worker, matching, launcher, messages, texts},
-                    config, candidates, list, drives};
+    CEventRoad road{
+        EventRoadPorts{window, clock, worker, matching, launcher, messages, texts, display}, config,
+        candidates, list, drives};
 };
 
 TEST_F(EventRoadTest, OneClaimingEntryIsShownAndLaunchedAtOnce) {

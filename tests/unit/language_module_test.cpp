@@ -22,7 +22,7 @@ constexpr std::uint32_t kErrorOk = mbstyle::kOk | mbstyle::kIconError;
 
 FakeModuleImage GoodModule() {
     FakeModuleImage image;
-    image.versionExport = WritesVersion(u"517.02.xx/2.00");
+    image.versionExport = WritesVersion(FW_U16(FW_MODULE_VERSION));
     image.strings = {{201, u"&Info über Steckwart..."}, {10017, u"Anwendung"}};
     return image;
 }
@@ -125,7 +125,7 @@ TEST_F(LanguageModuleTest, RejectedModulesShowTheirMessage) {
         {"version with a trailing blank",
          u"prg517u_ITA.dll",
          true,
-         [](FakeModuleImage& m) { m.versionExport = WritesVersion(u"517.02.xx/2.00 "); },
+         [](FakeModuleImage& m) { m.versionExport = WritesVersion(FW_U16(FW_MODULE_VERSION " ")); },
          {u"Wrong version of prg517u_ITA.dll"},
          true},
         {"version export missing",
@@ -236,12 +236,13 @@ TEST_F(LanguageModuleTest, VersionIsReadUpToItsEndAndNeverPastTheBuffer) {
 TEST_F(LanguageModuleTest, VersionStopsAtTheFirstZero) {
     FakeModuleImage image;
     image.versionExport = [](char16_t* buffer, std::uint32_t) {
-        std::u16string_view text(u"517.02.xx/2.00\0junk", 19);
+        std::u16string_view text(FW_U16(FW_MODULE_VERSION "\0junk"),
+                                 std::size(FW_MODULE_VERSION) - 1 + 5);
         std::copy(text.begin(), text.end(), buffer);
     };
     Install(u"junk.dll", std::move(image));
     ModuleRef module(modules, modules.LoadModule(std::u16string(kFolder) + u"junk.dll"));
-    EXPECT_EQ(languageModule.QueryModuleVersion(module.Get()), u"517.02.xx/2.00");
+    EXPECT_EQ(languageModule.QueryModuleVersion(module.Get()), FW_U16(FW_MODULE_VERSION));
 }
 
 TEST(ModuleTextLoader, MissingTextIsReportedOnEveryRequestAndAnsweredEmpty) {

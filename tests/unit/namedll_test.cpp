@@ -9,9 +9,9 @@ TEST(NameDll, AnswersTheProductIdentity) {
     EXPECT_EQ(&identity, &GetNameDll());
     EXPECT_EQ(identity.GetProductNumber(), 517);
     EXPECT_EQ(std::u16string(identity.GetProductNumberText()), u"517");
-    EXPECT_EQ(identity.GetPartNumber(), u"517.02.xx ");
-    EXPECT_EQ(identity.GetPartNumberAndVersion(), u"517.02.xx/2.00");
-    EXPECT_EQ(identity.GetVersion(), u"2.00 N");
+    EXPECT_EQ(identity.GetPartNumber(), FW_U16(FW_PART_NUMBER " "));
+    EXPECT_EQ(identity.GetPartNumberAndVersion(), FW_U16(FW_PART_NUMBER "/" FW_VERSION));
+    EXPECT_EQ(identity.GetVersion(), FW_U16(FW_VERSION " N"));
     EXPECT_EQ(identity.GetTitle(), u"Flinkwerk Agent");
     EXPECT_EQ(identity.GetLongTitle(), u"Flinkwerk Agent");
     EXPECT_EQ(identity.GetRegistryCompanyKey(), FW_U16(FW_REGISTRY_COMPANY));

@@ -685,7 +685,7 @@ TEST(StopSignal, TheProcessClosesItsObjectsAtItsEnd) {
 // A language module the agent accepts, in the agent's folder.
 void InstallGerman(FakeModules& modules) {
     FakeModuleImage image;
-    image.versionExport = WritesVersion(u"517.02.xx/2.00");
+    image.versionExport = WritesVersion(FW_U16(FW_MODULE_VERSION));
     image.strings = {{201, u"&Info über Steckwart..."}};
     modules.AddFile(u"C:\\Program Files\\Flinkwerk\\prg517u_DEU.dll", std::move(image));
 }

@@ -3,8 +3,10 @@
    compiler is told not to turn the copy loop into a library call. */
 #include <stddef.h> /* wchar_t: the compiler's own header, no library behind it */
 
+#include "fw_identity.h"
+
 /* The agent accepts a module only when this text equals its own part number and version. */
-static const wchar_t kProgVersion[] = L"517.02.xx/2.00";
+static const wchar_t kProgVersion[] = FW_WIDE(FW_MODULE_VERSION);
 
 /* Writes the version text into the caller's buffer of `capacity` characters, cut to fit and
    always zero-terminated; answers the number of characters written. cdecl: the caller removes

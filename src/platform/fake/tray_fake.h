@@ -15,6 +15,15 @@ public:
         ++adds;
         return icons.emplace(icon.id, icon).second;
     }
+    bool Modify(const TrayIconData& icon) override {
+        ++modifies;
+        const auto it = icons.find(icon.id);
+        if (it == icons.end()) {
+            return false;
+        }
+        it->second = icon;
+        return true;
+    }
     bool Delete(std::uint32_t id) override {
         ++deletes;
         version4.erase(id);
@@ -37,6 +46,7 @@ public:
     std::vector<std::uint32_t> focusReturns;  // NIM_SETFOCUS calls
     bool refuseVersion4 = false;              // a shell older than version 4
     int adds = 0;
+    int modifies = 0;
     int deletes = 0;
 };
 

@@ -19,10 +19,31 @@ NOTIFYICONDATAW Version5Record(HWND window, std::uint32_t id) {
     return data;
 }
 
+// The record of an icon's own data. NIF_SHOWTIP came with the shells that know version 4, and
+// a shell reads no flag that the record's size does not know of: such a record is the full one
+// of those shells (its further members stay zero, and no flag names them).
+static_assert(sizeof(NOTIFYICONDATAW) > NOTIFYICONDATAW_V3_SIZE,
+              "the full record of the shells that know version 4 (with hBalloonIcon)");
+NOTIFYICONDATAW IconRecord(HWND window, const TrayIconData& icon) {
+    NOTIFYICONDATAW data = Version5Record(window, icon.id);
+    if ((icon.flags & NIF_SHOWTIP) != 0) {
+        data.cbSize = sizeof(NOTIFYICONDATAW);
+    }
+    return data;
+}
+
 }  // namespace
 
 bool Win32TrayIcons::Add(const TrayIconData& icon) {
-    NOTIFYICONDATAW data = Version5Record(window_.Handle(), icon.id);
+    return Put(NIM_ADD, icon);
+}
+
+bool Win32TrayIcons::Modify(const TrayIconData& icon) {
+    return Put(NIM_MODIFY, icon);
+}
+
+bool Win32TrayIcons::Put(DWORD action, const TrayIconData& icon) {
+    NOTIFYICONDATAW data = IconRecord(window_.Handle(), icon);
     data.uFlags = icon.flags;
     data.uCallbackMessage = icon.callbackMessage;
     win32::ScopedIcon image(static_cast<HICON>(
@@ -33,7 +54,7 @@ bool Win32TrayIcons::Add(const TrayIconData& icon) {
         std::min({icon.tip.size(), kTrayTipCapacity, std::size(data.szTip) - 1});
     std::copy_n(icon.tip.data(), length, reinterpret_cast<char16_t*>(data.szTip));
     data.szTip[length] = L'\0';
-    return ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    return ::Shell_NotifyIconW(action, &data) != FALSE;
 }
 
 bool Win32TrayIcons::Delete(std::uint32_t id) {

@@ -12,11 +12,14 @@ public:
         : window_(window), ownModule_(ownModule) {}
 
     bool Add(const TrayIconData& icon) override;
+    bool Modify(const TrayIconData& icon) override;
     bool Delete(std::uint32_t id) override;
     bool UseVersion4(std::uint32_t id) override;
     bool ReturnFocus(std::uint32_t id) override;
 
 private:
+    bool Put(DWORD action, const TrayIconData& icon);
+
     const Win32Window& window_;
     HINSTANCE ownModule_;
 };

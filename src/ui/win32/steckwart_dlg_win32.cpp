@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <span>
 
-#include "detect/DeviceBroadcast.h"
 #include "platform/win32/com_apartment.h"
 #include "platform/win32/row_canvas_win32.h"
 #include "ui/win32/message_filter_win32.h"
@@ -18,18 +17,20 @@
 using namespace platform;
 
 Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, CSteckwartDlg& logic,
-                                     Win32Window& window, Win32ListView& listView,
-                                     IMessageBox& messageBox)
+                                     IAgentMessages& agent, Win32Window& window,
+                                     Win32ListView& listView, IMessageBox& messageBox)
     : DialogHost(messageBox),
       ownModule_(ownModule),
       resources_(resources),
       dialog_(logic),
+      agent_(agent),
       window_(window),
       listView_(listView),
       rows_(listView),
       taskbarCreated_(::RegisterWindowMessageW(L"TaskbarCreated")) {}
 
-INT_PTR Win32SteckwartDlg::RunModal() {
+INT_PTR Win32SteckwartDlg::RunModal(std::function<void()> created) {
+    created_ = std::move(created);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&controls);
     // The template comes from the resource module, the window from the program's module, where
@@ -56,6 +57,14 @@ void Win32SteckwartDlg::AttachControls(HWND dialog) {
     window_.Attach(dialog);
     listView_.Attach(::GetDlgItem(dialog, CSteckwartDlg::kListControlId));
     rows_.Attach(::GetDlgItem(dialog, CSteckwartDlg::kListControlId));
+}
+
+INT_PTR Win32SteckwartDlg::OnInitDialog() {
+    const bool focus = dialog_.OnInitDialog();
+    if (created_) {
+        created_();
+    }
+    return focus ? TRUE : FALSE;
 }
 
 INT_PTR Win32SteckwartDlg::Answer(std::optional<std::intptr_t> result) {
@@ -96,16 +105,35 @@ INT_PTR Win32SteckwartDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) 
             return dialog_.OnDrawItem(wParam, static_cast<int>(item->itemID), canvas) ? TRUE
                                                                                       : FALSE;
         }
+        // The agent's messages.
         case WM_DEVICECHANGE:
-            return Answer(
-                dialog_.OnDeviceChange(static_cast<std::uint32_t>(wParam),
-                                       BroadcastRecordAt(static_cast<std::uint32_t>(wParam),
-                                                         reinterpret_cast<const void*>(lParam)))
-                    ? TRUE
-                    : FALSE);
-        case CSteckwartDlg::kShellMediaMessage:
+            return Answer(agent_.OnDeviceChange(static_cast<std::uint32_t>(wParam),
+                                                reinterpret_cast<const void*>(lParam))
+                              ? TRUE
+                              : FALSE);
+        case IAgentMessages::kShellMediaMessage:
             // Handle and process of the shell's notification, unread until the shell locks them.
-            return Answer(dialog_.OnShellMediaChange(wParam, lParam));
+            return Answer(agent_.OnShellMediaChange(wParam, lParam));
+        case IAgentMessages::kWorkerDoneMessage:
+            agent_.OnWorkerDone();
+            return Answer(0);
+        case IAgentMessages::kTargetAckMessage:
+            agent_.OnTargetAck(lParam);
+            return Answer(0);
+        case WM_TIMER:
+            if (agent_.OnTimer(wParam)) {
+                return Answer(0);
+            }
+            return Answer(dialog_.OnMessage(message, wParam, lParam));
+        case WM_QUERYENDSESSION:
+            return Answer(agent_.OnQueryEndSession() ? TRUE : FALSE);
+        case WM_ENDSESSION:
+            agent_.OnEndSession(wParam != 0);
+            return Answer(0);
+        case WM_DESTROY:
+            agent_.OnWindowDestroyed();
+            return FALSE;  // the dialog's own clean-up follows
+        // The view's messages.
         case WM_DPICHANGED: {
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
             if (suggested == nullptr) {

@@ -1,9 +1,15 @@
 #pragma once
 // The agent's main window on the system: runs the dialog modally from template 102 of the
-// resource module. Its dialog procedure unpacks each message into a call of the window's logic
-// (CSteckwartDlg) and makes no decision of its own. The window's objects are wired in main/.
+// resource module. Its dialog procedure, behind the message filter that guards every window of
+// the agent, unpacks each message into a call: the agent's messages (device and media events,
+// the worker's results, the agent's timers, a target's answer, the end of the logon, the
+// window's end) straight to the agent core, every other one to the window's logic
+// (CSteckwartDlg). It makes no decision of its own. The window's objects are wired in main/.
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+#include "agent/IAgentMessages.h"
 
 #include "platform/message_box.h"
 #include "platform/win32/list_view_win32.h"
@@ -20,20 +26,21 @@ public:
     // `window` and `listView` when the system creates them. Message boxes report handler
     // failures.
     Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, CSteckwartDlg& logic,
-                      platform::Win32Window& window, platform::Win32ListView& listView,
-                      platform::IMessageBox& messageBox);
+                      IAgentMessages& agent, platform::Win32Window& window,
+                      platform::Win32ListView& listView, platform::IMessageBox& messageBox);
     Win32SteckwartDlg(const Win32SteckwartDlg&) = delete;
     Win32SteckwartDlg& operator=(const Win32SteckwartDlg&) = delete;
 
-    // Runs the dialog until it ends; -1 when it could not be created.
-    INT_PTR RunModal();
+    // Runs the dialog until it ends; -1 when it could not be created. `created` runs once the
+    // window exists and the view has set itself up.
+    INT_PTR RunModal(std::function<void()> created);
 
     HWND Handle() const { return window_.Handle(); }
 
 private:
     friend class DialogHost<Win32SteckwartDlg>;
     void AttachControls(HWND dialog);
-    INT_PTR OnInitDialog() { return dialog_.OnInitDialog() ? TRUE : FALSE; }
+    INT_PTR OnInitDialog();
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     // A message the window handled: its result goes where a dialog procedure puts it.
     INT_PTR Answer(std::optional<std::intptr_t> result);
@@ -41,6 +48,8 @@ private:
     HINSTANCE ownModule_;
     HMODULE resources_;
     CSteckwartDlg& dialog_;
+    IAgentMessages& agent_;
+    std::function<void()> created_;
     platform::Win32Window& window_;
     platform::Win32ListView& listView_;
     Win32AccessibleRows rows_;  // the candidate rows for screen readers
