@@ -110,7 +110,8 @@ TEST(Installer,
     EXPECT_FALSE(Exists(ProgramFolder() + L"prg517u_sample.exe"));
     EXPECT_TRUE(SameFile(agent.image, ProgramFolder() + L"prg517u.exe")) << agent.image;
 
-    // The automatic start, written by the agent's own "regserver": quoted and in upper case.
+    // The automatic start, written by the installer as the agent's own "regserver" writes it:
+    // quoted and in upper case.
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u"), ExpectedRunValue());
 
     const std::wstring folder = ProgramFolder().substr(0, ProgramFolder().size() - 1);
@@ -208,6 +209,80 @@ TEST(Installer, SilentUninstallStopsTheAgentAndRemovesItButLeavesLauncherEntries
     EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kMachineKey, kDefaultLanguageValue).has_value())
         << "the machine's default language stayed";
     ExpectOtherVendorsEntries();
+}
+
+std::wstring ProgramFilesFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    ::GetEnvironmentVariableW(L"ProgramFiles", folder, MAX_PATH);
+    return folder;
+}
+
+std::wstring ShortName(const std::wstring& path) {
+    wchar_t name[MAX_PATH] = {};
+    const DWORD length = ::GetShortPathNameW(path.c_str(), name, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(name, length) : path;
+}
+
+// Nothing of the agent on the machine: no files in `folder` (with a trailing backslash) or the
+// default program folder, no automatic start, no entry, no default language.
+void ExpectNothingInstalled(const std::wstring& folder) {
+    EXPECT_FALSE(Exists(folder + L"prg517u.exe"));
+    EXPECT_FALSE(Exists(ProgramFolder()));
+    EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u").has_value());
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kMachineKey, kDefaultLanguageValue).has_value());
+}
+
+// The program folder must be one that only administrators may change: below the program files
+// folder, or one that the administrator asks for and the setup then protects. A folder at the
+// root of a drive is one that every user may fill with files of his own.
+TEST(Installer, AFolderOutsideTheProgramFilesIsRefusedUnlessAskedForAndThenProtected) {
+    const std::wstring evil = ProgramFilesFolder() + L" Evil";
+    ASSERT_TRUE(::CreateDirectoryW(evil.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(L"C:\\Occupied", nullptr));
+    {
+        const ScopedKernelHandle file(::CreateFileW(L"C:\\Occupied\\notes.txt", GENERIC_WRITE, 0,
+                                                    nullptr, CREATE_NEW, 0, nullptr));
+        ASSERT_TRUE(file);
+    }
+    const struct {
+        std::wstring options;
+        std::wstring folder;  // where nothing may appear
+    } refused[] = {
+        {L" /D=C:\\Agent", L"C:\\Agent\\"},
+        {L" /D=" + evil + L"\\Agent", evil + L"\\Agent\\"},
+        {L" /D=" + ProgramFilesFolder() + L"\\..\\Agent", L"C:\\Agent\\"},
+        {L" /D=" + ShortName(evil) + L"\\Agent", evil + L"\\Agent\\"},
+        // Asked for, but the folder holds files that would lose their rights.
+        {L" /ALLOWANYFOLDER /D=C:\\Occupied", L"C:\\Occupied\\"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.options.begin(), c.options.end()));
+        EXPECT_EQ(RunSetup(c.options), std::optional<DWORD>(6));
+        ExpectNothingInstalled(c.folder);
+    }
+    EXPECT_TRUE(Exists(L"C:\\Occupied\\notes.txt"));
+
+    // Asked for: the folder is protected and holds the installation; the agent runs from there.
+    const std::wstring folder = L"C:\\Agent\\";
+    ASSERT_EQ(RunSetup(L" /ALLOWANYFOLDER /D=C:\\Agent"), std::optional<DWORD>(0));
+    for (const wchar_t* file : kProductFiles) {
+        EXPECT_TRUE(Exists(folder + file)) << "missing: " << file;
+    }
+    EXPECT_FALSE(Exists(ProgramFolder()));
+    ExpectProtectedFolder(L"C:\\Agent");
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u"), ExpectedRunValue(folder));
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation"),
+              std::optional<std::wstring>(L"C:\\Agent"));
+    const std::optional<RunningAgent> agent = WaitForAgent();
+    ASSERT_TRUE(agent.has_value()) << "the installer did not start the agent";
+    EXPECT_TRUE(SameFile(agent->image, folder + L"prg517u.exe")) << agent->image;
+
+    // An upgrade into the installed folder is judged as well: refused without the switch,
+    // before the running agent is stopped.
+    EXPECT_EQ(RunSetup(), std::optional<DWORD>(6));
+    EXPECT_EQ(::WaitForSingleObject(agent->process.Get(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the refused setup stopped the agent";
 }
 
 // The setup's window of a process.
