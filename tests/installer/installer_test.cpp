@@ -3,6 +3,8 @@
 // result from outside: files, registry, the running agent.
 #include "installer/installer_support.h"
 
+#include <tlhelp32.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -452,6 +454,99 @@ TEST(Installer, AnExistingChoiceStaysAndAnUnknownLanguageInstallsNothing) {
     const std::vector<std::wstring> menu = AgentTexts(agent->id);
     ASSERT_EQ(menu.size(), 2u) << "the tray menu did not open";
     EXPECT_EQ(menu[1], L"&Nascondi");
+}
+
+// The folder page refuses a folder outside the program files folder with its reason and stays;
+// the finish page's README opens through the desktop's shell, not as this installer's child.
+TEST(Installer, TheFolderPageRefusesAFolderOutsideAndTheReadmeOpensThroughTheShell) {
+    // A program for text files, as a desktop has one (Wine's prefix has none; and it reads the
+    // machine's classes only).
+    PutText(HKEY_LOCAL_MACHINE, L"Software\\Classes\\.txt", L"", L"txtfile");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    std::wstring commandLine = L"\"" + SetupPath() + L"\" /LANGUAGE=ENU";
+    ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &startup, &info))
+        << "error " << ::GetLastError();
+    ScopedKernelHandle thread(info.hThread), process(info.hProcess);
+    HWND setup = nullptr;
+    ASSERT_TRUE(
+        probe::WaitFor([&] { return (setup = SetupWindow(info.dwProcessId)) != nullptr; }, 60000))
+        << "no setup window";
+    ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
+    HWND field = nullptr;
+    ASSERT_TRUE(probe::WaitFor([&] {
+        return (field = FindOnPage(setup, IsFolderField)) != nullptr;
+    })) << "no folder page";
+
+    ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\Agent"));
+    ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
+    // The refusal: a message box of the setup that names the reason.
+    HWND box = nullptr;
+    ASSERT_TRUE(probe::WaitFor(
+        [&] {
+            for (HWND window : probe::TopLevelWindows(L"#32770", info.dwProcessId)) {
+                if (window != setup && ::IsWindowVisible(window) &&
+                    FindOnPage(window, [](HWND control) {
+                        return TextOf(control).find(L"is not below") != std::wstring::npos;
+                    }) != nullptr) {
+                    box = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        30000))
+        << "no message about the folder";
+    ::PostMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(probe::WaitFor([&] { return !::IsWindow(box); })) << "the message stayed";
+    EXPECT_NE(FindOnPage(setup, IsFolderField), nullptr) << "the setup left the folder page";
+    EXPECT_FALSE(Exists(L"C:\\Agent"));
+
+    // The default folder, then the finish page with the README's box checked.
+    const std::wstring folder = ProgramFolder().substr(0, ProgramFolder().size() - 1);
+    ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
+    HWND readme = nullptr;
+    ASSERT_TRUE(probe::WaitFor(
+        [&] {
+            return (readme = FindOnPage(setup, [](HWND control) {
+                        return IsCheckBox(control) &&
+                               TextOf(control).find(L"Readme") != std::wstring::npos;
+                    })) != nullptr;
+        },
+        120000))
+        << "no finish page with the README";
+    EXPECT_EQ(::SendMessageW(readme, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    ::SendMessageW(readme, BM_SETCHECK, BST_CHECKED, 0);
+    ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
+    ASSERT_EQ(::WaitForSingleObject(process.Get(), 60000), WAIT_OBJECT_0);
+
+    // Whatever opens a text file runs as the shell's child.
+    std::optional<DWORD> viewer;
+    ASSERT_TRUE(probe::WaitFor(
+        [&] {
+            const ScopedKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+            PROCESSENTRY32W entry{};
+            entry.dwSize = sizeof entry;
+            for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more;
+                 more = ::Process32NextW(snapshot.Get(), &entry)) {
+                if (::CompareStringOrdinal(entry.szExeFile, -1, L"notepad.exe", -1, TRUE) ==
+                    CSTR_EQUAL) {
+                    viewer = entry.th32ProcessID;
+                    return true;
+                }
+            }
+            return false;
+        },
+        30000))
+        << "the README was not opened";
+    const std::optional<DWORD> parent = ParentProcessId(*viewer);
+    EXPECT_NE(parent, std::optional<DWORD>(info.dwProcessId)) << "opened by the setup itself";
+    EXPECT_EQ(parent ? ProgramName(*parent) : std::nullopt,
+              std::optional<std::wstring>(L"explorer.exe"))
+        << "the desktop's shell did not open the README";
 }
 
 }  // namespace
