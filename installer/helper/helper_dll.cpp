@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "fw_identity.h"
@@ -44,6 +45,23 @@ struct KernelHandleCloser {
     void operator()(HANDLE handle) const { ::CloseHandle(handle); }
 };
 using KernelHandle = std::unique_ptr<void, KernelHandleCloser>;
+
+struct FindHandleCloser {
+    void operator()(HANDLE handle) const { ::FindClose(handle); }
+};
+using FindHandle = std::unique_ptr<void, FindHandleCloser>;
+
+// The first entry of a folder's listing, and the listing to go on with; empty when the folder
+// cannot be listed.
+FindHandle FindFirst(const std::wstring& folder, WIN32_FIND_DATAW& found) {
+    const HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    return FindHandle(find != INVALID_HANDLE_VALUE ? find : nullptr);
+}
+
+struct RegKeyCloser {
+    void operator()(HKEY key) const { ::RegCloseKey(key); }
+};
+using RegKey = std::unique_ptr<std::remove_pointer_t<HKEY>, RegKeyCloser>;
 
 // A Windows Installer handle (a number, not a pointer), closed when it goes.
 class MsiRecord {
@@ -306,8 +324,8 @@ install_helper::FolderContents ContentsOf(const std::wstring& folder) {
         return install_helper::FolderContents::kHoldsTheAgent;
     }
     WIN32_FIND_DATAW found = {};
-    const HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) {
+    const FindHandle find = FindFirst(folder, found);
+    if (!find) {
         return install_helper::FolderContents::kHoldsOther;
     }
     bool empty = true;
@@ -316,8 +334,7 @@ install_helper::FolderContents ContentsOf(const std::wstring& folder) {
         if (name != L"." && name != L"..") {
             empty = false;
         }
-    } while (empty && ::FindNextFileW(find, &found));
-    ::FindClose(find);
+    } while (empty && ::FindNextFileW(find.get(), &found));
     return empty ? install_helper::FolderContents::kEmpty
                  : install_helper::FolderContents::kHoldsOther;
 }
@@ -388,8 +405,8 @@ bool ProtectFolder(const std::wstring& folder) {
         return false;
     }
     WIN32_FIND_DATAW found = {};
-    const HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) {
+    const FindHandle find = FindFirst(folder, found);
+    if (!find) {
         return true;
     }
     bool all = true;
@@ -404,8 +421,7 @@ bool ProtectFolder(const std::wstring& folder) {
                                           UNPROTECTED_DACL_SECURITY_INFORMATION,
                                       owner, nullptr, &inheritedOnly, nullptr) == ERROR_SUCCESS &&
               all;
-    } while (::FindNextFileW(find, &found));
-    ::FindClose(find);
+    } while (::FindNextFileW(find.get(), &found));
     return all;
 }
 
@@ -425,18 +441,18 @@ constexpr const wchar_t* kUserSettingsKeys[][2] = {
 // Removes the settings of the user whom the helper runs for (the one it impersonates, in a
 // custom action of the package).
 void RemoveUserSettings() {
-    HKEY user = nullptr;
-    if (::RegOpenCurrentUser(KEY_ALL_ACCESS, &user) != ERROR_SUCCESS) {
+    HKEY raw = nullptr;
+    if (::RegOpenCurrentUser(KEY_ALL_ACCESS, &raw) != ERROR_SUCCESS) {
         return;
     }
+    const RegKey user(raw);
     for (const auto& [parentPath, name] : kUserSettingsKeys) {
-        HKEY parent = nullptr;
-        if (::RegOpenKeyExW(user, parentPath, 0, KEY_ALL_ACCESS, &parent) == ERROR_SUCCESS) {
-            ::RegDeleteKeyW(parent, name);
-            ::RegCloseKey(parent);
+        raw = nullptr;
+        if (::RegOpenKeyExW(user.get(), parentPath, 0, KEY_ALL_ACCESS, &raw) == ERROR_SUCCESS) {
+            const RegKey parent(raw);
+            ::RegDeleteKeyW(parent.get(), name);
         }
     }
-    ::RegCloseKey(user);
 }
 
 // Copies `text` into a caller's buffer of `capacity` characters; false when it does not fit.
