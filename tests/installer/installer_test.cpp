@@ -390,12 +390,16 @@ TEST(Installer, InteractiveSetupShowsItsPagesInTheChosenLanguageAndStartsTheAgen
         ASSERT_TRUE(probe::WaitFor([&] { return FindOnPage(setup, IsFolderField) != nullptr; }))
             << "no folder page";
         ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
-        // The finish page: its box that starts the agent, checked.
+        // The finish page: its box that starts the agent (the one that names the product, beside
+        // the README's), checked.
         HWND run = nullptr;
         ASSERT_TRUE(probe::WaitFor(
             [&] {
                 return FindOnPage(setup, IsFolderField) == nullptr &&
-                       (run = FindOnPage(setup, IsCheckBox)) != nullptr;
+                       (run = FindOnPage(setup, [&](HWND control) {
+                            return IsCheckBox(control) &&
+                                   TextOf(control).find(name) != std::wstring::npos;
+                        })) != nullptr;
             },
             120000))
             << "no finish page";
