@@ -10,7 +10,12 @@
 ; Command line: /S silent; /AGENTSTOPWAIT=<seconds> how long to wait for a running agent to stop
 ; (0 to 600, default 30); /LANGUAGE=<code> the language of the setup and of the agent, by the code
 ; of its module (DEU, ENU, FRA, RUS, JPN, PLK, ESP, ITA, CHS, ROM, CSY, ELL; an unknown code
-; changes nothing and ends with exit code 5); /D=<folder> the program folder (last, unquoted).
+; changes nothing and ends with exit code 5); /D=<folder> the program folder (last, unquoted),
+; which must lie below the machine's program files folder; /ALLOWANYFOLDER lets it lie elsewhere,
+; and the setup then gives that folder the rights of the program files folder before it puts a
+; file there. Exit codes: 0 installed, 3 a running agent did not stop, 4 the Windows Installer
+; package is installed, 5 unknown language, 6 the folder is refused, 7 the folder's rights could
+; not be set; nothing is changed for 4, 5 and 6.
 
 Unicode true
 ; The agent is x64 and the installer must start wherever it does.
@@ -60,6 +65,15 @@ ManifestDPIAware true
 !define EXIT_MSI_INSTALLED 4
 ; Exit code of a /LANGUAGE= that names none of the agent's languages: nothing is changed.
 !define EXIT_UNKNOWN_LANGUAGE 5
+; Exit code of a program folder that is refused (outside the program files folder without
+; /ALLOWANYFOLDER, no usable folder, or one that holds other files): nothing is changed.
+!define EXIT_FOLDER_REFUSED 6
+; Exit code when the rights of a folder chosen with /ALLOWANYFOLDER could not be set: no file is
+; put there.
+!define EXIT_FOLDER_UNPROTECTED 7
+; The machine's automatic start at logon, as the agent's own "regserver" writes it.
+!define RUN_KEY "SOFTWARE\Microsoft\Windows\CurrentVersion\Run"
+!define RUN_VALUE "prg517u"
 ; The user's language selection, as the agent's properties dialog writes it, and the machine's
 ; default language that the agent takes for a user whose settings name none yet.
 !define SELECTION_KEY "${FW_PROFILE_ROOT}\Landessprache"
@@ -71,6 +85,9 @@ ManifestDPIAware true
 !include "MUI2.nsh"
 
 Var StopWaitText
+; 1 when /ALLOWANYFOLDER was given; 1 when the program folder is to be protected by the setup.
+Var AllowAnyFolder
+Var ProtectFolder
 ; The language chosen for the setup, as the agent names it: the code of its module ("FRA") and
 ; the name in its catalogue ("French").
 Var LanguageCode
@@ -105,9 +122,13 @@ VIAddVersionKey /LANG=1033 "OriginalFilename" "prg517u-setup.exe"
 !define MUI_FINISHPAGE_TITLE_3LINES
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_FUNCTION StartFromFinishPage
-!define MUI_FINISHPAGE_LINK "${PRODUCT}: README"
-!define MUI_FINISHPAGE_LINK_LOCATION "$INSTDIR\README.txt"
+; The README is opened by the desktop's shell, as the user, like the agent: whatever opens a
+; text file for that user must not get this installer's rights.
+!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION ShowReadmeFromFinishPage
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveDirectoryPage
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -163,10 +184,11 @@ Function ChooseLanguage
 FunctionEnd
 
 ; Stops a running agent of this logon and waits until it has gone, through the installers' helper:
-; the installed agent's own "kill" ($0, when there is one), then the agent's stop event at every
-; look, which also reaches an agent of another folder; at most as long as /AGENTSTOPWAIT says.
-; The helper is the same code that the Windows Installer package runs. Nothing is run from a
-; temporary folder; the helper is loaded from the plug-in folder, as NSIS's own plug-ins are.
+; the agent's stop event at every look, which reaches an agent of any folder; at most as long as
+; /AGENTSTOPWAIT says. The installed agent is not run for it: nothing runs with this installer's
+; rights from the program folder. The helper is the same code that the Windows Installer package
+; runs. Nothing is run from a temporary folder; the helper is loaded from the plug-in folder, as
+; NSIS's own plug-ins are.
 ; Sets the error flag when the agent is still there after the time limit.
 !macro FW_STOP_AGENT_FUNCTION un
 Function ${un}StopAgent
@@ -174,7 +196,7 @@ Function ${un}StopAgent
   File "/oname=$PLUGINSDIR\${HELPER}" "${FW_HELPER}"
   DetailPrint "Stopping a running agent"
   StrCpy $1 $StopWaitText
-  System::Call '$PLUGINSDIR\${HELPER}::FwStopAgent(w r0, w r1) i .r2 ?u'
+  System::Call '$PLUGINSDIR\${HELPER}::FwStopAgent(w r1) i .r2 ?u'
   ClearErrors
   ; Anything but a result (the helper did not load) counts as an agent that did not stop.
   ${If} $2 != 0
@@ -206,6 +228,52 @@ Function StartThroughShell
   System::Call '$PLUGINSDIR\${HELPER}::FwStartThroughShell(w r0) i .r1 ?u'
 FunctionEnd
 
+; The ruling on $INSTDIR, by the installers' helper: below the machine's program files folder,
+; which only administrators may change, or, with /ALLOWANYFOLDER, a new or empty folder elsewhere
+; or one of an earlier installation, which the setup then protects ($ProtectFolder 1). $INSTDIR
+; becomes the folder as judged (long names, no ".."). Says why and sets the error flag when the
+; folder is refused.
+Function CheckInstallFolder
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\${HELPER}" "${FW_HELPER}"
+  System::Call '$PLUGINSDIR\${HELPER}::FwCheckInstallFolder(w "$INSTDIR", i $AllowAnyFolder, w .r1) i .r0 ?u'
+  StrCpy $ProtectFolder 0
+  ClearErrors
+  ${If} $0 == 0
+  ${OrIf} $0 == 1
+    StrCpy $INSTDIR $1
+    ${If} $0 == 1
+      StrCpy $ProtectFolder 1
+    ${EndIf}
+    Return
+  ${EndIf}
+  ${If} $0 == 2
+    MessageBox MB_ICONSTOP "$INSTDIR is not below $PROGRAMFILES64, which only administrators may \
+        change. Choose a folder below it. An administrator who wants this folder starts the setup \
+        with /ALLOWANYFOLDER: the folder then gets the rights of the program files folder." /SD IDOK
+  ${ElseIf} $0 == 4
+    MessageBox MB_ICONSTOP "$INSTDIR holds other files, a link or other programs, whose rights the \
+        setup would replace. Choose a new or empty folder." /SD IDOK
+  ${Else}
+    MessageBox MB_ICONSTOP "$INSTDIR is no full path of a folder on a drive that the files of \
+        ${PRODUCT} fit in. Choose another folder." /SD IDOK
+  ${EndIf}
+  SetErrors
+FunctionEnd
+
+Function LeaveDirectoryPage
+  Call CheckInstallFolder
+  ${If} ${Errors}
+    Abort
+  ${EndIf}
+FunctionEnd
+
+; Opens the installed README through the desktop's shell, as the logged-on user.
+Function ShowReadmeFromFinishPage
+  StrCpy $0 "$INSTDIR\README.txt"
+  Call StartThroughShell
+FunctionEnd
+
 Function .onInit
   SetRegView 64
   ${IfNot} ${RunningX64}
@@ -223,6 +291,21 @@ Function .onInit
   ${EndIf}
   Call ReadStopWait
   Call ChooseLanguage
+  StrCpy $AllowAnyFolder 0
+  ClearErrors
+  ${GetOptions} $CMDLINE "/ALLOWANYFOLDER" $R0
+  ${IfNot} ${Errors}
+    StrCpy $AllowAnyFolder 1
+  ${EndIf}
+  ; A silent setup has no folder page: its folder (/D= or the earlier installation's) is judged
+  ; here, before anything is stopped or changed.
+  ${If} ${Silent}
+    Call CheckInstallFolder
+    ${If} ${Errors}
+      SetErrorLevel ${EXIT_FOLDER_REFUSED}
+      Quit
+    ${EndIf}
+  ${EndIf}
 FunctionEnd
 
 Function StartFromFinishPage
@@ -237,17 +320,30 @@ FunctionEnd
 
 Section "Agent" SecAgent
   SectionIn RO
-  ; An agent that runs, from this folder or any other, holds its files and would ignore the
-  ; registration below: it is stopped first, through the installed agent when there is one.
-  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-  ${If} $0 != ""
-    StrCpy $0 "$0\${AGENT}"
+  ; The folder once more, as it is now, right before it is used.
+  Call CheckInstallFolder
+  ${If} ${Errors}
+    SetErrorLevel ${EXIT_FOLDER_REFUSED}
+    Quit
   ${EndIf}
+  ; An agent that runs, from this folder or any other, holds its files: it is stopped first.
   Call StopAgent
   ${If} ${Errors}
     MessageBox MB_ICONSTOP "The running ${PRODUCT} did not stop. Close it and run the setup again." /SD IDOK
     SetErrorLevel 3
     Quit
+  ${EndIf}
+
+  ; A folder outside the program files folder gets its rights before it holds a file.
+  ${If} $ProtectFolder == 1
+    System::Call '$PLUGINSDIR\${HELPER}::FwProtectFolder(w "$INSTDIR") i .r0 ?u'
+    ${If} $0 != 1
+      MessageBox MB_ICONSTOP "The rights of $INSTDIR could not be set to those of the program files \
+          folder; nothing was installed there." /SD IDOK
+      SetErrorLevel ${EXIT_FOLDER_UNPROTECTED}
+      Quit
+    ${EndIf}
+    DetailPrint "$INSTDIR has the rights of the program files folder."
   ${EndIf}
 
   SetOutPath "$INSTDIR"
@@ -269,9 +365,14 @@ Section "Agent" SecAgent
   File "/oname=README.txt" "${FW_README}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
-  ; The automatic start at logon, written by the agent itself so that the value is exactly the
-  ; one it looks for.
-  ExecWait '"$INSTDIR\${AGENT}" regserver'
+  ; The automatic start at logon, exactly as the agent's own "regserver" writes it; written here,
+  ; so that nothing of the program folder runs with this installer's rights.
+  System::Call '$PLUGINSDIR\${HELPER}::FwAutostartCommand(w "$INSTDIR\${AGENT}", w .r1) i .r0 ?u'
+  ${If} $0 == 1
+    WriteRegStr HKLM "${RUN_KEY}" "${RUN_VALUE}" $1
+  ${Else}
+    DetailPrint "No automatic start: the path of the agent is too long."
+  ${EndIf}
 
   ; The setup's language becomes the installing user's, as the properties dialog stores it, but
   ; only for a user whose settings name no language yet: a choice made before stays. Every other
@@ -314,16 +415,17 @@ Section "Agent" SecAgent
 SectionEnd
 
 Section "Uninstall"
-  StrCpy $0 "$INSTDIR\${AGENT}"
   Call un.StopAgent
   ${If} ${Errors}
     MessageBox MB_ICONSTOP "The running ${PRODUCT} did not stop. Close it and run the uninstaller again." /SD IDOK
     SetErrorLevel 3
     Quit
   ${EndIf}
-  ; Removes the automatic start and this user's settings; launcher entries stay, they belong to
-  ; the applications that wrote them.
-  ExecWait '"$INSTDIR\${AGENT}" unregserver'
+  ; The automatic start and this user's settings, as the agent's "unregserver" removes them, by
+  ; the helper that un.StopAgent loaded; launcher entries stay, they belong to the applications
+  ; that wrote them.
+  DeleteRegValue HKLM "${RUN_KEY}" "${RUN_VALUE}"
+  System::Call '$PLUGINSDIR\${HELPER}::FwRemoveUserSettings() ?u'
 
   Delete "$INSTDIR\${AGENT}"
   Delete "$INSTDIR\prg517u-check.exe"
@@ -345,6 +447,6 @@ Section "Uninstall"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ; The machine's default language, which this setup wrote; the users' own selections belong to
-  ; them (and "unregserver" above has dealt with this user's settings).
+  ; them (and this user's settings went above).
   DeleteRegValue HKLM "${FW_REGISTRY_ROOT}" "${DEFAULT_LANGUAGE_VALUE}"
 SectionEnd

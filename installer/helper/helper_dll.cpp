@@ -1,8 +1,11 @@
 // The installers' helper, one small DLL for both: prg517u.msi carries it in its Binary table and
 // Windows Installer loads it from there for its custom action; prg517u-setup.exe carries it in
 // its plug-in folder and calls the same code through NSIS's System plug-in. Nothing of it is
-// installed. It stops a running agent and starts the installed one through the desktop's shell,
-// so that the two installers do both the same way.
+// installed. It rules on the program folder and protects one that the administrator chose
+// outside the program files folder, gives the automatic start's command, stops a running agent,
+// removes the uninstalling user's settings and starts the installed agent through the desktop's
+// shell, so that the two installers do all that the same way, and neither needs to run the
+// installed agent with its rights.
 #include "platform/win32/win32.h"
 
 // The shell's headers after OLE's and shellapi.h: shldisp.h declares a method named as
@@ -11,18 +14,23 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <aclapi.h>
 #include <exdisp.h>
 #include <msi.h>
 #include <msiquery.h>
+#include <sddl.h>
 #include <servprov.h>
 #include <shldisp.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "fw_identity.h"
+#include "helper/install_folder.h"
 #include "helper/stop_agent.h"
 
 namespace {
@@ -32,15 +40,28 @@ namespace {
 constexpr wchar_t kWindowClass[] = FW_WIDE(FW_WINDOW_CLASS);
 constexpr wchar_t kMutexName[] = FW_WIDE(FW_MUTEX);
 constexpr wchar_t kStopEventName[] = FW_WIDE(FW_STOP_EVENT);
-constexpr wchar_t kAgentFile[] = L"prg517u.exe";
-// The installed agent's "kill" only sets the stop event and ends; a copy that hangs at its start
-// must not use up the installer's whole wait.
-constexpr DWORD kKillRunMilliseconds = 5000;
 
 struct KernelHandleCloser {
     void operator()(HANDLE handle) const { ::CloseHandle(handle); }
 };
 using KernelHandle = std::unique_ptr<void, KernelHandleCloser>;
+
+struct FindHandleCloser {
+    void operator()(HANDLE handle) const { ::FindClose(handle); }
+};
+using FindHandle = std::unique_ptr<void, FindHandleCloser>;
+
+// The first entry of a folder's listing, and the listing to go on with; empty when the folder
+// cannot be listed.
+FindHandle FindFirst(const std::wstring& folder, WIN32_FIND_DATAW& found) {
+    const HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    return FindHandle(find != INVALID_HANDLE_VALUE ? find : nullptr);
+}
+
+struct RegKeyCloser {
+    void operator()(HKEY key) const { ::RegCloseKey(key); }
+};
+using RegKey = std::unique_ptr<std::remove_pointer_t<HKEY>, RegKeyCloser>;
 
 // A Windows Installer handle (a number, not a pointer), closed when it goes.
 class MsiRecord {
@@ -195,32 +216,12 @@ bool StartThroughShell(const wchar_t* program) {
 // to someone else, whom the stop event could not reach either: it counts as not there.
 class LogonAgent final : public install_helper::AgentPresence {
 public:
-    // `installedAgent`: the installed agent's program, or empty.
-    explicit LogonAgent(std::wstring installedAgent) : installedAgent_(std::move(installedAgent)) {}
-
     bool Present() override {
         if (::FindWindowW(kWindowClass, nullptr) != nullptr) {
             return true;
         }
         const KernelHandle mutex(::OpenMutexW(SYNCHRONIZE, FALSE, kMutexName));
         return mutex != nullptr;
-    }
-    void RunInstalledKill() override {
-        if (installedAgent_.empty() ||
-            ::GetFileAttributesW(installedAgent_.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            return;
-        }
-        std::wstring commandLine = L"\"" + installedAgent_ + L"\" kill";
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started = {};
-        if (!::CreateProcessW(installedAgent_.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                              0, nullptr, nullptr, &startup, &started)) {
-            return;
-        }
-        const KernelHandle process(started.hProcess);
-        const KernelHandle thread(started.hThread);
-        ::WaitForSingleObject(process.get(), kKillRunMilliseconds);
     }
     void SignalStop() override {
         const KernelHandle event(::OpenEventW(EVENT_MODIFY_STATE, FALSE, kStopEventName));
@@ -229,18 +230,239 @@ public:
         }
     }
     void Pause(unsigned milliseconds) override { ::Sleep(milliseconds); }
-
-private:
-    std::wstring installedAgent_;
 };
 
 std::u16string_view View(const wchar_t* text, std::size_t length) {
     return {reinterpret_cast<const char16_t*>(text), length};
 }
 
-install_helper::StopOutcome StopAgentOfLogon(const wchar_t* installedAgent, unsigned seconds) {
-    LogonAgent agent(installedAgent != nullptr ? installedAgent : L"");
+const wchar_t* Wide(const std::u16string& text) {
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+install_helper::StopOutcome StopAgentOfLogon(unsigned seconds) {
+    LogonAgent agent;
     return install_helper::StopRunningAgent(agent, seconds * 1000);
+}
+
+struct LocalMemoryFreer {
+    void operator()(void* memory) const { ::LocalFree(memory); }
+};
+struct TaskMemoryFreer {
+    void operator()(wchar_t* memory) const { ::CoTaskMemFree(memory); }
+};
+
+// FOLDERID_ProgramFiles: for this 64-bit code the machine's own program files folder.
+constexpr GUID kProgramFilesFolder = {
+    0x905E63B6, 0xC1BF, 0x494E, {0xB2, 0x9C, 0x65, 0xB7, 0x32, 0xD3, 0xD2, 0x1A}};
+
+std::wstring ProgramFilesFolder() {
+    wchar_t* raw = nullptr;
+    if (FAILED(::SHGetKnownFolderPath(kProgramFilesFolder, 0, nullptr, &raw))) {
+        ::CoTaskMemFree(raw);
+        return {};
+    }
+    const std::unique_ptr<wchar_t, TaskMemoryFreer> path(raw);
+    return path.get();
+}
+
+// `normal` with its short names (PROGRA~1) written out: the longest part of it that exists, in
+// the names the file system gives, and the rest as it is. A short name can stand for any folder
+// ("Program Files Evil" too), so only its long name may be judged.
+std::wstring LongForm(const std::wstring& normal) {
+    std::wstring head = normal;
+    std::wstring tail;
+    for (;;) {
+        wchar_t found[install_helper::kPathCapacity * 2] = {};
+        const DWORD length =
+            ::GetLongPathNameW(head.c_str(), found, sizeof found / sizeof found[0]);
+        if (length > 0 && length < sizeof found / sizeof found[0]) {
+            return std::wstring(found, length) + tail;
+        }
+        const std::size_t cut = head.find_last_of(L'\\');
+        if (cut == std::wstring::npos || head.size() <= 3) {
+            return normal;
+        }
+        tail = head.substr(cut) + tail;
+        head.erase(cut < 3 ? 3 : cut);
+    }
+}
+
+// The normal form of `folder` with its short names written out; nothing when it is none.
+std::optional<std::wstring> LongNormalFolder(const wchar_t* folder) {
+    const std::wstring_view text = folder != nullptr ? folder : L"";
+    const std::optional<std::u16string> first =
+        install_helper::NormalFolder(View(text.data(), text.size()));
+    if (!first) {
+        return std::nullopt;
+    }
+    const std::wstring longForm = LongForm(Wide(*first));
+    const std::optional<std::u16string> normal =
+        install_helper::NormalFolder(View(longForm.data(), longForm.size()));
+    if (!normal) {
+        return std::nullopt;
+    }
+    return std::wstring(Wide(*normal));
+}
+
+// What the folder holds. A link (a junction, a symbolic link) counts as other files: whoever
+// made it could point it elsewhere after the setup protected what it points to.
+install_helper::FolderContents ContentsOf(const std::wstring& folder) {
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? install_helper::FolderContents::kAbsent
+                   : install_helper::FolderContents::kHoldsOther;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return install_helper::FolderContents::kHoldsOther;
+    }
+    if (::GetFileAttributesW((folder + L"\\" + Wide(install_helper::kAgentFileName)).c_str()) !=
+        INVALID_FILE_ATTRIBUTES) {
+        return install_helper::FolderContents::kHoldsTheAgent;
+    }
+    WIN32_FIND_DATAW found = {};
+    const FindHandle find = FindFirst(folder, found);
+    if (!find) {
+        return install_helper::FolderContents::kHoldsOther;
+    }
+    bool empty = true;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            empty = false;
+        }
+    } while (empty && ::FindNextFileW(find.get(), &found));
+    return empty ? install_helper::FolderContents::kEmpty
+                 : install_helper::FolderContents::kHoldsOther;
+}
+
+// The ruling on `folder`, and its normal form (the folder to install to) in `normal`.
+install_helper::FolderRuling RuleOnFolder(const wchar_t* folder, bool allowAnyFolder,
+                                          std::wstring& normal) {
+    const std::optional<std::wstring> longNormal = LongNormalFolder(folder);
+    if (!longNormal) {
+        return install_helper::FolderRuling::kRefuseUnusable;
+    }
+    normal = *longNormal;
+    const std::optional<std::wstring> programFiles = LongNormalFolder(ProgramFilesFolder().c_str());
+    const std::wstring root = programFiles.value_or(L"");
+    return install_helper::RuleOnFolder(View(normal.data(), normal.size()),
+                                        View(root.data(), root.size()), allowAnyFolder,
+                                        ContentsOf(normal));
+}
+
+// The rights of the program files folder, for a folder and all that is created in it: the
+// administrators and the system may do everything, the users read and run; nothing comes from
+// the folder above, and the administrators own it, so that no earlier owner keeps the right to
+// change its rights.
+constexpr wchar_t kProtectedFolderRights[] =
+    L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
+
+// Gives `folder` (a normal form) the rights above, making it and every missing folder above it
+// with them; whatever is already in it gets the folder's rights and the administrators as owner.
+// False when any of it failed.
+bool ProtectFolder(const std::wstring& folder) {
+    PSECURITY_DESCRIPTOR raw = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kProtectedFolderRights,
+                                                                SDDL_REVISION_1, &raw, nullptr)) {
+        return false;
+    }
+    const std::unique_ptr<void, LocalMemoryFreer> descriptor(raw);
+    PSID owner = nullptr;
+    PACL rights = nullptr;
+    BOOL defaulted = FALSE;
+    BOOL present = FALSE;
+    if (!::GetSecurityDescriptorOwner(descriptor.get(), &owner, &defaulted) ||
+        !::GetSecurityDescriptorDacl(descriptor.get(), &present, &rights, &defaulted) ||
+        owner == nullptr || rights == nullptr) {
+        return false;
+    }
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor.get(), FALSE};
+    // Every folder from the first missing one down is made with the rights.
+    for (std::size_t at = folder.find(L'\\', 3);; at = folder.find(L'\\', at + 1)) {
+        const std::wstring step = folder.substr(0, at);
+        if (::GetFileAttributesW(step.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            !::CreateDirectoryW(step.c_str(), &attributes)) {
+            return false;
+        }
+        if (at == std::wstring::npos) {
+            break;
+        }
+    }
+    std::wstring path = folder;
+    if (::SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT,
+                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                                    PROTECTED_DACL_SECURITY_INFORMATION,
+                                owner, nullptr, rights, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    // What an earlier installation left: only the folder's rights, no rights of its own.
+    ACL inheritedOnly = {};
+    if (!::InitializeAcl(&inheritedOnly, sizeof inheritedOnly, ACL_REVISION)) {
+        return false;
+    }
+    WIN32_FIND_DATAW found = {};
+    const FindHandle find = FindFirst(folder, found);
+    if (!find) {
+        return true;
+    }
+    bool all = true;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        std::wstring entry = folder + L"\\" + found.cFileName;
+        all = ::SetNamedSecurityInfoW(entry.data(), SE_FILE_OBJECT,
+                                      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                                          UNPROTECTED_DACL_SECURITY_INFORMATION,
+                                      owner, nullptr, &inheritedOnly, nullptr) == ERROR_SUCCESS &&
+              all;
+    } while (::FindNextFileW(find.get(), &found));
+    return all;
+}
+
+// The keys of the user's settings that the agent's "unregserver" removes, below
+// HKEY_CURRENT_USER, in its order: each one alone and only when it has no subkeys, so that the
+// launcher entries of other vendors, below the product's key, stay.
+constexpr const wchar_t* kUserSettingsKeys[][2] = {
+    {FW_WIDE(FW_REGISTRY_ROOT), L"Sprachen_DLLs"},
+    {FW_WIDE(FW_REGISTRY_ROOT), L"Landessprache"},
+    {FW_WIDE(FW_REGISTRY_ROOT), L"Settings"},
+    {FW_WIDE(FW_PROFILE_ROOT), L"Sprachen_DLLs"},
+    {FW_WIDE(FW_PROFILE_ROOT), L"Landessprache"},
+    {FW_WIDE(FW_PROFILE_ROOT), L"Settings"},
+    {FW_WIDE(FW_REGISTRY_ROOT), FW_WIDE(FW_PROFILE_VERSION)},
+};
+
+// Removes the settings of the user whom the helper runs for (the one it impersonates, in a
+// custom action of the package).
+void RemoveUserSettings() {
+    HKEY raw = nullptr;
+    if (::RegOpenCurrentUser(KEY_ALL_ACCESS, &raw) != ERROR_SUCCESS) {
+        return;
+    }
+    const RegKey user(raw);
+    for (const auto& [parentPath, name] : kUserSettingsKeys) {
+        raw = nullptr;
+        if (::RegOpenKeyExW(user.get(), parentPath, 0, KEY_ALL_ACCESS, &raw) == ERROR_SUCCESS) {
+            const RegKey parent(raw);
+            ::RegDeleteKeyW(parent.get(), name);
+        }
+    }
+}
+
+// Copies `text` into a caller's buffer of `capacity` characters; false when it does not fit.
+bool CopyOut(const std::wstring& text, wchar_t* buffer, std::size_t capacity) {
+    if (buffer == nullptr || text.size() >= capacity) {
+        return false;
+    }
+    text.copy(buffer, text.size());
+    buffer[text.size()] = L'\0';
+    return true;
 }
 
 // A property of the running installation; empty when it is not there or too long.
@@ -265,7 +487,104 @@ void Report(MSIHANDLE install, INSTALLMESSAGE kind, const wchar_t* text) {
     ::MsiProcessMessage(install, kind, record.get());
 }
 
+// A text of the package for the log and, on an error, for the user.
+void ReportRuling(MSIHANDLE install, install_helper::FolderRuling ruling,
+                  const std::wstring& folder) {
+    const std::wstring programFiles = ProgramFilesFolder();
+    std::wstring text;
+    switch (ruling) {
+        case install_helper::FolderRuling::kInstall:
+            return;
+        case install_helper::FolderRuling::kInstallAndProtect:
+            text = FW_WIDE(FW_PRODUCT_NAME) L": ALLOWANYFOLDER=1: " + folder +
+                   L" gets the rights of the program files folder before any file is installed.";
+            Report(install, INSTALLMESSAGE_INFO, text.c_str());
+            return;
+        case install_helper::FolderRuling::kRefuseOutside:
+            text = L"INSTALLDIR=" + folder + L" is not below " + programFiles +
+                   L", which only administrators may change; nothing was changed. Install below "
+                   L"it, or give ALLOWANYFOLDER=1 as well: the folder then gets the rights of the "
+                   L"program files folder.";
+            break;
+        case install_helper::FolderRuling::kRefuseUnusable:
+            text = L"INSTALLDIR=" + folder +
+                   L" is no full path of a folder on a drive that the installed files fit in; "
+                   L"nothing was changed.";
+            break;
+        case install_helper::FolderRuling::kRefuseOccupied:
+            text = L"INSTALLDIR=" + folder +
+                   L" holds other files, a link or other programs, whose rights ALLOWANYFOLDER=1 "
+                   L"would replace; nothing was changed. Give a new or empty folder.";
+            break;
+    }
+    Report(install, INSTALLMESSAGE(INSTALLMESSAGE_ERROR | MB_OK | MB_ICONERROR), text.c_str());
+}
+
 }  // namespace
+
+// The package's ruling on INSTALLDIR, before anything is changed (an immediate custom action
+// after the folders are resolved, at a first installation): below the program files folder, or
+// elsewhere only with ALLOWANYFOLDER=1, when the folder is then protected by
+// ProtectInstallFolder (whose data this sets). A refusal ends the installation with 1603.
+extern "C" __declspec(dllexport) UINT __stdcall CheckInstallFolder(MSIHANDLE install) {
+    const std::wstring given = Property(install, L"INSTALLDIR");
+    const bool allowAnyFolder = Property(install, L"ALLOWANYFOLDER") == L"1";
+    std::wstring normal;
+    const install_helper::FolderRuling ruling = RuleOnFolder(given.c_str(), allowAnyFolder, normal);
+    ReportRuling(install, ruling, normal.empty() ? given : normal);
+    switch (ruling) {
+        case install_helper::FolderRuling::kInstallAndProtect:
+            if (::MsiSetPropertyW(install, L"ProtectInstallFolder", normal.c_str()) !=
+                ERROR_SUCCESS) {
+                return ERROR_INSTALL_FAILURE;
+            }
+            [[fallthrough]];
+        case install_helper::FolderRuling::kInstall:
+            // The folder as judged is the folder installed to: the long names, no "..".
+            if (normal + L"\\" != given) {
+                ::MsiSetTargetPathW(install, L"INSTALLDIR", (normal + L"\\").c_str());
+            }
+            return ERROR_SUCCESS;
+        default:
+            return ERROR_INSTALL_FAILURE;
+    }
+}
+
+// The package's protection of a folder outside the program files folder (a deferred custom
+// action as the local system, before the folders are made): its data is the folder.
+extern "C" __declspec(dllexport) UINT __stdcall ProtectInstallFolder(MSIHANDLE install) {
+    const std::wstring folder = Property(install, L"CustomActionData");
+    const std::optional<std::wstring> normal = LongNormalFolder(folder.c_str());
+    if (normal && ProtectFolder(*normal)) {
+        return ERROR_SUCCESS;
+    }
+    const std::wstring text = L"The rights of " + folder +
+                              L" could not be set to those of the program files folder; the "
+                              L"installation is undone.";
+    Report(install, INSTALLMESSAGE(INSTALLMESSAGE_ERROR | MB_OK | MB_ICONERROR), text.c_str());
+    return ERROR_INSTALL_FAILURE;
+}
+
+// The automatic start's command for the package's Run value (AUTOSTARTCOMMAND), from the
+// resolved INSTALLDIR: exactly what the agent's "regserver" writes.
+extern "C" __declspec(dllexport) UINT __stdcall SetAutostartCommand(MSIHANDLE install) {
+    const std::wstring folder = Property(install, L"INSTALLDIR");
+    if (folder.empty()) {
+        return ERROR_INSTALL_FAILURE;
+    }
+    const std::wstring agent = folder + Wide(install_helper::kAgentFileName);
+    const std::u16string command =
+        install_helper::AutostartCommand(View(agent.data(), agent.size()));
+    return ::MsiSetPropertyW(install, L"AUTOSTARTCOMMAND", Wide(command)) == ERROR_SUCCESS
+               ? ERROR_SUCCESS
+               : ERROR_INSTALL_FAILURE;
+}
+
+// The package's removal of the user's settings (a deferred custom action as the removing user).
+extern "C" __declspec(dllexport) UINT __stdcall RemoveUserSettings(MSIHANDLE) {
+    RemoveUserSettings();
+    return ERROR_SUCCESS;
+}
 
 // The Windows Installer package's custom action. Runs before Windows Installer checks for files
 // in use: an agent of the installing logon is stopped, so that its files are replaced or removed
@@ -274,10 +593,7 @@ void Report(MSIHANDLE install, INSTALLMESSAGE kind, const wchar_t* text) {
 extern "C" __declspec(dllexport) UINT __stdcall StopAgent(MSIHANDLE install) {
     const std::wstring wait = Property(install, L"AGENTSTOPWAIT");
     const unsigned seconds = install_helper::StopWaitSeconds(View(wait.data(), wait.size()));
-    // INSTALLDIR ends with a backslash; on removal and on a repair it is the installed folder.
-    const std::wstring folder = Property(install, L"INSTALLDIR");
-    const std::wstring installedAgent = folder.empty() ? L"" : folder + kAgentFile;
-    switch (StopAgentOfLogon(installedAgent.c_str(), seconds)) {
+    switch (StopAgentOfLogon(seconds)) {
         case install_helper::StopOutcome::NotRunning:
             Report(install, INSTALLMESSAGE_INFO,
                    FW_WIDE(FW_PRODUCT_NAME) L": no agent runs in this logon.");
@@ -300,13 +616,51 @@ extern "C" __declspec(dllexport) UINT __stdcall StopAgent(MSIHANDLE install) {
 }
 
 // The setup program's stop of a running agent, through NSIS's System plug-in:
-//   FwStopAgent(installed agent's program or "", the text of /AGENTSTOPWAIT= or "")
+//   FwStopAgent(the text of /AGENTSTOPWAIT= or "")
 // gives a StopOutcome's number: 0 none ran, 1 it stopped, 2 it is still there.
-extern "C" __declspec(dllexport) int __stdcall FwStopAgent(const wchar_t* installedAgent,
-                                                           const wchar_t* waitText) {
+extern "C" __declspec(dllexport) int __stdcall FwStopAgent(const wchar_t* waitText) {
     const std::wstring_view text = waitText != nullptr ? waitText : L"";
     const unsigned seconds = install_helper::StopWaitSeconds(View(text.data(), text.size()));
-    return static_cast<int>(StopAgentOfLogon(installedAgent, seconds));
+    return static_cast<int>(StopAgentOfLogon(seconds));
+}
+
+// The setup program's ruling on its folder:
+//   FwCheckInstallFolder(folder, 1 when /ALLOWANYFOLDER was given, buffer of at least 260)
+// gives a FolderRuling's number and, for a usable folder, its normal form (the folder to install
+// to) in the buffer; for an unusable one the buffer is empty.
+extern "C" __declspec(dllexport) int __stdcall FwCheckInstallFolder(const wchar_t* folder,
+                                                                    int allowAnyFolder,
+                                                                    wchar_t* normalOut) {
+    std::wstring normal;
+    const install_helper::FolderRuling ruling = RuleOnFolder(folder, allowAnyFolder != 0, normal);
+    if (!CopyOut(normal, normalOut, install_helper::kPathCapacity)) {
+        CopyOut(L"", normalOut, install_helper::kPathCapacity);
+    }
+    return static_cast<int>(ruling);
+}
+
+// The setup program's protection of a folder that FwCheckInstallFolder ruled kInstallAndProtect:
+// 1 when it has the rights of the program files folder, 0 when they could not be set.
+extern "C" __declspec(dllexport) int __stdcall FwProtectFolder(const wchar_t* folder) {
+    const std::optional<std::wstring> normal = LongNormalFolder(folder);
+    return normal && ProtectFolder(*normal) ? 1 : 0;
+}
+
+// The setup program's automatic start: the command for the Run value of the agent's program at
+// `agentPath`, in a buffer of at least 264 characters; 0 when it does not fit.
+extern "C" __declspec(dllexport) int __stdcall FwAutostartCommand(const wchar_t* agentPath,
+                                                                  wchar_t* commandOut) {
+    const std::wstring_view path = agentPath != nullptr ? agentPath : L"";
+    if (path.empty() || path.size() >= install_helper::kPathCapacity) {
+        return 0;
+    }
+    const std::u16string command = install_helper::AutostartCommand(View(path.data(), path.size()));
+    return CopyOut(Wide(command), commandOut, install_helper::kPathCapacity + 4) ? 1 : 0;
+}
+
+// The setup program's removal of the uninstalling user's settings.
+extern "C" __declspec(dllexport) void __stdcall FwRemoveUserSettings() {
+    RemoveUserSettings();
 }
 
 // The setup program's start of the installed agent: 1 when the desktop's shell took it over, 0

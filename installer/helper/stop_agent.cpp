@@ -30,7 +30,6 @@ StopOutcome StopRunningAgent(AgentPresence& agent, unsigned waitMilliseconds) {
     if (!agent.Present()) {
         return StopOutcome::NotRunning;
     }
-    agent.RunInstalledKill();
     unsigned waited = 0;
     for (;;) {
         agent.SignalStop();

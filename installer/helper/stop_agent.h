@@ -1,8 +1,10 @@
 #pragma once
 // What both installers do about a running agent before they replace or remove its files: ask it
-// to stop (through the installed agent's own "kill" and through its stop event) and wait until it
-// has gone. Kept free of the system so that every decision here runs in the native tests;
-// helper_dll.cpp plays it against the real window, mutex, event and program.
+// to stop through its stop event and wait until it has gone. The installers set the event
+// themselves and never start the installed agent for it: they run with an administrator's
+// rights, and a program started with them should be none that the folder's users could change. Kept
+// free of the system so that every decision here runs in the native tests; helper_dll.cpp plays it
+// against the real window, mutex, event and program.
 #include <string_view>
 
 namespace install_helper {
@@ -27,9 +29,6 @@ public:
     // Whether the agent's window or its single-instance mutex is there. The mutex lives while any
     // agent process holds it, so both together mean that no agent process is left.
     virtual bool Present() = 0;
-    // Runs the installed agent's "kill" and lets it end, when there is an installed agent: it
-    // knows how its own version stops. Does nothing otherwise.
-    virtual void RunInstalledKill() = 0;
     // Sets the agent's stop event when the event exists; does nothing otherwise.
     virtual void SignalStop() = 0;
     virtual void Pause(unsigned milliseconds) = 0;
@@ -42,8 +41,8 @@ enum class StopOutcome {
     StillRunning = 2  // it was still there when the wait ran out: nothing may be replaced
 };
 
-// Stops the agent and waits up to waitMilliseconds for it to go: the installed agent's "kill"
-// first, then the stop event on every look. The event reaches an agent of another folder (an
+// Stops the agent and waits up to waitMilliseconds for it to go: the stop event on every look,
+// which is all that the agent's own "kill" does. The event reaches an agent of any folder (an
 // installation that was moved, a copy from elsewhere) and one that was still starting, which
 // creates its event only after its mutex and takes the signal only at its next look.
 StopOutcome StopRunningAgent(AgentPresence& agent, unsigned waitMilliseconds);

@@ -1,6 +1,7 @@
 // The installers' helper, the one piece of code with which both installers stop a running agent
-// (the package's custom action StopAgent and the setup program's FwStopAgent share it): its
-// contract against real agents, once for both. Runs in a Wine prefix of its own.
+// (the package's custom action StopAgent and the setup program's FwStopAgent share it) and rule
+// on and protect the program folder: its contract against real agents and real folders, once for
+// both. Runs in a Wine prefix of its own.
 #include <chrono>
 #include <cwchar>
 #include <optional>
@@ -16,8 +17,10 @@ using platform::win32::ScopedKernelHandle;
 
 namespace {
 
-using StopAgentFunction = int(__stdcall*)(const wchar_t*, const wchar_t*);
+using StopAgentFunction = int(__stdcall*)(const wchar_t*);
 using StartFunction = int(__stdcall*)(const wchar_t*);
+using CheckFolderFunction = int(__stdcall*)(const wchar_t*, int, wchar_t*);
+using ProtectFolderFunction = int(__stdcall*)(const wchar_t*);
 
 // The helper as the installers carry it, beside the setup program in the build.
 class Helper {
@@ -31,10 +34,16 @@ public:
             start = reinterpret_cast<StartFunction>(
                 reinterpret_cast<void*>(::GetProcAddress(module_.Get(), "FwStartThroughShell")));
             stopForPackage = ::GetProcAddress(module_.Get(), "StopAgent");
+            checkFolder = reinterpret_cast<CheckFolderFunction>(
+                reinterpret_cast<void*>(::GetProcAddress(module_.Get(), "FwCheckInstallFolder")));
+            protectFolder = reinterpret_cast<ProtectFolderFunction>(
+                reinterpret_cast<void*>(::GetProcAddress(module_.Get(), "FwProtectFolder")));
         }
     }
     StopAgentFunction stop = nullptr;
     StartFunction start = nullptr;
+    CheckFolderFunction checkFolder = nullptr;
+    ProtectFolderFunction protectFolder = nullptr;
     FARPROC stopForPackage = nullptr;
 
 private:
@@ -55,42 +64,36 @@ std::optional<RunningAgent> StartAgent() {
     return WaitForAgent();
 }
 
-enum class AgentState { kNone, kRunning, kNotAnswering, kOfAnotherFolder };
+enum class AgentState { kNone, kRunning, kNotAnswering };
 
 TEST(InstallHelper, StopsTheAgentOfEveryStateWithinItsWaitAndSaysHowItWent) {
     const Helper helper;
     ASSERT_NE(helper.stop, nullptr) << "FwStopAgent is not exported";
     ASSERT_NE(helper.stopForPackage, nullptr) << "the package's StopAgent is not exported";
-    const std::wstring builtAgent = TestFolder() + L"prg517u.exe";
-    // No agent is installed here: an "installed agent" of that folder is not there to be asked.
-    const std::wstring agentOfAnotherFolder = ProgramFolder() + L"prg517u.exe";
-    ASSERT_FALSE(Exists(agentOfAnotherFolder));
 
     struct Case {
         AgentState state;
-        const wchar_t* installedAgent;  // what the installer takes for the installed agent
         const wchar_t* wait;            // its text of the wait, in seconds
         int result;                     // 0 none ran, 1 it stopped, 2 it is still there
         long long atLeastMs, atMostMs;  // how long the call may take
     };
     const Case cases[] = {
-        {AgentState::kNone, builtAgent.c_str(), L"5", 0, 0, 2000},
-        // Its own "kill" and the stop event; the agent looks at the event every 1.5 s.
-        {AgentState::kRunning, builtAgent.c_str(), L"30", 1, 0, 20000},
+        {AgentState::kNone, L"5", 0, 0, 2000},
+        // The stop event, set by the helper itself, whichever folder the agent runs from; the
+        // agent looks at the event every 1.5 s.
+        {AgentState::kRunning, L"30", 1, 0, 20000},
         // Its window thread does not answer and its mutex stays: given up after the wait, not
         // earlier, and not much later.
-        {AgentState::kNotAnswering, builtAgent.c_str(), L"3", 2, 3000, 9000},
-        // The installed agent's "kill" cannot reach it: the stop event does.
-        {AgentState::kOfAnotherFolder, agentOfAnotherFolder.c_str(), L"30", 1, 0, 20000},
-        // No installed agent at all, and a wait that is no number: the default wait.
-        {AgentState::kOfAnotherFolder, L"", L"soon", 1, 0, 20000},
+        {AgentState::kNotAnswering, L"3", 2, 3000, 9000},
+        // A wait that is no number: the default wait.
+        {AgentState::kRunning, L"soon", 1, 0, 20000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << static_cast<int>(c.state) << ", wait "
                                         << std::string(c.wait, c.wait + std::wcslen(c.wait)));
         std::optional<RunningAgent> agent;
         ScopedKernelHandle hungMutex;
-        if (c.state == AgentState::kRunning || c.state == AgentState::kOfAnotherFolder) {
+        if (c.state == AgentState::kRunning) {
             agent = StartAgent();
             ASSERT_TRUE(agent.has_value()) << "the agent did not start";
         } else if (c.state == AgentState::kNotAnswering) {
@@ -100,7 +103,7 @@ TEST(InstallHelper, StopsTheAgentOfEveryStateWithinItsWaitAndSaysHowItWent) {
         }
 
         const auto began = std::chrono::steady_clock::now();
-        const int result = helper.stop(c.installedAgent, c.wait);
+        const int result = helper.stop(c.wait);
         const long long tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::steady_clock::now() - began)
                                      .count();
@@ -114,6 +117,80 @@ TEST(InstallHelper, StopsTheAgentOfEveryStateWithinItsWaitAndSaysHowItWent) {
         }
         EXPECT_EQ(::FindWindowW(kAgentClass, nullptr), nullptr);
     }
+}
+
+std::wstring ShortName(const std::wstring& path) {
+    wchar_t name[MAX_PATH] = {};
+    const DWORD length = ::GetShortPathNameW(path.c_str(), name, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(name, length) : path;
+}
+
+// The ruling on real folders: the long names behind short ones, a look-alike of the program
+// files folder, and what a folder outside already holds.
+TEST(InstallHelper, RulesOnTheFolderByItsLongNameAndWhatItHolds) {
+    const Helper helper;
+    ASSERT_NE(helper.checkFolder, nullptr) << "FwCheckInstallFolder is not exported";
+    wchar_t programFilesText[MAX_PATH] = {};
+    ASSERT_GT(::GetEnvironmentVariableW(L"ProgramFiles", programFilesText, MAX_PATH), 0u);
+    const std::wstring programFiles = programFilesText;
+    const std::wstring evil = programFiles + L" Evil";
+    ASSERT_TRUE(::CreateDirectoryW(evil.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(L"C:\\Occupied", nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(L"C:\\Empty", nullptr));
+    {
+        const ScopedKernelHandle file(::CreateFileW(L"C:\\Occupied\\notes.txt", GENERIC_WRITE, 0,
+                                                    nullptr, CREATE_NEW, 0, nullptr));
+        ASSERT_TRUE(file);
+    }
+    const std::wstring shortEvil = ShortName(evil);
+    const std::wstring shortProgramFiles = ShortName(programFiles);
+
+    struct Case {
+        std::wstring folder;
+        int allowAny;
+        int ruling;           // 0 install, 1 protect and install, 2 outside, 3 unusable, 4 occupied
+        std::wstring normal;  // the folder to install to
+    };
+    const Case cases[] = {
+        {programFiles + L"\\Flinkwerk Agent\\", 0, 0, programFiles + L"\\Flinkwerk Agent"},
+        {shortProgramFiles + L"\\Agent", 0, 0, programFiles + L"\\Agent"},
+        {programFiles + L"\\..\\Agent", 0, 2, L"C:\\Agent"},
+        {evil + L"\\Agent", 0, 2, evil + L"\\Agent"},
+        {shortEvil + L"\\Agent", 0, 2, evil + L"\\Agent"},
+        {evil + L"\\Agent", 1, 1, evil + L"\\Agent"},
+        {L"C:\\Empty", 1, 1, L"C:\\Empty"},
+        {L"C:\\Occupied", 1, 4, L"C:\\Occupied"},
+        {L"C:\\Occupied\\notes.txt", 1, 4, L"C:\\Occupied\\notes.txt"},
+        {programFiles, 1, 4, programFiles},
+        {L"C:\\Agent:stream", 1, 3, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.folder.begin(), c.folder.end()));
+        wchar_t normal[1024] = {L'?'};
+        EXPECT_EQ(helper.checkFolder(c.folder.c_str(), c.allowAny, normal), c.ruling);
+        EXPECT_EQ(::CompareStringOrdinal(normal, -1, c.normal.c_str(), -1, TRUE), CSTR_EQUAL)
+            << std::string(normal, normal + std::wcslen(normal));
+    }
+}
+
+// The protection of a folder outside: made with the rights, the folders above it that were
+// missing too, and what an earlier installation left in it gets the folder's rights.
+TEST(InstallHelper, ProtectsAFolderOutsideAsTheProgramFilesFolderIs) {
+    const Helper helper;
+    ASSERT_NE(helper.protectFolder, nullptr) << "FwProtectFolder is not exported";
+    EXPECT_EQ(helper.protectFolder(L"C:\\Apps\\Agent"), 1);
+    ExpectProtectedFolder(L"C:\\Apps\\Agent");
+    ExpectProtectedFolder(L"C:\\Apps");
+
+    ASSERT_TRUE(::CreateDirectoryW(L"C:\\Earlier", nullptr));
+    {
+        const ScopedKernelHandle file(::CreateFileW(L"C:\\Earlier\\prg517u.exe", GENERIC_WRITE, 0,
+                                                    nullptr, CREATE_NEW, 0, nullptr));
+        ASSERT_TRUE(file);
+    }
+    EXPECT_EQ(helper.protectFolder(L"C:\\Earlier\\"), 1);
+    ExpectProtectedFolder(L"C:\\Earlier");
+    EXPECT_EQ(helper.protectFolder(L"C:\\Bad:stream"), 0);
 }
 
 TEST(InstallHelper, TheShellStartsNothingWithoutAProgram) {

@@ -1,10 +1,13 @@
 #include "installer/installer_support.h"
 
+#include <aclapi.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
-
-#include <tlhelp32.h>
 
 #include "support/window_probe.h"
 
@@ -155,10 +158,62 @@ void ExpectUserSettings(DWORD autorun) {
               autorun);
 }
 
-std::wstring ExpectedRunValue() {
-    std::wstring expected = L"\"" + ProgramFolder() + L"prg517u.exe\"";
+std::wstring ExpectedRunValue(const std::wstring& folder) {
+    std::wstring expected = L"\"" + folder + L"prg517u.exe\"";
     ::CharUpperW(expected.data());
     return expected;
+}
+
+void ExpectProtectedFolder(const std::wstring& folder) {
+    // Wine keeps a file's rights only as the Unix file's mode: no owner, nothing about the
+    // folder above, no rights of the system's groups. What it shows is its own making.
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    if (ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr) {
+        std::printf("note: the rights of %ls are not kept by Wine, not checked\n", folder.c_str());
+        return;
+    }
+    PSID owner = nullptr;
+    PACL rights = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(::GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT,
+                                      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                      &owner, nullptr, &rights, nullptr, &descriptor),
+              static_cast<DWORD>(ERROR_SUCCESS))
+        << "no rights to read";
+    const std::unique_ptr<void, decltype(&::LocalFree)> freed(descriptor, &::LocalFree);
+    BYTE administrators[SECURITY_MAX_SID_SIZE] = {};
+    BYTE system[SECURITY_MAX_SID_SIZE] = {};
+    DWORD size = sizeof administrators;
+    ASSERT_TRUE(::CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size));
+    size = sizeof system;
+    ASSERT_TRUE(::CreateWellKnownSid(WinLocalSystemSid, nullptr, system, &size));
+    EXPECT_TRUE(owner != nullptr && ::EqualSid(owner, administrators))
+        << "not owned by the administrators";
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ASSERT_TRUE(::GetSecurityDescriptorControl(descriptor, &control, &revision));
+    EXPECT_NE(control & SE_DACL_PROTECTED, 0) << "takes rights from the folder above";
+    ASSERT_NE(rights, nullptr) << "no rights at all: everyone may do everything";
+    constexpr ACCESS_MASK kChanges = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA |
+                                     FILE_WRITE_ATTRIBUTES | FILE_DELETE_CHILD | DELETE |
+                                     WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+    int fullRights = 0;
+    for (DWORD i = 0; i < rights->AceCount; ++i) {
+        void* raw = nullptr;
+        ASSERT_TRUE(::GetAce(rights, i, &raw));
+        const auto* header = static_cast<const ACE_HEADER*>(raw);
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
+            continue;
+        }
+        const auto* ace = static_cast<const ACCESS_ALLOWED_ACE*>(raw);
+        PSID sid = const_cast<DWORD*>(&ace->SidStart);
+        if (::EqualSid(sid, administrators) || ::EqualSid(sid, system)) {
+            fullRights += (ace->Mask & FILE_ALL_ACCESS) == FILE_ALL_ACCESS ? 1 : 0;
+        } else {
+            EXPECT_EQ(ace->Mask & kChanges, 0u) << "right " << i << " lets others change it";
+        }
+    }
+    EXPECT_EQ(fullRights, 2) << "the administrators and the system may not do everything";
 }
 
 std::optional<RunningAgent> WaitForAgent() {

@@ -68,9 +68,15 @@ void ExpectOtherVendorsEntries();
 void PutUserSettings(DWORD autorun);
 void ExpectUserSettings(DWORD autorun);
 
-// The automatic start that the agent's "regserver" writes for the program folder: the quoted
-// executable's path in upper case.
-std::wstring ExpectedRunValue();
+// The automatic start that the agent's "regserver" writes for a program folder (with a trailing
+// backslash; the default one unless given): the quoted executable's path in upper case.
+std::wstring ExpectedRunValue(const std::wstring& folder = ProgramFolder());
+
+// Checks (as test expectations) that `folder` has the rights of the program files folder, as far
+// as the system shows them: owned by the administrators, no rights from the folder above, full
+// rights for the administrators and the system, and no right to change anything for anyone else.
+// Under Wine, which keeps no such rights, nothing is checked.
+void ExpectProtectedFolder(const std::wstring& folder);
 
 // The running agent: its process, found through its main window.
 struct RunningAgent {

@@ -3,6 +3,8 @@
 // result from outside: files, registry, the running agent.
 #include "installer/installer_support.h"
 
+#include <tlhelp32.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -110,7 +112,8 @@ TEST(Installer,
     EXPECT_FALSE(Exists(ProgramFolder() + L"prg517u_sample.exe"));
     EXPECT_TRUE(SameFile(agent.image, ProgramFolder() + L"prg517u.exe")) << agent.image;
 
-    // The automatic start, written by the agent's own "regserver": quoted and in upper case.
+    // The automatic start, written by the installer as the agent's own "regserver" writes it:
+    // quoted and in upper case.
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u"), ExpectedRunValue());
 
     const std::wstring folder = ProgramFolder().substr(0, ProgramFolder().size() - 1);
@@ -208,6 +211,80 @@ TEST(Installer, SilentUninstallStopsTheAgentAndRemovesItButLeavesLauncherEntries
     EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kMachineKey, kDefaultLanguageValue).has_value())
         << "the machine's default language stayed";
     ExpectOtherVendorsEntries();
+}
+
+std::wstring ProgramFilesFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    ::GetEnvironmentVariableW(L"ProgramFiles", folder, MAX_PATH);
+    return folder;
+}
+
+std::wstring ShortName(const std::wstring& path) {
+    wchar_t name[MAX_PATH] = {};
+    const DWORD length = ::GetShortPathNameW(path.c_str(), name, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(name, length) : path;
+}
+
+// Nothing of the agent on the machine: no files in `folder` (with a trailing backslash) or the
+// default program folder, no automatic start, no entry, no default language.
+void ExpectNothingInstalled(const std::wstring& folder) {
+    EXPECT_FALSE(Exists(folder + L"prg517u.exe"));
+    EXPECT_FALSE(Exists(ProgramFolder()));
+    EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u").has_value());
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kMachineKey, kDefaultLanguageValue).has_value());
+}
+
+// The program folder must be one that only administrators may change: below the program files
+// folder, or one that the administrator asks for and the setup then protects. A folder at the
+// root of a drive is one that every user may fill with files of his own.
+TEST(Installer, AFolderOutsideTheProgramFilesIsRefusedUnlessAskedForAndThenProtected) {
+    const std::wstring evil = ProgramFilesFolder() + L" Evil";
+    ASSERT_TRUE(::CreateDirectoryW(evil.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(L"C:\\Occupied", nullptr));
+    {
+        const ScopedKernelHandle file(::CreateFileW(L"C:\\Occupied\\notes.txt", GENERIC_WRITE, 0,
+                                                    nullptr, CREATE_NEW, 0, nullptr));
+        ASSERT_TRUE(file);
+    }
+    const struct {
+        std::wstring options;
+        std::wstring folder;  // where nothing may appear
+    } refused[] = {
+        {L" /D=C:\\Agent", L"C:\\Agent\\"},
+        {L" /D=" + evil + L"\\Agent", evil + L"\\Agent\\"},
+        {L" /D=" + ProgramFilesFolder() + L"\\..\\Agent", L"C:\\Agent\\"},
+        {L" /D=" + ShortName(evil) + L"\\Agent", evil + L"\\Agent\\"},
+        // Asked for, but the folder holds files that would lose their rights.
+        {L" /ALLOWANYFOLDER /D=C:\\Occupied", L"C:\\Occupied\\"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.options.begin(), c.options.end()));
+        EXPECT_EQ(RunSetup(c.options), std::optional<DWORD>(6));
+        ExpectNothingInstalled(c.folder);
+    }
+    EXPECT_TRUE(Exists(L"C:\\Occupied\\notes.txt"));
+
+    // Asked for: the folder is protected and holds the installation; the agent runs from there.
+    const std::wstring folder = L"C:\\Agent\\";
+    ASSERT_EQ(RunSetup(L" /ALLOWANYFOLDER /D=C:\\Agent"), std::optional<DWORD>(0));
+    for (const wchar_t* file : kProductFiles) {
+        EXPECT_TRUE(Exists(folder + file)) << "missing: " << file;
+    }
+    EXPECT_FALSE(Exists(ProgramFolder()));
+    ExpectProtectedFolder(L"C:\\Agent");
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u"), ExpectedRunValue(folder));
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation"),
+              std::optional<std::wstring>(L"C:\\Agent"));
+    const std::optional<RunningAgent> agent = WaitForAgent();
+    ASSERT_TRUE(agent.has_value()) << "the installer did not start the agent";
+    EXPECT_TRUE(SameFile(agent->image, folder + L"prg517u.exe")) << agent->image;
+
+    // An upgrade into the installed folder is judged as well: refused without the switch,
+    // before the running agent is stopped.
+    EXPECT_EQ(RunSetup(), std::optional<DWORD>(6));
+    EXPECT_EQ(::WaitForSingleObject(agent->process.Get(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the refused setup stopped the agent";
 }
 
 // The setup's window of a process.
@@ -313,12 +390,16 @@ TEST(Installer, InteractiveSetupShowsItsPagesInTheChosenLanguageAndStartsTheAgen
         ASSERT_TRUE(probe::WaitFor([&] { return FindOnPage(setup, IsFolderField) != nullptr; }))
             << "no folder page";
         ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
-        // The finish page: its box that starts the agent, checked.
+        // The finish page: its box that starts the agent (the one that names the product, beside
+        // the README's), checked.
         HWND run = nullptr;
         ASSERT_TRUE(probe::WaitFor(
             [&] {
                 return FindOnPage(setup, IsFolderField) == nullptr &&
-                       (run = FindOnPage(setup, IsCheckBox)) != nullptr;
+                       (run = FindOnPage(setup, [&](HWND control) {
+                            return IsCheckBox(control) &&
+                                   TextOf(control).find(name) != std::wstring::npos;
+                        })) != nullptr;
             },
             120000))
             << "no finish page";
@@ -377,6 +458,99 @@ TEST(Installer, AnExistingChoiceStaysAndAnUnknownLanguageInstallsNothing) {
     const std::vector<std::wstring> menu = AgentTexts(agent->id);
     ASSERT_EQ(menu.size(), 2u) << "the tray menu did not open";
     EXPECT_EQ(menu[1], L"&Nascondi");
+}
+
+// The folder page refuses a folder outside the program files folder with its reason and stays;
+// the finish page's README opens through the desktop's shell, not as this installer's child.
+TEST(Installer, TheFolderPageRefusesAFolderOutsideAndTheReadmeOpensThroughTheShell) {
+    // A program for text files, as a desktop has one (Wine's prefix has none; and it reads the
+    // machine's classes only).
+    PutText(HKEY_LOCAL_MACHINE, L"Software\\Classes\\.txt", L"", L"txtfile");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    std::wstring commandLine = L"\"" + SetupPath() + L"\" /LANGUAGE=ENU";
+    ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &startup, &info))
+        << "error " << ::GetLastError();
+    ScopedKernelHandle thread(info.hThread), process(info.hProcess);
+    HWND setup = nullptr;
+    ASSERT_TRUE(
+        probe::WaitFor([&] { return (setup = SetupWindow(info.dwProcessId)) != nullptr; }, 60000))
+        << "no setup window";
+    ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
+    HWND field = nullptr;
+    ASSERT_TRUE(probe::WaitFor([&] {
+        return (field = FindOnPage(setup, IsFolderField)) != nullptr;
+    })) << "no folder page";
+
+    ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\Agent"));
+    ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
+    // The refusal: a message box of the setup that names the reason.
+    HWND box = nullptr;
+    ASSERT_TRUE(probe::WaitFor(
+        [&] {
+            for (HWND window : probe::TopLevelWindows(L"#32770", info.dwProcessId)) {
+                if (window != setup && ::IsWindowVisible(window) &&
+                    FindOnPage(window, [](HWND control) {
+                        return TextOf(control).find(L"is not below") != std::wstring::npos;
+                    }) != nullptr) {
+                    box = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        30000))
+        << "no message about the folder";
+    ::PostMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(probe::WaitFor([&] { return !::IsWindow(box); })) << "the message stayed";
+    EXPECT_NE(FindOnPage(setup, IsFolderField), nullptr) << "the setup left the folder page";
+    EXPECT_FALSE(Exists(L"C:\\Agent"));
+
+    // The default folder, then the finish page with the README's box checked.
+    const std::wstring folder = ProgramFolder().substr(0, ProgramFolder().size() - 1);
+    ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
+    HWND readme = nullptr;
+    ASSERT_TRUE(probe::WaitFor(
+        [&] {
+            return (readme = FindOnPage(setup, [](HWND control) {
+                        return IsCheckBox(control) &&
+                               TextOf(control).find(L"Readme") != std::wstring::npos;
+                    })) != nullptr;
+        },
+        120000))
+        << "no finish page with the README";
+    EXPECT_EQ(::SendMessageW(readme, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    ::SendMessageW(readme, BM_SETCHECK, BST_CHECKED, 0);
+    ::PostMessageW(::GetDlgItem(setup, 1), BM_CLICK, 0, 0);
+    ASSERT_EQ(::WaitForSingleObject(process.Get(), 60000), WAIT_OBJECT_0);
+
+    // Whatever opens a text file runs as the shell's child.
+    std::optional<DWORD> viewer;
+    ASSERT_TRUE(probe::WaitFor(
+        [&] {
+            const ScopedKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+            PROCESSENTRY32W entry{};
+            entry.dwSize = sizeof entry;
+            for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more;
+                 more = ::Process32NextW(snapshot.Get(), &entry)) {
+                if (::CompareStringOrdinal(entry.szExeFile, -1, L"notepad.exe", -1, TRUE) ==
+                    CSTR_EQUAL) {
+                    viewer = entry.th32ProcessID;
+                    return true;
+                }
+            }
+            return false;
+        },
+        30000))
+        << "the README was not opened";
+    const std::optional<DWORD> parent = ParentProcessId(*viewer);
+    EXPECT_NE(parent, std::optional<DWORD>(info.dwProcessId)) << "opened by the setup itself";
+    EXPECT_EQ(parent ? ProgramName(*parent) : std::nullopt,
+              std::optional<std::wstring>(L"explorer.exe"))
+        << "the desktop's shell did not open the README";
 }
 
 }  // namespace

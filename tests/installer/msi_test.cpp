@@ -147,8 +147,9 @@ TEST(Msi, SilentInstallRegistersTheAgentWithoutStartingItAndRemovalLeavesOnlyLau
     }
     EXPECT_FALSE(Exists(ProgramFolder() + L"uninstall.exe")) << "Windows Installer uninstalls";
     EXPECT_FALSE(Exists(ProgramFolder() + L"prg517u_sample.exe"));
-    // The automatic start, written by the agent's own "regserver"; the package does not start
-    // the agent as the installing account (a deployment runs as the local system).
+    // The automatic start, written by the package as the agent's own "regserver" writes it; the
+    // package does not start the agent as the installing account (a deployment runs as the local
+    // system).
     EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u"), ExpectedRunValue());
     EXPECT_FALSE(AgentObjectsExist()) << "the package started the agent";
 
@@ -233,6 +234,55 @@ TEST(Msi, TheLanguagePropertyIsTheLanguageOfEveryNewUserAndGoesWithThePackage) {
     ASSERT_EQ(products.size(), 1u);
     ASSERT_EQ(Msiexec(L"/x", products[0]), kSuccess) << "silent removal";
     EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kMachineKey, kDefaultLanguageValue).has_value());
+}
+
+// INSTALLDIR must be one that only administrators may change: below the program files folder,
+// or one that the administrator asks for with ALLOWANYFOLDER=1 and the package then protects.
+TEST(Msi, AFolderOutsideTheProgramFilesIsRefusedUnlessAskedForAndThenProtected) {
+    wchar_t programFiles[MAX_PATH] = {};
+    ASSERT_GT(::GetEnvironmentVariableW(L"ProgramFiles", programFiles, MAX_PATH), 0u);
+    const std::wstring evil = std::wstring(programFiles) + L" Evil";
+    ASSERT_TRUE(::CreateDirectoryW(evil.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(L"C:\\Occupied", nullptr));
+    {
+        const ScopedKernelHandle file(::CreateFileW(L"C:\\Occupied\\notes.txt", GENERIC_WRITE, 0,
+                                                    nullptr, CREATE_NEW, 0, nullptr));
+        ASSERT_TRUE(file);
+    }
+    const std::wstring refused[] = {
+        L"INSTALLDIR=C:\\Agent",
+        L"INSTALLDIR=\"" + evil + L"\\Agent\"",
+        L"INSTALLDIR=C:\\Occupied ALLOWANYFOLDER=1",
+        L"INSTALLDIR=C:\\Agent ALLOWANYFOLDER=yes",
+    };
+    for (const std::wstring& properties : refused) {
+        SCOPED_TRACE(std::string(properties.begin(), properties.end()));
+        EXPECT_EQ(Msiexec(L"/i", PackagePath(), properties), kInstallFailure);
+        EXPECT_TRUE(InstalledProducts().empty());
+        EXPECT_FALSE(Exists(L"C:\\Agent"));
+        EXPECT_FALSE(Exists(evil + L"\\Agent"));
+        EXPECT_FALSE(Exists(L"C:\\Occupied\\prg517u.exe"));
+        EXPECT_FALSE(Exists(ProgramFolder()));
+        EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u").has_value());
+    }
+
+    const std::wstring folder = L"C:\\Agent\\";
+    ASSERT_EQ(Msiexec(L"/i", PackagePath(), L"INSTALLDIR=C:\\Agent ALLOWANYFOLDER=1"), kSuccess);
+    for (const wchar_t* file : kProductFiles) {
+        EXPECT_TRUE(Exists(folder + file)) << "missing: " << file;
+    }
+    ExpectProtectedFolder(L"C:\\Agent");
+    EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u"), ExpectedRunValue(folder));
+    const RunningAgent agent = StartAgentAsALogonWould();
+    ASSERT_TRUE(agent.process);
+    EXPECT_TRUE(SameFile(agent.image, folder + L"prg517u.exe")) << agent.image;
+
+    const std::vector<std::wstring> products = InstalledProducts();
+    ASSERT_EQ(products.size(), 1u);
+    ASSERT_EQ(Msiexec(L"/x", products[0]), kSuccess) << "silent removal";
+    EXPECT_EQ(::WaitForSingleObject(agent.process.Get(), 0), WAIT_OBJECT_0);
+    EXPECT_FALSE(Exists(folder + L"prg517u.exe"));
+    EXPECT_FALSE(ReadText(HKEY_LOCAL_MACHINE, kRunKey, L"prg517u").has_value());
 }
 
 TEST(Msi, UpgradeStopsTheRunningAgentKeepsSettingsAndEntriesAndGivesUpOnOneThatStays) {

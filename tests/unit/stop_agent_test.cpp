@@ -23,13 +23,11 @@ public:
         }
         return looksLeft_-- > 0;
     }
-    void RunInstalledKill() override { kills.push_back(signals); }
     void SignalStop() override { ++signals; }
     void Pause(unsigned milliseconds) override { paused.push_back(milliseconds); }
 
     int looks = 0;
     int signals = 0;
-    std::vector<int> kills;  // each "kill", as the number of stop events set before it
     std::vector<unsigned> paused;
 
     unsigned PausedInAll() const {
@@ -48,7 +46,6 @@ TEST(StopAgent, NothingRunningIsNeitherSignalledNorWaitedFor) {
     FakeAgent agent(0);
     EXPECT_EQ(StopRunningAgent(agent, 30000), StopOutcome::NotRunning);
     EXPECT_EQ(agent.signals, 0);
-    EXPECT_TRUE(agent.kills.empty());
     EXPECT_TRUE(agent.paused.empty());
 }
 
@@ -58,8 +55,6 @@ TEST(StopAgent, AnAgentThatGoesIsSignalledOnEveryLookUntilItHasGone) {
     EXPECT_EQ(StopRunningAgent(agent, 30000), StopOutcome::Stopped);
     EXPECT_EQ(agent.signals, 3);
     EXPECT_EQ(agent.paused, (std::vector<unsigned>{250, 250, 250}));
-    // The installed agent's own "kill" once, before the installer sets the event itself.
-    EXPECT_EQ(agent.kills, std::vector<int>{0});
 }
 
 TEST(StopAgent, AnAgentThatStaysIsGivenUpOnWhenTheWaitRunsOut) {
@@ -71,7 +66,6 @@ TEST(StopAgent, AnAgentThatStaysIsGivenUpOnWhenTheWaitRunsOut) {
         EXPECT_EQ(agent.PausedInAll(), wait) << wait;
         EXPECT_EQ(agent.paused.size(), pauses) << wait;
         EXPECT_GE(agent.signals, 1) << wait;
-        EXPECT_EQ(agent.kills.size(), 1u) << wait;
     }
 }
 
