@@ -8,6 +8,7 @@
 
 #include "detect/DeviceBroadcast.h"
 #include "platform/win32/com_apartment.h"
+#include "platform/win32/late_libraries.h"
 #include "platform/win32/row_canvas_win32.h"
 #include "ui/win32/message_filter_win32.h"
 
@@ -30,8 +31,7 @@ Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, CSt
       taskbarCreated_(::RegisterWindowMessageW(L"TaskbarCreated")) {}
 
 INT_PTR Win32SteckwartDlg::RunModal() {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
-    ::InitCommonControlsEx(&controls);
+    win32::late::InitCommonControls(ICC_LISTVIEW_CLASSES);
     // The template comes from the resource module, the window from the program's module, where
     // the main window's class is registered.
     HRSRC found =
