@@ -51,17 +51,20 @@ TEST(LateLibraries, ALibraryOutsideTheSystemFolderIsNotLoadedAndItsFunctionsAreN
     // there, the loader of the system's libraries does not.
     const std::wstring folder = TempFolder(L"fw-late-libraries");
     const std::wstring planted = folder + L"\\fw_planted_library.dll";
-    ASSERT_TRUE(::CopyFileW(ModuleFile(::GetModuleHandleW(L"kernel32.dll")).c_str(),
-                            planted.c_str(), FALSE));
+    // A language module, built beside this program: a DLL of resources alone loads anywhere.
+    std::wstring module = ModuleFile(nullptr);
+    module = module.substr(0, module.find_last_of(L'\\') + 1) + L"prg517u_DEU.dll";
+    ASSERT_TRUE(::CopyFileW(module.c_str(), planted.c_str(), FALSE));
     {
         const CurrentFolder current(folder);
         const SystemLibrary library(L"fw_planted_library.dll");
         EXPECT_FALSE(library.Loaded());
-        EXPECT_EQ(library.Find<FARPROC>("GetTickCount"), nullptr);
+        EXPECT_EQ(library.Find<FARPROC>("GetProgVersion"), nullptr);
 
         HMODULE plain = ::LoadLibraryW(L"fw_planted_library.dll");
         EXPECT_NE(plain, nullptr) << "the fixture: a search by name would have found it";
         if (plain != nullptr) {
+            EXPECT_NE(::GetProcAddress(plain, "GetProgVersion"), nullptr);
             ::FreeLibrary(plain);
         }
     }
