@@ -6,9 +6,11 @@
 #include "platform/win32/win32.h"
 
 #include <dbt.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -186,6 +188,38 @@ void Screenshot(HWND window, const wchar_t* name) {
     EXPECT_TRUE(e2e::SaveWindowScreenshot(window, name)) << "screenshot";
 }
 
+// The file of each module loaded in a process, lower case; empty when the process cannot be read.
+std::vector<std::wstring> LoadedModules(DWORD processId) {
+    std::vector<std::wstring> modules;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return modules;
+    }
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Module32FirstW(snapshot, &entry); more;
+         more = ::Module32NextW(snapshot, &entry)) {
+        std::wstring path = entry.szExePath;
+        std::transform(path.begin(), path.end(), path.begin(),
+                       [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+        modules.push_back(path);
+    }
+    ::CloseHandle(snapshot);
+    return modules;
+}
+
+// The loaded module of that file name ("oleacc.dll"), with its folder; empty when none is.
+std::wstring LoadedModule(DWORD processId, const std::wstring& name) {
+    for (const std::wstring& path : LoadedModules(processId)) {
+        if (path.size() > name.size() &&
+            path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+            path[path.size() - name.size() - 1] == L'\\') {
+            return path;
+        }
+    }
+    return {};
+}
+
 class Launch : public ::testing::Test {
 protected:
     // Declared first, so that it goes last: the user's settings come back after everything else.
@@ -329,6 +363,46 @@ TEST_F(Launch, AClaimedMediumStartsTheTargetWhichGetsTheCommandAndGivesTheAtomBa
         (std::vector<std::wstring>{L"[open(\"M:\\data.abc\")]", L"[open(\"M:\\later.abc\")]"}));
     EXPECT_EQ(::FindWindowW(L"FwSampleOne", nullptr), sample);  // no second copy started
     EXPECT_EQ(e2e::FindMessageBox(agent_->Id()), nullptr);
+}
+
+TEST_F(Launch, AReaderThatHoldsTheListBeforeTheFirstEventReadsTheFirstChoosersRows) {
+    PutSampleEntry(L"FwSampleA", L"<1>*.abc;");
+    PutSampleEntry(L"FwSampleB", L"<1>data.*<|>*.abc;");
+    PutMediumFile(L"data.abc");
+    StartAgent();
+    // Nobody has asked for an accessibility object yet: the agent has not loaded the runtime.
+    ASSERT_FALSE(LoadedModules(agent_->Id()).empty());
+    EXPECT_EQ(LoadedModule(agent_->Id(), L"oleacc.dll"), L"");
+
+    const platform::win32::ScopedComApartment apartment;
+    probe::ComRef<IAccessible> rows;
+    ASSERT_TRUE(probe::ClientObject(::GetDlgItem(window_, 1000), rows));
+    EXPECT_EQ(probe::ChildCount(rows.Get()), 0);
+    // The first client brought it, from the system folder; the list view is the version 6 of
+    // the common controls that the manifest names, loaded at run time.
+    const std::wstring accessibility = LoadedModule(agent_->Id(), L"oleacc.dll");
+    EXPECT_NE(accessibility.find(L"\\system32\\"), std::wstring::npos) << accessibility;
+    const std::wstring controls = LoadedModule(agent_->Id(), L"comctl32.dll");
+    EXPECT_NE(controls.find(L"\\winsxs\\"), std::wstring::npos) << controls;
+
+    // The first event shows the first chooser; the object held from before reads its rows.
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    EXPECT_TRUE(RowsBecome(window_, 2));
+    EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }));
+    std::vector<std::wstring> names;
+    for (const probe::Element& row : probe::Children(rows.Get())) {
+        EXPECT_EQ(row.role, ROLE_SYSTEM_LISTITEM);
+        names.push_back(row.name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Sample FwSampleA, data.abc",
+                                                L"Sample FwSampleB, data.abc"}));
+    // And a reader that asks now gets the same.
+    probe::ComRef<IAccessible> again;
+    ASSERT_TRUE(probe::ClientObject(::GetDlgItem(window_, 1000), again));
+    EXPECT_EQ(probe::ChildCount(again.Get()), 2);
+    EXPECT_TRUE(LoggedCommands(L"FwSampleA").empty());
+    EXPECT_TRUE(LoggedCommands(L"FwSampleB").empty());
 }
 
 TEST_F(Launch, TwoCandidatesWaitForTheUserAndTheRemovalOfTheMediumEmptiesTheList) {

@@ -4,6 +4,7 @@
 // are marshalled to the clients, and their calls arrive through the thread's message loop.
 #include <objbase.h>
 
+#include "platform/win32/late_libraries.h"
 #include "platform/win32/win32.h"
 
 namespace platform::win32 {
@@ -11,10 +12,10 @@ namespace platform::win32 {
 class ScopedComApartment {
 public:
     ScopedComApartment()
-        : joined_(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+        : joined_(SUCCEEDED(late::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
     ~ScopedComApartment() {
         if (joined_) {
-            ::CoUninitialize();
+            late::CoUninitialize();
         }
     }
     ScopedComApartment(const ScopedComApartment&) = delete;
@@ -37,7 +38,7 @@ public:
     ~LazyComApartment() {
         current_ = previous_;
         if (joined_) {
-            ::CoUninitialize();
+            late::CoUninitialize();
         }
     }
     LazyComApartment(const LazyComApartment&) = delete;
@@ -49,7 +50,7 @@ public:
         LazyComApartment* scope = current_;
         if (scope != nullptr && !scope->tried_) {
             scope->tried_ = true;
-            scope->joined_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+            scope->joined_ = SUCCEEDED(late::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
         }
     }
 

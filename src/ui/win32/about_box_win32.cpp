@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/win32/icon_canvas_win32.h"
+#include "platform/win32/late_libraries.h"
 
 using namespace platform;
 
@@ -17,9 +18,9 @@ LRESULT CALLBACK IconButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     }
     if (message == WM_NCDESTROY) {
-        ::RemoveWindowSubclass(window, IconButtonProc, kSubclassId);
+        win32::late::RemoveWindowSubclass(window, IconButtonProc, kSubclassId);
     }
-    return ::DefSubclassProc(window, message, wParam, lParam);
+    return win32::late::DefSubclassProc(window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ void Win32AboutBox::Cancel() {
 void Win32AboutBox::AttachControls(HWND dialog) {
     dialog_.Attach(dialog);
     if (HWND button = ::GetDlgItem(dialog, CAboutBox::kBigIconId)) {
-        ::SetWindowSubclass(button, IconButtonProc, kSubclassId, 0);
+        win32::late::SetWindowSubclass(button, IconButtonProc, kSubclassId, 0);
     }
 }
 

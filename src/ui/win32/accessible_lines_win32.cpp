@@ -1,6 +1,7 @@
 #include "ui/win32/accessible_lines_win32.h"
 
 #include "platform/win32/com_apartment.h"
+#include "platform/win32/late_libraries.h"
 
 #include <ole2.h>
 #include <oleacc.h>
@@ -19,13 +20,19 @@ constexpr IID kIidAccessible = {
 
 // A BSTR of a text; E_OUTOFMEMORY when none can be made.
 HRESULT ToBstr(const std::u16string& text, BSTR* out) {
-    *out = ::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
-                               static_cast<UINT>(text.size()));
+    *out = platform::win32::late::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
+                                                    static_cast<UINT>(text.size()));
     return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
+// VariantInit without the automation library: an empty variant.
+void InitVariant(VARIANT* out) {
+    *out = VARIANT{};
+    out->vt = VT_EMPTY;
+}
+
 void SetChild(VARIANT* out, long child) {
-    ::VariantInit(out);
+    InitVariant(out);
     out->vt = VT_I4;
     out->lVal = child;
 }
@@ -121,8 +128,9 @@ public:
             return CO_E_OBJNOTCONNECTED;
         }
         // The control's window object, as the system's proxies answer.
-        return ::AccessibleObjectFromWindow(control_, static_cast<DWORD>(OBJID_WINDOW),
-                                            IID_IDispatch, reinterpret_cast<void**>(parent));
+        return platform::win32::late::AccessibleObjectFromWindow(
+            control_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+            reinterpret_cast<void**>(parent));
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
         if (count == nullptr) {
@@ -171,7 +179,7 @@ public:
         if (role == nullptr) {
             return E_POINTER;
         }
-        ::VariantInit(role);
+        InitVariant(role);
         long id = 0;
         if (const HRESULT valid = Child(child, id); FAILED(valid)) {
             return valid;
@@ -184,7 +192,7 @@ public:
         if (state == nullptr) {
             return E_POINTER;
         }
-        ::VariantInit(state);
+        InitVariant(state);
         long id = 0;
         if (const HRESULT valid = Child(child, id); FAILED(valid)) {
             return valid;
@@ -240,7 +248,7 @@ public:
         if (focus == nullptr) {
             return E_POINTER;
         }
-        ::VariantInit(focus);
+        InitVariant(focus);
         if (!Connected()) {
             return CO_E_OBJNOTCONNECTED;
         }
@@ -255,7 +263,7 @@ public:
         if (selection == nullptr) {
             return E_POINTER;
         }
-        ::VariantInit(selection);
+        InitVariant(selection);
         if (!Connected()) {
             return CO_E_OBJNOTCONNECTED;
         }
@@ -316,7 +324,7 @@ public:
         if (end == nullptr) {
             return E_POINTER;
         }
-        ::VariantInit(end);
+        InitVariant(end);
         long id = 0;
         if (const HRESULT valid = Child(start, id); FAILED(valid)) {
             return valid;
@@ -351,7 +359,7 @@ public:
         if (hit == nullptr) {
             return E_POINTER;
         }
-        ::VariantInit(hit);
+        InitVariant(hit);
         if (!Connected()) {
             return CO_E_OBJNOTCONNECTED;
         }
@@ -433,7 +441,7 @@ std::optional<LRESULT> Win32AccessibleLinesServer::OnGetObject(WPARAM flags, LPA
         object_ = new AccessibleLinesObject(control_, *lines_);  // its reference is the server's
     }
     platform::win32::LazyComApartment::JoinNow();
-    const LRESULT answer = ::LresultFromObject(kIidAccessible, flags, object_);
+    const LRESULT answer = platform::win32::late::LresultFromObject(kIidAccessible, flags, object_);
     // A failure leaves the control's own answer to the request.
     if (FAILED(static_cast<HRESULT>(answer))) {
         return std::nullopt;

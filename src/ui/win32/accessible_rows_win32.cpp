@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "platform/win32/late_libraries.h"
 #include "ui/SmartListCtrl.h"
 
 namespace {
@@ -16,7 +17,8 @@ void Win32AccessibleRows::Attach(HWND listView) {
     Detach();
     control_ = listView;
     if (control_ != nullptr) {
-        ::SetWindowSubclass(control_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        platform::win32::late::SetWindowSubclass(control_, SubclassProc, kSubclassId,
+                                                 reinterpret_cast<DWORD_PTR>(this));
         accessible_.Attach(control_, *this);
     }
 }
@@ -24,7 +26,7 @@ void Win32AccessibleRows::Attach(HWND listView) {
 void Win32AccessibleRows::Detach() {
     accessible_.Detach();
     if (control_ != nullptr && ::IsWindow(control_)) {
-        ::RemoveWindowSubclass(control_, SubclassProc, kSubclassId);
+        platform::win32::late::RemoveWindowSubclass(control_, SubclassProc, kSubclassId);
     }
     control_ = nullptr;
 }
@@ -39,7 +41,7 @@ LRESULT CALLBACK Win32AccessibleRows::SubclassProc(HWND window, UINT message, WP
     } else if (message == WM_NCDESTROY && self != nullptr) {
         self->Detach();
     }
-    return ::DefSubclassProc(window, message, wParam, lParam);
+    return platform::win32::late::DefSubclassProc(window, message, wParam, lParam);
 }
 
 platform::AccessibleItem Win32AccessibleRows::Line(int line) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/win32/late_libraries.h"
+
 using namespace platform;
 
 namespace {
@@ -27,11 +29,12 @@ bool HighContrastOn() {
 class ScopedTheme {
 public:
     explicit ScopedTheme(HWND window)
-        : theme_(::IsAppThemed() && !HighContrastOn() ? ::OpenThemeData(window, L"BUTTON")
-                                                      : nullptr) {}
+        : theme_(win32::late::IsAppThemed() && !HighContrastOn()
+                     ? win32::late::OpenThemeData(window, L"BUTTON")
+                     : nullptr) {}
     ~ScopedTheme() {
         if (theme_ != nullptr) {
-            ::CloseThemeData(theme_);
+            win32::late::CloseThemeData(theme_);
         }
     }
     ScopedTheme(const ScopedTheme&) = delete;
@@ -54,7 +57,8 @@ void Win32CheckList::Attach(HWND control, CCheckListBox& logic, const CheckListM
     logic_ = &logic;
     metrics_ = metrics;
     if (control_ != nullptr) {
-        ::SetWindowSubclass(control_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        win32::late::SetWindowSubclass(control_, SubclassProc, kSubclassId,
+                                       reinterpret_cast<DWORD_PTR>(this));
         accessible_.Attach(control_, *this);
     }
 }
@@ -62,7 +66,7 @@ void Win32CheckList::Attach(HWND control, CCheckListBox& logic, const CheckListM
 void Win32CheckList::Detach() {
     accessible_.Detach();
     if (control_ != nullptr && ::IsWindow(control_)) {
-        ::RemoveWindowSubclass(control_, SubclassProc, kSubclassId);
+        win32::late::RemoveWindowSubclass(control_, SubclassProc, kSubclassId);
     }
     control_ = nullptr;
     logic_ = nullptr;
@@ -72,7 +76,7 @@ LRESULT CALLBACK Win32CheckList::SubclassProc(HWND window, UINT message, WPARAM 
                                               LPARAM lParam, UINT_PTR, DWORD_PTR data) {
     auto* self = reinterpret_cast<Win32CheckList*>(data);
     if (self == nullptr || self->logic_ == nullptr) {
-        return ::DefSubclassProc(window, message, wParam, lParam);
+        return win32::late::DefSubclassProc(window, message, wParam, lParam);
     }
     return self->OnMessage(message, wParam, lParam);
 }
@@ -91,7 +95,7 @@ LRESULT Win32CheckList::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             const int changed = logic_->OnLeftButtonDown(line, at.x - item.left, metrics_);
             // The list's own handling selects the line and tells the dialog, box or not.
-            const LRESULT result = ::DefSubclassProc(control_, message, wParam, lParam);
+            const LRESULT result = win32::late::DefSubclassProc(control_, message, wParam, lParam);
             if (changed >= 0) {
                 Notify(changed);
             }
@@ -103,7 +107,7 @@ LRESULT Win32CheckList::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (changed >= 0) {
                 Notify(changed);
             }
-            return handled ? 0 : ::DefSubclassProc(control_, message, wParam, lParam);
+            return handled ? 0 : win32::late::DefSubclassProc(control_, message, wParam, lParam);
         }
         case WM_CHAR:
             // The space was the box's; the list would take it as the start of a line to look for.
@@ -113,7 +117,7 @@ LRESULT Win32CheckList::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_GETDLGCODE:
             // The dialog must leave the space bar to the list.
-            return ::DefSubclassProc(control_, message, wParam, lParam) | DLGC_WANTCHARS;
+            return win32::late::DefSubclassProc(control_, message, wParam, lParam) | DLGC_WANTCHARS;
         case WM_GETOBJECT:
             if (const std::optional<LRESULT> answer = accessible_.OnGetObject(wParam, lParam)) {
                 return *answer;
@@ -121,13 +125,13 @@ LRESULT Win32CheckList::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_NCDESTROY:
             accessible_.Detach();
-            ::RemoveWindowSubclass(control_, SubclassProc, kSubclassId);
+            win32::late::RemoveWindowSubclass(control_, SubclassProc, kSubclassId);
             logic_ = nullptr;
             break;
         default:
             break;
     }
-    return ::DefSubclassProc(control_, message, wParam, lParam);
+    return win32::late::DefSubclassProc(control_, message, wParam, lParam);
 }
 
 void Win32CheckList::Notify(int line) {
@@ -208,7 +212,8 @@ void Win32CheckListCanvas::DrawCheckBox(const Rect& box, bool checked, bool enab
     if (theme.Get() != nullptr) {
         const int state = checked ? (enabled ? CBS_CHECKEDNORMAL : CBS_CHECKEDDISABLED)
                                   : (enabled ? CBS_UNCHECKEDNORMAL : CBS_UNCHECKEDDISABLED);
-        if (SUCCEEDED(::DrawThemeBackground(theme.Get(), dc_, BP_CHECKBOX, state, &r, nullptr))) {
+        if (SUCCEEDED(win32::late::DrawThemeBackground(theme.Get(), dc_, BP_CHECKBOX, state, &r,
+                                                       nullptr))) {
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/win32/com_apartment.h"
+#include "platform/win32/late_libraries.h"
 #include "platform/win32/row_canvas_win32.h"
 #include "ui/win32/message_filter_win32.h"
 
@@ -31,8 +32,7 @@ Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, CSt
 
 INT_PTR Win32SteckwartDlg::RunModal(std::function<void()> created) {
     created_ = std::move(created);
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
-    ::InitCommonControlsEx(&controls);
+    win32::late::InitCommonControls(ICC_LISTVIEW_CLASSES);
     // The template comes from the resource module, the window from the program's module, where
     // the main window's class is registered.
     HRSRC found =
