@@ -204,6 +204,7 @@ public:
     int DeviceCount() const { return devices_; }
     int MediaCount() const { return media_; }
     int Failed() const { return failed_; }
+    int CommandsCame() const { return came_; }
     ULONGLONG SlowestMilliseconds() const { return slowest_; }
 
 private:
@@ -243,11 +244,12 @@ private:
             ++failed_;
             return;
         }
+        ++came_;
         slowest_ = std::max(slowest_, ::GetTickCount64() - expected.since);
         const std::string& line = log_.Lines()[counted_++];
         if (line != *expected.command) {
-            std::printf("FAIL: %s cycle %d: the target received %s\n", expected.kind,
-                        expected.cycle, line.c_str());
+            std::printf("FAIL: %s cycle %d: the target received another command: %s\n",
+                        expected.kind, expected.cycle, line.c_str());
             ++failed_;
         }
     }
@@ -275,6 +277,7 @@ private:
     int devices_ = 0;
     int media_ = 0;
     int failed_ = 0;
+    int came_ = 0;
 };
 
 // What the agent does instead of running with its window hidden, for the line of a failed start.
@@ -396,11 +399,15 @@ int wmain(int argc, wchar_t** argv) {
             std::printf("FAIL: the run stopped after %d failed cycles\n", cycles.Failed());
         }
         failures += cycles.Failed();
-        std::printf(
-            "%d device cycles and %d media cycles in %llu s; %d failed; the slowest "
-            "command came %llu ms after its arrival\n",
-            cycles.DeviceCount(), cycles.MediaCount(), (::GetTickCount64() - started) / 1000,
-            cycles.Failed(), cycles.SlowestMilliseconds());
+        std::printf("%d device cycles and %d media cycles in %llu s, %d of them failed\n",
+                    cycles.DeviceCount(), cycles.MediaCount(),
+                    (::GetTickCount64() - started) / 1000, cycles.Failed());
+        if (cycles.CommandsCame() > 0) {
+            std::printf(
+                "%d commands came within their bounds, the slowest %llu ms after its "
+                "arrival\n",
+                cycles.CommandsCame(), cycles.SlowestMilliseconds());
+        }
 
         if (!AtomsGone()) {
             std::printf("FAIL: a command atom is left in the global table\n");
