@@ -409,7 +409,9 @@ int wmain(int argc, wchar_t** argv) {
                 cycles.CommandsCame(), cycles.SlowestMilliseconds());
         }
 
-        if (!AtomsGone()) {
+        if (AtomsGone()) {
+            std::printf("no command atom is left in the global table\n");
+        } else {
             std::printf("FAIL: a command atom is left in the global table\n");
             ++failures;
         }
