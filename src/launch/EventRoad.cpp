@@ -31,17 +31,95 @@ void CEventRoad::HandleMediaEvent(const std::u16string& root, bool inserted) {
         }
         return;
     }
-    // A removal inside the quiet time is the second report of one already taken, or a medium
-    // pulled right after its insertion: either way nothing may be shown or started for it any
-    // more. Only a removal outside it starts a quiet time of its own.
-    if (!quiet) {
-        lastEventTime_ = now;
-        // The drive scans that follow must know at once that this removal has been taken.
-        drives_.ClearLastNewPath();
+    if (quiet) {
+        // Inside the quiet time a removal may be a volume dismounted and mounted again at once (a
+        // card read again, a check of the file system), whose second arrival is a repeat; or a
+        // medium pulled right after its insertion. A look at the drive tells which.
+        Doubt(root, static_cast<int>(kDebounceSeconds - elapsed));
+        return;
     }
+    // Only a removal outside the quiet time starts a quiet time of its own.
+    lastEventTime_ = now;
+    // The drive scans that follow must know at once that this removal has been taken.
+    drives_.ClearLastNewPath();
+    TakeMediumRemoval(root);
+}
+
+void CEventRoad::TakeMediumRemoval(const std::u16string& root) {
     MarkStale(Subject::kMedium, root);
     ports_.launcher.CallOffMedium(root);
     SubmitRemoval(Subject::kMedium, root, [this, root] { OnMediumRemoved(root); });
+}
+
+void CEventRoad::Doubt(const std::u16string& root, int quietSeconds) {
+    // Until the look has answered, nothing of the medium is handed over and no result of it is
+    // shown: its command waits in the launcher, its match's result (and every result behind it,
+    // to keep their order) here.
+    doubtful_.push_back(root);
+    ports_.launcher.HoldMedium(root);
+    auto present = std::make_shared<bool>(false);
+    // The volume may be away for a moment while it is mounted again: the look asks again until
+    // the quiet time is over.
+    const int asks = 1 + std::max(quietSeconds, 0) * 1000 / kLookPauseMilliseconds;
+    try {
+        ports_.worker.Submit(
+            [root, present, asks, services = ports_.matching](std::stop_token stop) {
+                for (int ask = 0; ask < asks; ++ask) {
+                    if (ask > 0 && !services->Pause(kLookPauseMilliseconds, stop)) {
+                        return;
+                    }
+                    if (services->Volumes().DiskFreeSpace(root) == platform::kSuccess) {
+                        *present = true;
+                        return;
+                    }
+                }
+            },
+            [this, root, present](const std::exception_ptr& failure) {
+                Settle(root, *present && !failure);
+            });
+    } catch (...) {
+        Settle(root, false);  // no look to be had: taken as the removal it was reported as
+        throw;
+    }
+}
+
+void CEventRoad::Settle(const std::u16string& root, bool present) {
+    const auto it = std::find(doubtful_.begin(), doubtful_.end(), root);
+    if (it == doubtful_.end()) {
+        return;
+    }
+    doubtful_.erase(it);
+    if (present) {
+        ports_.launcher.ReleaseMedium(root);
+    } else {
+        // Gone: the removal is taken now, at the look's turn, which comes after the work given
+        // before it, as the removal's own turn would.
+        MarkStale(Subject::kMedium, root);
+        ports_.launcher.CallOffMedium(root);
+        ports_.launcher.ReleaseMedium(root);
+        OnMediumRemoved(root);
+    }
+    // The results held behind it go on in their order, up to one of a medium still in doubt.
+    std::exception_ptr first;
+    while (!held_.empty() && !IsDoubtful(*held_.front())) {
+        const std::shared_ptr<Match> match = std::move(held_.front());
+        held_.pop_front();
+        try {
+            TakeMatched(*match);
+        } catch (...) {
+            if (!first) {
+                first = std::current_exception();
+            }
+        }
+    }
+    if (first) {
+        std::rethrow_exception(first);
+    }
+}
+
+bool CEventRoad::IsDoubtful(const Match& match) const {
+    return match.kind == Subject::kMedium &&
+           std::find(doubtful_.begin(), doubtful_.end(), match.subject) != doubtful_.end();
 }
 
 void CEventRoad::HandleDeviceArrival(const std::u16string& interfacePath) {
@@ -122,7 +200,7 @@ void CEventRoad::StartMatch(Subject kind, const std::u16string& subject) {
                 if (failure && !match->failure) {
                     match->failure = failure;
                 }
-                OnMatched(*match);
+                OnMatched(match);
             });
     } catch (...) {
         underWay_.pop_back();  // never queued: nothing will come back for it
@@ -150,7 +228,15 @@ void CEventRoad::RunMatch(Match& match, IMatchServices& services, std::stop_toke
     match.reports = services.TakeReports();
 }
 
-void CEventRoad::OnMatched(Match& match) {
+void CEventRoad::OnMatched(const std::shared_ptr<Match>& match) {
+    if (!held_.empty() || IsDoubtful(*match)) {
+        held_.push_back(match);
+        return;
+    }
+    TakeMatched(*match);
+}
+
+void CEventRoad::TakeMatched(Match& match) {
     for (const ReportedMessage& report : match.reports) {
         ports_.messages.Show(report.text, report.caption, report.style);
     }

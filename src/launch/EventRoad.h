@@ -14,8 +14,14 @@
 // result is dropped when it comes back, and nothing of it is shown or started. The list it would
 // have replaced is emptied, as it would be once the removal or the newer event had followed it.
 //
-// A removal is never dropped, also inside the two seconds after an insertion: its matches under
-// way become stale, its launches queued or waiting are called off, and its rows go.
+// A removal is never dropped. Outside the two seconds after an accepted insertion it is taken at
+// once: its matches under way become stale, its launches queued or waiting are called off, and its
+// rows go at its turn. Inside them it is in doubt: a volume dismounted and mounted again at once
+// reports removal and arrival, and the arrival is a repeat. So the worker looks whether the drive's
+// root still answers, asking again until the quiet time is over; meanwhile no command for the
+// medium is handed over and no result of it is shown. Gone, the removal is taken then; there, the
+// medium's match and launch go on as if nothing had happened. Devices are not debounced: a device
+// that comes back is matched again on its arrival.
 //
 // Each match carries the generation of the configuration it started from. When the owner loads
 // or saves (the user's OK in the properties dialog), the matches under way read an older state:
@@ -24,6 +30,7 @@
 // user has just switched off.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -59,6 +66,8 @@ class CEventRoad final : public IHardwareEventSink {
 public:
     // Media events closer together than this many whole seconds are one event.
     static constexpr std::int64_t kDebounceSeconds = 2;
+    // How long the look at a medium in doubt waits before it asks the drive again.
+    static constexpr std::uint32_t kLookPauseMilliseconds = 250;
 
     // The members are the agent core's; the road keeps the time of the last accepted media
     // event, which starts at the moment of construction.
@@ -82,6 +91,8 @@ public:
 
     // Matches given to the worker whose result is still awaited.
     std::size_t MatchesUnderWay() const { return underWay_.size(); }
+    // Media removed inside the quiet time whose look has not answered yet.
+    std::size_t MediaInDoubt() const { return doubtful_.size(); }
 
 private:
     enum class Subject { kMedium, kDevice };
@@ -110,7 +121,14 @@ private:
     bool MarkStale(Subject kind, const std::u16string& subject);
     void StartMatch(Subject kind, const std::u16string& subject);
     static void RunMatch(Match& match, IMatchServices& services, std::stop_token stop);
-    void OnMatched(Match& match);
+    // A match has come back: taken now, or held behind a medium in doubt.
+    void OnMatched(const std::shared_ptr<Match>& match);
+    void TakeMatched(Match& match);
+    void TakeMediumRemoval(const std::u16string& root);
+    // A removal inside the quiet time: the worker looks at the drive, then Settle decides.
+    void Doubt(const std::u16string& root, int quietSeconds);
+    void Settle(const std::u16string& root, bool present);
+    bool IsDoubtful(const Match& match) const;
     // Queues the removal's turn, which takes its rows away; until then its subject is gone.
     void SubmitRemoval(Subject kind, const std::u16string& subject,
                        std::function<void()> removeRows);
@@ -128,4 +146,8 @@ private:
     std::vector<UnderWay> underWay_;
     // Media and devices removed whose removal has not had its turn yet (kind and key).
     std::vector<std::pair<Subject, std::u16string>> gone_;
+    // Media removed inside the quiet time whose look has not answered yet, once per removal.
+    std::vector<std::u16string> doubtful_;
+    // Results come back while a medium was in doubt, in their order.
+    std::deque<std::shared_ptr<Match>> held_;
 };

@@ -273,8 +273,8 @@ TEST_F(LauncherTest, EachStartFailureShowsItsText) {
         EXPECT_EQ(boxes.shown[0].text, c.text);
         EXPECT_EQ(boxes.shown[0].caption, product::kTitle);
         EXPECT_EQ(boxes.shown[0].style, mbstyle::kOk);
+        EXPECT_TRUE(timers.armed.empty()) << "no look for a program that did not start";
     }
-    EXPECT_TRUE(timers.log.empty());
     EXPECT_TRUE(windows.posted.empty());
     EXPECT_TRUE(atoms.table.empty());
 }
@@ -546,8 +546,8 @@ TEST_F(LauncherTest, AProgramIsStartedOnTheWorkerAndLooksBeginOnceTheStartIsBack
     Launch(FileCandidate(u"a.abc"));
     EXPECT_TRUE(processes.started.empty()) << "not on the window's thread";
     EXPECT_TRUE(launcher.IsWaiting());
-    EXPECT_TRUE(timers.armed.empty());
-    EXPECT_TRUE(launcher.OnTimer(launch::kLookTimerId)) << "a stray tick";
+    EXPECT_EQ(timers.armed.count(launch::kLookTimerId), 1u) << "the deadline is watched already";
+    EXPECT_TRUE(launcher.OnTimer(launch::kLookTimerId));
     EXPECT_EQ(windows.finds, 1) << "no look before the start is back";
 
     ASSERT_TRUE(worker.RunNext());

@@ -21,6 +21,10 @@ struct FakeWorkerRig final : WorkerRig {
         }
     }
     const std::vector<std::string>& Failures() override { return failures; }
+    bool BeginWork(const std::function<bool()>&) override {
+        // The fake's work under way runs when the stop asks it to end, or at the next delivery.
+        return worker.Take();
+    }
 
     platform::FakeWorker worker;
     std::vector<std::string> failures;
