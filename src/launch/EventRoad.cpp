@@ -48,7 +48,7 @@ void CEventRoad::HandleMediaEvent(const std::u16string& root, bool inserted) {
 void CEventRoad::TakeMediumRemoval(const std::u16string& root) {
     MarkStale(Subject::kMedium, root);
     ports_.launcher.CallOffMedium(root);
-    SubmitRemoval(Subject::kMedium, root, [this, root] { OnMediumRemoved(root); });
+    OnMediumRemoved(root);
 }
 
 void CEventRoad::Doubt(const std::u16string& root, int quietSeconds) {
@@ -92,8 +92,7 @@ void CEventRoad::Settle(const std::u16string& root, bool present) {
     if (present) {
         ports_.launcher.ReleaseMedium(root);
     } else {
-        // Gone: the removal is taken now, at the look's turn, which comes after the work given
-        // before it, as the removal's own turn would.
+        // Gone: the removal is taken now.
         MarkStale(Subject::kMedium, root);
         ports_.launcher.CallOffMedium(root);
         ports_.launcher.ReleaseMedium(root);
@@ -129,23 +128,7 @@ void CEventRoad::HandleDeviceArrival(const std::u16string& interfacePath) {
 void CEventRoad::RemoveDeviceCandidates(const std::u16string& interfacePath) {
     MarkStale(Subject::kDevice, interfacePath);
     ports_.launcher.CallOffDevice(interfacePath);
-    SubmitRemoval(Subject::kDevice, interfacePath,
-                  [this, interfacePath] { OnDeviceRemoved(interfacePath); });
-}
-
-void CEventRoad::SubmitRemoval(Subject kind, const std::u16string& subject,
-                               std::function<void()> removeRows) {
-    // Until its turn comes, the rows of what has gone stay in the list, but none of them starts
-    // anything.
-    gone_.push_back({kind, KeyOf(kind, subject)});
-    ports_.worker.Submit({}, [this, kind, key = KeyOf(kind, subject),
-                              removeRows = std::move(removeRows)](const std::exception_ptr&) {
-        const auto it = std::find(gone_.begin(), gone_.end(), std::make_pair(kind, key));
-        if (it != gone_.end()) {
-            gone_.erase(it);
-        }
-        removeRows();
-    });
+    OnDeviceRemoved(interfacePath);
 }
 
 void CEventRoad::OnConfigurationChanged() {
@@ -333,13 +316,6 @@ void CEventRoad::LaunchSelected() {
 
 void CEventRoad::LaunchCandidate(int index) {
     const CVazezozeDataItem& candidate = candidates_.GetAt(index);
-    const auto subject =
-        candidate.devs.size() == 1
-            ? std::make_pair(Subject::kDevice, KeyOf(Subject::kDevice, candidate.devs.front()))
-            : std::make_pair(Subject::kMedium, config_.MediaRoot());
-    if (std::find(gone_.begin(), gone_.end(), subject) != gone_.end()) {
-        return;  // removed a moment ago; its rows are about to go
-    }
     // The launcher keeps its own copies: a later event may replace the list while it waits.
     ports_.launcher.LaunchCandidate(candidate, config_.MediaRoot(), ports_.window.HandleValue());
 }

@@ -8,15 +8,17 @@
 // The reload and the match (a medium's file searches, a device's requests to the driver) run on
 // the worker, and only their result comes back to the window. The reload there reads a snapshot
 // of the configuration that writes nothing; the window thread owns the configuration. Every
-// accepted event, a removal too, takes its place in the worker's queue, so the window sees the
-// events' effects in the order in which they arrived. A match whose medium or device has gone
-// meanwhile, or that a newer event for the same medium or device has overtaken, is stale: its
-// result is dropped when it comes back, and nothing of it is shown or started. The list it would
-// have replaced is emptied, as it would be once the removal or the newer event had followed it.
+// accepted insertion or arrival takes its place in the worker's queue, so the window sees the
+// matches' results in the order in which their events arrived. A removal waits for no work: its
+// rows go at once, and nothing of what it removed is shown or started afterwards. A match whose
+// medium or device has gone meanwhile, or that a newer event for the same medium or device has
+// overtaken, is stale: its result is dropped when it comes back, and nothing of it is shown or
+// started. The list it would have replaced is emptied, as it would be once the removal or the newer
+// event had followed it.
 //
 // A removal is never dropped. Outside the two seconds after an accepted insertion it is taken at
 // once: its matches under way become stale, its launches queued or waiting are called off, and its
-// rows go at its turn. Inside them it is in doubt: a volume dismounted and mounted again at once
+// rows go. Inside them it is in doubt: a volume dismounted and mounted again at once
 // reports removal and arrival, and the arrival is a repeat. So the worker looks whether the drive's
 // root still answers, asking again until the quiet time is over; meanwhile no command for the
 // medium is handed over and no result of it is shown. Gone, the removal is taken then; there, the
@@ -129,9 +131,6 @@ private:
     void Doubt(const std::u16string& root, int quietSeconds);
     void Settle(const std::u16string& root, bool present);
     bool IsDoubtful(const Match& match) const;
-    // Queues the removal's turn, which takes its rows away; until then its subject is gone.
-    void SubmitRemoval(Subject kind, const std::u16string& subject,
-                       std::function<void()> removeRows);
     void OnMediumRemoved(const std::u16string& root);
     void OnDeviceRemoved(const std::u16string& interfacePath);
     void LaunchCandidate(int index);
@@ -144,8 +143,6 @@ private:
     std::int64_t lastEventTime_;
     std::uint64_t nextSequence_ = 0;
     std::vector<UnderWay> underWay_;
-    // Media and devices removed whose removal has not had its turn yet (kind and key).
-    std::vector<std::pair<Subject, std::u16string>> gone_;
     // Media removed inside the quiet time whose look has not answered yet, once per removal.
     std::vector<std::u16string> doubtful_;
     // Results come back while a medium was in doubt, in their order.

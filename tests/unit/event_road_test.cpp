@@ -533,9 +533,9 @@ TEST_F(EventRoadTest, AMatchOfAnOlderConfigurationStartsAgainFromTheNewOneAndKee
     EXPECT_EQ(road.MatchesUnderWay(), 0u);
 }
 
-// The rows of a medium that has just been removed stay until the removal's turn comes after the
-// work before it; OK on one of them meanwhile starts nothing.
-TEST_F(EventRoadTest, ARowOfWhatWasJustRemovedStartsNothing) {
+// A removal waits for no work: while a match is under way (or held up) on the worker, the rows of
+// the medium removed go at once, and the OK then finds nothing to start.
+TEST_F(EventRoadTest, ARemovalTakesItsRowsAwayAtOnceWhateverIsUnderWay) {
     PutEntry(u"ViewerWnd", u"<1>*.abc;");
     PutEntry(u"EditorWnd", u"<1>*.abc;");
     PutEntry(u"CamWnd", u"", u"<1>200;");
@@ -550,13 +550,10 @@ TEST_F(EventRoadTest, ARowOfWhatWasJustRemovedStartsNothing) {
     road.HandleDeviceArrival(u"\\\\?\\USB#VID_7C4E&PID_00C8#7#{X}");  // its match is under way
     clock.Advance(5);
     road.HandleMediaEvent(u"M:\\", false);
-    EXPECT_EQ(Rows().size(), 2u) << "the removal waits for its turn";
-    platform::FakeRowCanvas canvas;
-    list.DrawItem(0, canvas);  // the first row, selected, as the user sees it
-    ASSERT_EQ(list.GetSelectedRow(), 0);
+    EXPECT_TRUE(Rows().empty()) << "the removal does not wait behind the match";
+    EXPECT_FALSE(window.visible);
     road.LaunchSelected();
     EXPECT_TRUE(targets.posted.empty());
-    EXPECT_TRUE(messages.shown.empty());
     worker.RunAll();
     EXPECT_EQ(Commands(), std::vector<std::u16string>{
                               u"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#7#{X}\")]"});
