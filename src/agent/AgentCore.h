@@ -63,7 +63,7 @@ public:
 };
 
 struct AgentCorePorts {
-    platform::IWindow& window;  // the main window: shown with its candidates, named to targets
+    platform::IWindow& window;      // the main window: shown with its candidates, named to targets
     platform::IRegistry& registry;  // the configuration's loads and saves
     platform::IVolumes& volumes;    // the drive scans
     platform::IChangeNotifications& notifications;
@@ -74,6 +74,9 @@ struct AgentCorePorts {
     ICandidateList& list;             // the chooser's rows
     platform::IMessageBox& messages;  // the main window's boxes
     platform::ITextLoader& texts;
+    // The launcher's lane of program starts, when it is not `worker`: a start that hangs holds no
+    // match, and the end stops both.
+    platform::IWorker* starts = nullptr;
 };
 
 class CAgentCore final : public IAgentCore, public IConfigurationSaver {

@@ -140,6 +140,7 @@ void CEventRoad::OnConfigurationChanged() {
         if (!match.stale) {
             again.push_back(match);
         }
+        match.abandon->request_stop();
     }
     underWay_.clear();
     for (const UnderWay& match : again) {
@@ -159,6 +160,7 @@ bool CEventRoad::MarkStale(Subject kind, const std::u16string& subject) {
     for (UnderWay& match : underWay_) {
         if (match.kind == kind && match.key == key && !match.stale) {
             match.stale = true;
+            match.abandon->request_stop();  // its result is dropped: its search may end now
             marked = true;
         }
     }
@@ -172,12 +174,15 @@ void CEventRoad::StartMatch(Subject kind, const std::u16string& subject) {
     match->generation = config_.Generation();
     match->kind = kind;
     match->subject = subject;
-    underWay_.push_back({match->sequence, kind, subject, KeyOf(kind, subject), false});
+    auto abandon = std::make_shared<std::stop_source>();
+    underWay_.push_back({match->sequence, kind, subject, KeyOf(kind, subject), false, abandon});
     try {
         // The work shares the match and the services; the window's own state stays on this side.
+        // It gives up at the window's end and when the match goes stale.
         ports_.worker.Submit(
-            [match, services = ports_.matching](std::stop_token stop) {
-                RunMatch(*match, *services, std::move(stop));
+            [match, abandon, services = ports_.matching](std::stop_token stop) {
+                const std::stop_callback forward(stop, [&abandon] { abandon->request_stop(); });
+                RunMatch(*match, *services, abandon->get_token());
             },
             [this, match](const std::exception_ptr& failure) {
                 if (failure && !match->failure) {
@@ -198,8 +203,15 @@ void CEventRoad::RunMatch(Match& match, IMatchServices& services, std::stop_toke
         config.LoadWithoutWriting(match.incomplete);
         CMatchObserver silent;
         if (match.kind == Subject::kMedium) {
-            CStoppableFileSearch files(services.Files(), std::move(stop));
+            const std::uint64_t until = services.ElapsedMilliseconds() + kSearchMilliseconds;
+            CStoppableFileSearch files(services.Files(), std::move(stop), [&services, until] {
+                return services.ElapsedMilliseconds() >= until;
+            });
             MatchFiles(config, match.subject, match.candidates, files, silent);
+            if (files.Expired()) {
+                // A medium that stops answering claims nothing: half a search is no answer.
+                match.candidates.DeleteAll();
+            }
         } else {
             std::u16string path = match.subject;
             MatchDevice(config, path, match.candidates, services.Devices(), silent);

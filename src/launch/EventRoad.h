@@ -70,6 +70,9 @@ public:
     static constexpr std::int64_t kDebounceSeconds = 2;
     // How long the look at a medium in doubt waits before it asks the drive again.
     static constexpr std::uint32_t kLookPauseMilliseconds = 250;
+    // How long a match's file search may take: a medium that has not listed its root by then has
+    // stopped answering, and claims nothing.
+    static constexpr std::uint64_t kSearchMilliseconds = 20'000;
 
     // The members are the agent core's; the road keeps the time of the last accepted media
     // event, which starts at the moment of construction.
@@ -116,6 +119,7 @@ private:
         std::u16string subject;
         std::u16string key;  // the root as it stands; the path in upper case
         bool stale;
+        std::shared_ptr<std::stop_source> abandon;  // asks its work to give up
     };
 
     static std::u16string KeyOf(Subject kind, const std::u16string& subject);

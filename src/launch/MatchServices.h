@@ -48,6 +48,8 @@ public:
     // Waits `milliseconds` on the worker, or less when `stop` is requested meanwhile; false when
     // it was.
     virtual bool Pause(std::uint32_t milliseconds, std::stop_token stop) = 0;
+    // The elapsed-time clock, which bounds a match's file search.
+    virtual std::uint64_t ElapsedMilliseconds() = 0;
     // The messages that the device identities reported since the last call.
     virtual std::vector<ReportedMessage> TakeReports() = 0;
 };

@@ -17,6 +17,7 @@
 #include "lang/ModuleTextLoader.h"
 #include "launch/MatchServices.h"
 #include "platform/registry.h"
+#include "platform/win32/clock_win32.h"
 #include "platform/win32/device_io_win32.h"
 #include "platform/win32/device_setup_win32.h"
 #include "platform/win32/file_search_win32.h"
@@ -34,6 +35,7 @@ public:
     platform::IFileSearch& Files() override { return files_; }
     CDeviceIdentityParser& Devices() override { return devices_; }
     platform::IVolumes& Volumes() override { return volumes_; }
+    std::uint64_t ElapsedMilliseconds() override { return clock_.ElapsedMilliseconds(); }
     bool Pause(std::uint32_t milliseconds, std::stop_token stop) override {
         std::unique_lock<std::mutex> hold(pauseLock_);
         pauseWake_.wait_for(hold, stop, std::chrono::milliseconds(milliseconds),
@@ -55,6 +57,7 @@ private:
     platform::Win32Modules modules_;
     CMessageRecorder reports_;
     platform::Win32Volumes volumes_;
+    platform::Win32Clock clock_;
     std::mutex pauseLock_;
     std::condition_variable_any pauseWake_;  // woken only by the stop
     CModuleTextLoader texts_{modules_, reports_};

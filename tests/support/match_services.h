@@ -29,6 +29,14 @@ public:
         }
         return !stop.stop_requested();
     }
+    // Each reading of the clock lets `elapsedPerReading` pass after it.
+    std::uint64_t ElapsedMilliseconds() override {
+        ++readings;
+        if (onReading) {
+            onReading();
+        }
+        return std::exchange(elapsedMilliseconds, elapsedMilliseconds + elapsedPerReading);
+    }
     std::vector<ReportedMessage> TakeReports() override { return std::exchange(reports, {}); }
 
     UsbWorld usb;
@@ -38,6 +46,10 @@ public:
     std::vector<ReportedMessage> reports;
     platform::FakeVolumes volumes;  // the drives as the worker's looks find them
     std::uint64_t pausedMilliseconds = 0;
+    std::uint64_t elapsedMilliseconds = 0;
+    std::uint64_t elapsedPerReading = 0;
+    int readings = 0;
+    std::function<void()> onReading;  // runs at each reading, as if meanwhile on the window
     std::function<void()> onPause;
 
 private:

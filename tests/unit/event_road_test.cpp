@@ -687,3 +687,54 @@ TEST_F(EventRoadTest, TheLookAsksAgainUntilTheQuietTimeIsOver) {
     EXPECT_TRUE(worker.Stop(1000));
     EXPECT_EQ(pauses, 1);
 }
+
+// A medium's file search reads the clock at each name: it ends at the medium's removal (or a newer
+// event for it), and after its bound, when a medium that stops answering claims nothing.
+TEST_F(EventRoadTest, AFileSearchEndsAtItsMediumsRemovalOrAfterItsBound) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    for (int i = 0; i < 50; ++i) {
+        files.AddFile(u"M:\\f" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                      std::u16string(1, static_cast<char16_t>(u'a' + i / 26)) + u".abc");
+    }
+    targets.Add(u"ViewerWnd", 4000);
+    enum class Meanwhile { kNothing, kSlowMedium, kRemoved, kInsertedAgain };
+    struct Case {
+        const char* what;
+        Meanwhile meanwhile;
+        int leastReadings;  // of the clock in the first search, about one a name
+        int mostReadings;
+        std::size_t commands;
+    };
+    const Case cases[] = {
+        {"a medium that answers is searched to its end", Meanwhile::kNothing, 50, 60, 1},
+        {"a medium too slow for the bound claims nothing", Meanwhile::kSlowMedium, 4, 6, 0},
+        {"the medium removed meanwhile", Meanwhile::kRemoved, 3, 5, 0},
+        // The first search ends; the one of the newer event runs to its end.
+        {"the medium inserted again meanwhile", Meanwhile::kInsertedAgain, 3, 5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        targets.posted.clear();
+        worker.onDemand = true;
+        matching->readings = 0;
+        matching->elapsedPerReading = c.meanwhile == Meanwhile::kSlowMedium ? 5000 : 0;
+        matching->onReading = [&] {
+            if (matching->readings == 3 && c.meanwhile == Meanwhile::kRemoved) {
+                clock.Advance(5);
+                road.HandleMediaEvent(u"M:\\", false);
+            } else if (matching->readings == 3 && c.meanwhile == Meanwhile::kInsertedAgain) {
+                clock.Advance(5);
+                road.HandleMediaEvent(u"M:\\", true);
+            }
+        };
+        clock.Advance(5);
+        road.HandleMediaEvent(u"M:\\", true);
+        ASSERT_TRUE(worker.RunNext());
+        const int firstSearch = matching->readings;
+        EXPECT_GE(firstSearch, c.leastReadings);
+        EXPECT_LE(firstSearch, c.mostReadings);
+        worker.RunAll();
+        EXPECT_EQ(targets.posted.size(), c.commands);
+        matching->onReading = nullptr;
+    }
+}
