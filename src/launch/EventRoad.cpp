@@ -55,7 +55,7 @@ void CEventRoad::Doubt(const std::u16string& root, int quietSeconds) {
     // Until the look has answered, nothing of the medium is handed over and no result of it is
     // shown: its command waits in the launcher, its match's result (and every result behind it,
     // to keep their order) here.
-    doubtful_.push_back(root);
+    doubtful_.push_back({root, nextSequence_});
     ports_.launcher.HoldMedium(root);
     auto present = std::make_shared<bool>(false);
     // The volume may be away for a moment while it is mounted again: the look asks again until
@@ -84,16 +84,21 @@ void CEventRoad::Doubt(const std::u16string& root, int quietSeconds) {
 }
 
 void CEventRoad::Settle(const std::u16string& root, bool present) {
-    const auto it = std::find(doubtful_.begin(), doubtful_.end(), root);
+    const auto it = std::find_if(doubtful_.begin(), doubtful_.end(),
+                                 [&root](const Doubtful& doubt) { return doubt.root == root; });
     if (it == doubtful_.end()) {
         return;
     }
+    const std::uint64_t upTo = it->upTo;
     doubtful_.erase(it);
     if (present) {
         ports_.launcher.ReleaseMedium(root);
     } else {
         // Gone: the removal is taken now.
-        MarkStale(Subject::kMedium, root);
+        // What began after the removal (a new insertion taken since) knows better: only the
+        // matches from before it go stale. Later results are held still, so the call-off cannot
+        // reach their launches.
+        MarkStale(Subject::kMedium, root, upTo);
         ports_.launcher.CallOffMedium(root);
         ports_.launcher.ReleaseMedium(root);
         OnMediumRemoved(root);
@@ -118,7 +123,8 @@ void CEventRoad::Settle(const std::u16string& root, bool present) {
 
 bool CEventRoad::IsDoubtful(const Match& match) const {
     return match.kind == Subject::kMedium &&
-           std::find(doubtful_.begin(), doubtful_.end(), match.subject) != doubtful_.end();
+           std::any_of(doubtful_.begin(), doubtful_.end(),
+                       [&match](const Doubtful& doubt) { return doubt.root == match.subject; });
 }
 
 void CEventRoad::HandleDeviceArrival(const std::u16string& interfacePath) {
@@ -144,7 +150,7 @@ void CEventRoad::OnConfigurationChanged() {
     }
     underWay_.clear();
     for (const UnderWay& match : again) {
-        StartMatch(match.kind, match.subject);
+        StartMatch(match.kind, match.subject, match.origin);
     }
 }
 
@@ -154,11 +160,11 @@ std::u16string CEventRoad::KeyOf(Subject kind, const std::u16string& subject) {
     return kind == Subject::kDevice ? platform::AsciiUpper(subject) : subject;
 }
 
-bool CEventRoad::MarkStale(Subject kind, const std::u16string& subject) {
+bool CEventRoad::MarkStale(Subject kind, const std::u16string& subject, std::uint64_t upTo) {
     const std::u16string key = KeyOf(kind, subject);
     bool marked = false;
     for (UnderWay& match : underWay_) {
-        if (match.kind == kind && match.key == key && !match.stale) {
+        if (match.kind == kind && match.key == key && !match.stale && match.origin <= upTo) {
             match.stale = true;
             match.abandon->request_stop();  // its result is dropped: its search may end now
             marked = true;
@@ -167,7 +173,7 @@ bool CEventRoad::MarkStale(Subject kind, const std::u16string& subject) {
     return marked;
 }
 
-void CEventRoad::StartMatch(Subject kind, const std::u16string& subject) {
+void CEventRoad::StartMatch(Subject kind, const std::u16string& subject, std::uint64_t origin) {
     MarkStale(kind, subject);
     auto match = std::make_shared<Match>();
     match->sequence = ++nextSequence_;
@@ -175,7 +181,8 @@ void CEventRoad::StartMatch(Subject kind, const std::u16string& subject) {
     match->kind = kind;
     match->subject = subject;
     auto abandon = std::make_shared<std::stop_source>();
-    underWay_.push_back({match->sequence, kind, subject, KeyOf(kind, subject), false, abandon});
+    underWay_.push_back({match->sequence, kind, subject, KeyOf(kind, subject), false, abandon,
+                         origin != 0 ? origin : match->sequence});
     try {
         // The work shares the match and the services; the window's own state stays on this side.
         // It gives up at the window's end and when the match goes stale.

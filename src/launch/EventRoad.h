@@ -120,12 +120,15 @@ private:
         std::u16string key;  // the root as it stands; the path in upper case
         bool stale;
         std::shared_ptr<std::stop_source> abandon;  // asks its work to give up
+        std::uint64_t origin;                       // the sequence of its event's first match
     };
 
     static std::u16string KeyOf(Subject kind, const std::u16string& subject);
     // Marks the matches under way for the medium or device stale; true when there was one.
-    bool MarkStale(Subject kind, const std::u16string& subject);
-    void StartMatch(Subject kind, const std::u16string& subject);
+    // Only those whose event's first match is at most `upTo`, when it is given.
+    bool MarkStale(Subject kind, const std::u16string& subject, std::uint64_t upTo = UINT64_MAX);
+    // `origin`: the sequence of the match this one starts again; none for a new event.
+    void StartMatch(Subject kind, const std::u16string& subject, std::uint64_t origin = 0);
     static void RunMatch(Match& match, IMatchServices& services, std::stop_token stop);
     // A match has come back: taken now, or held behind a medium in doubt.
     void OnMatched(const std::shared_ptr<Match>& match);
@@ -148,7 +151,11 @@ private:
     std::uint64_t nextSequence_ = 0;
     std::vector<UnderWay> underWay_;
     // Media removed inside the quiet time whose look has not answered yet, once per removal.
-    std::vector<std::u16string> doubtful_;
+    struct Doubtful {
+        std::u16string root;
+        std::uint64_t upTo;  // the last match begun before the removal
+    };
+    std::vector<Doubtful> doubtful_;
     // Results come back while a medium was in doubt, in their order.
     std::deque<std::shared_ptr<Match>> held_;
 };
