@@ -74,6 +74,10 @@ TEST(CoreSimulation, ReplayedSchedules) {
         // Pulled right after its arrival, while the match runs and while its program starts.
         "in:M out:M work done work done start done tick tick",
         "in:M work done start:3 out:M done tick tick tick tick",
+        // The user picks the row of a medium in doubt whose program runs: its command waits for
+        // the look.
+        "in:M work done start done tick flap:M pick:0 work done",
+        "in:M work done start done tick out:M pick:0 work done",
         // Pulled and back before the look: the look's answer is not the later insertion's.
         "in:M in:N tick tick out:N out:M tick tick work:8 work:15 in:M",
         "in:M work:22 done out:M tick in:D tick in:M",
