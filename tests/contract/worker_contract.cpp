@@ -150,3 +150,27 @@ TEST_P(WorkerContract, TheStopAsksTheWorkUnderWayToEndAndWaitsForIt) {
     rig->DeliverUntil([] { return false; });
     EXPECT_EQ(log.Entries(), std::vector<std::string>{"work stopped"});
 }
+
+// A work that does not end within the stop's wait is let go: the stop answers false at once after
+// its budget, the work ends later on its own, and still nothing comes back of it.
+TEST_P(WorkerContract, TheStopLetsGoAWorkThatOutlastsItsWait) {
+    Log log;
+    std::atomic<bool> begun = false;
+    std::atomic<bool> release = false;
+    Worker().Submit(
+        [&log, &begun, &release](std::stop_token) {
+            begun = true;
+            for (int i = 0; i < 2000 && !release; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            log.Add("work ended");
+        },
+        [&log](const std::exception_ptr&) { log.Add("done"); });
+    rig->BeginWork([&begun] { return begun.load(); });
+    rig->WorkOutlastsTheStop();
+
+    EXPECT_FALSE(Worker().Stop(100)) << "the work is still under way";
+    release = true;
+    rig->DeliverUntil([&log] { return log.Count("work ended") == 1; });
+    EXPECT_EQ(log.Entries(), std::vector<std::string>{"work ended"});
+}

@@ -24,6 +24,9 @@ struct WorkerRig {
     // Lets the first work given begin, and returns once `begun` holds (the work says so); false
     // when it did not within a generous bound. The work is then under way on the worker's side.
     virtual bool BeginWork(const std::function<bool()>& begun) = 0;
+    // The work under way will not end within the stop's wait (it ignores its token). The system's
+    // work does that by itself; the fake is told.
+    virtual void WorkOutlastsTheStop() {}
 };
 
 struct WorkerBackend {
