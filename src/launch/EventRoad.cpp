@@ -94,9 +94,8 @@ void CEventRoad::Settle(const std::u16string& root, bool present) {
     if (present) {
         ports_.launcher.ReleaseMedium(root);
     } else {
-        // Gone: the removal is taken now.
-        // What began after the removal (a new insertion taken since) knows better: only the
-        // matches from before it go stale. Later results are held still, so the call-off cannot
+        // Gone: the removal is taken now, for what began before it. A new insertion taken since
+        // knows better, so its match stays; later results are still held, so the call-off cannot
         // reach their launches.
         MarkStale(Subject::kMedium, root, upTo);
         ports_.launcher.CallOffMedium(root);

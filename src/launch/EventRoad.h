@@ -57,7 +57,7 @@
 struct EventRoadPorts {
     platform::IWindow& window;  // the main window, shown with its candidates
     platform::IClock& clock;
-    platform::IWorker& worker;                 // where matches run, and every event's turn
+    platform::IWorker& worker;                 // where matches and looks at media run, in order
     std::shared_ptr<IMatchServices> matching;  // what the matches work through, on the worker
     CLauncher& launcher;
     platform::IMessageBox& messages;  // the main window's boxes
