@@ -71,8 +71,7 @@ bool CLauncher::Begin(Request request) {
         Activate(window);
         if (IsHeld(request)) {
             // The command waits until it is known whether the medium is still there.
-            waiting_.emplace();
-            waiting_->request = std::move(request);
+            waiting_ = Waiting{std::move(request)};
             waiting_->starting = false;
             waiting_->parked = window;
             return true;
@@ -86,8 +85,7 @@ bool CLauncher::Begin(Request request) {
     auto started = std::make_shared<Started>();
     const std::u16string prog = request.candidate.prog;
     const std::uint64_t start = ++nextStart_;
-    waiting_.emplace();
-    waiting_->request = std::move(request);
+    waiting_ = Waiting{std::move(request)};
     waiting_->start = start;
     waiting_->deadline = ports_.clock.ElapsedMilliseconds() + launch::kWindowWaitMilliseconds;
     waiting_->timed =

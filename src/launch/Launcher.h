@@ -166,7 +166,7 @@ private:
         std::uint64_t start = 0;     // which start it waits for
         std::uint64_t deadline = 0;  // elapsed milliseconds
         // The target found while its medium was held: the command goes to it at the release.
-        std::optional<platform::WindowHandle> parked;
+        std::optional<platform::WindowHandle> parked = std::nullopt;
     };
     struct Started {
         platform::Status status = platform::kSuccess;
