@@ -21,6 +21,10 @@ public:
     // Saves the entries into the user part and makes them the configuration. Answers the names
     // of the entries that were not saved whole, in their order; empty when all were.
     virtual std::vector<std::u16string> SaveEntries(const CVazezozeDataArray& edited) = 0;
+    // The user's remembered choices ("always use this program"): whether there is any, and
+    // forgetting every one of them (true when none is left). A saver that keeps none has none.
+    virtual bool HasRememberedChoices() { return false; }
+    virtual bool ForgetRememberedChoices() { return true; }
 };
 
 class CConfiguration final : public IConfigurationSaver {

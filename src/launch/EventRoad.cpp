@@ -130,12 +130,28 @@ void CEventRoad::StartMatch(Subject kind, const std::u16string& subject) {
     }
 }
 
+namespace {
+
+// Keeps the device key the entries were compared with; says nothing else.
+class DeviceKeyObserver final : public CMatchObserver {
+public:
+    explicit DeviceKeyObserver(std::u16string& key) : key_(key) {}
+    void DeviceKeyCompared(const CVazezozeDataItem&, int, std::u16string_view key, bool) override {
+        key_ = key;
+    }
+
+private:
+    std::u16string& key_;
+};
+
+}  // namespace
+
 void CEventRoad::RunMatch(Match& match, IMatchServices& services, std::stop_token stop) {
     try {
         // A snapshot of its own, which writes nothing: the configuration belongs to the window.
         CVazezozeData config(services.Registry());
         config.LoadWithoutWriting(match.incomplete);
-        CMatchObserver silent;
+        DeviceKeyObserver silent(match.deviceKey);
         if (match.kind == Subject::kMedium) {
             CStoppableFileSearch files(services.Files(), std::move(stop));
             MatchFiles(config, match.subject, match.candidates, files, silent);
@@ -178,10 +194,29 @@ void CEventRoad::OnMatched(Match& match) {
         return;
     }
     candidates_ = std::move(match.candidates);
-    FillCandidateList();
+    candidatesDeviceKey_ = match.kind == Subject::kDevice ? match.deviceKey : std::u16string();
+    // The user decided once for exactly these candidates: the rows are there for "bring to
+    // front", but the window is not shown for them.
+    const std::optional<int> remembered =
+        candidates_.GetCount() > 1 ? RememberedCandidate(candidatesDeviceKey_) : std::nullopt;
+    FillCandidateList(!remembered);
     if (candidates_.GetCount() == 1) {
         LaunchCandidate(0);
+    } else if (remembered) {
+        LaunchCandidate(*remembered);
     }
+}
+
+std::optional<int> CEventRoad::RememberedCandidate(const std::u16string& deviceKey) {
+    if (ports_.choices == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<int> index =
+        ports_.choices->Decide(deviceKey, candidates_, config_.Data().entries).candidate;
+    if (!index || *index < 0 || *index >= candidates_.GetCount()) {
+        return std::nullopt;
+    }
+    return index;
 }
 
 void CEventRoad::OnMediumRemoved(const std::u16string& root) {
@@ -203,7 +238,7 @@ void CEventRoad::OnDeviceRemoved(const std::u16string& interfacePath) {
     FillCandidateList();
 }
 
-bool CEventRoad::FillCandidateList() {
+bool CEventRoad::FillCandidateList(bool show) {
     list_.Clear();
     for (int i = 0; i < candidates_.GetCount(); ++i) {
         const CVazezozeDataItem& candidate = candidates_.GetAt(i);
@@ -227,11 +262,11 @@ bool CEventRoad::FillCandidateList() {
     if (any) {
         list_.SelectFirstRow();
     }
-    ports_.display.OnRowsFilled(any);
+    ports_.display.OnRowsFilled(any && show);
     return true;
 }
 
-void CEventRoad::LaunchSelected() {
+void CEventRoad::LaunchSelected(bool always) {
     const int row = list_.GetSelectedRow();
     if (row == -1) {
         ports_.messages.Show(ports_.texts.LoadText(IDS_NO_SELECTION), product::kTitle,
@@ -239,20 +274,26 @@ void CEventRoad::LaunchSelected() {
         return;
     }
     std::uint32_t index = 0;
-    if (list_.GetRowValue(row, &index)) {
-        LaunchCandidate(static_cast<int>(index));
+    if (!list_.GetRowValue(row, &index) || static_cast<int>(index) >= candidates_.GetCount()) {
+        return;
+    }
+    if (LaunchCandidate(static_cast<int>(index)) && always && ports_.choices != nullptr &&
+        candidates_.GetCount() > 1) {
+        ports_.choices->Remember(candidatesDeviceKey_, candidates_,
+                                 candidates_.GetAt(static_cast<int>(index)).key);
     }
 }
 
-void CEventRoad::LaunchCandidate(int index) {
+bool CEventRoad::LaunchCandidate(int index) {
     const CVazezozeDataItem& candidate = candidates_.GetAt(index);
     const auto subject =
         candidate.devs.size() == 1
             ? std::make_pair(Subject::kDevice, KeyOf(Subject::kDevice, candidate.devs.front()))
             : std::make_pair(Subject::kMedium, config_.MediaRoot());
     if (std::find(gone_.begin(), gone_.end(), subject) != gone_.end()) {
-        return;  // removed a moment ago; its rows are about to go
+        return false;  // removed a moment ago; its rows are about to go
     }
     // The launcher keeps its own copies: a later event may replace the list while it waits.
     ports_.launcher.LaunchCandidate(candidate, config_.MediaRoot(), ports_.window.HandleValue());
+    return true;
 }

@@ -27,12 +27,14 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "config/Configuration.h"
+#include "config/RememberedChoices.h"
 #include "config/VazezozeDataArray.h"
 #include "detect/DriveScanner.h"
 #include "detect/EventIntake.h"
@@ -54,6 +56,9 @@ struct EventRoadPorts {
     platform::IMessageBox& messages;  // the main window's boxes
     platform::ITextLoader& texts;
     ICandidateDisplay& display;  // told when the rows have been filled
+    // The user's remembered choices, which decide for several candidates; none: the chooser
+    // always comes.
+    CRememberedChoices* choices = nullptr;
 };
 
 class CEventRoad final : public IHardwareEventSink {
@@ -70,12 +75,14 @@ public:
     void HandleDeviceArrival(const std::u16string& interfacePath) override;
     void RemoveDeviceCandidates(const std::u16string& interfacePath) override;
 
-    // Rebuilds the list's rows from the candidates and tells the display whether there are any.
-    // False when a row could not be added (the display is then told nothing).
-    bool FillCandidateList();
+    // Rebuilds the list's rows from the candidates and tells the display whether there are any
+    // to show (none when `show` is false: a remembered choice decided for them). False when a
+    // row could not be added (the display is then told nothing).
+    bool FillCandidateList(bool show = true);
     // The main window's OK: launches the candidate of the selected row, or asks the user to
-    // select one first.
-    void LaunchSelected();
+    // select one first. `always`: the user ticked "always use this program", and this set of
+    // candidates goes to that one from now on.
+    void LaunchSelected(bool always = false);
 
     // The configuration has a new generation: the matches under way start again from it.
     void OnConfigurationChanged();
@@ -94,6 +101,7 @@ private:
         CVazezozeDataArray entries;
         std::vector<IncompleteEntry> incomplete;  // subkeys the snapshot found values missing in
         CVazezozeDataArray candidates;
+        std::u16string deviceKey;  // the device's key, for a device that has one
         std::vector<ReportedMessage> reports;
         std::exception_ptr failure;
     };
@@ -116,7 +124,10 @@ private:
                        std::function<void()> removeRows);
     void OnMediumRemoved(const std::u16string& root);
     void OnDeviceRemoved(const std::u16string& interfacePath);
-    void LaunchCandidate(int index);
+    // False when nothing was launched: its medium or device was removed a moment ago.
+    bool LaunchCandidate(int index);
+    // With several candidates, the entry the user's remembered choice starts at once.
+    std::optional<int> RememberedCandidate(const std::u16string& deviceKey);
 
     EventRoadPorts ports_;
     CConfiguration& config_;
@@ -128,4 +139,6 @@ private:
     std::vector<UnderWay> underWay_;
     // Media and devices removed whose removal has not had its turn yet (kind and key).
     std::vector<std::pair<Subject, std::u16string>> gone_;
+    // The device key of the candidates' device; empty for a medium's.
+    std::u16string candidatesDeviceKey_;
 };

@@ -98,9 +98,10 @@ protected:
     CDriveScanner drives{volumes};
     CConfiguration config{registry};
     CVazezozeDataArray candidates;
-    CEventRoad road{
-        EventRoadPorts{window, clock, worker, matching, launcher, messages, texts, display}, config,
-        candidates, list, drives};
+    CRememberedChoices choices{registry};
+    CEventRoad road{EventRoadPorts{window, clock, worker, matching, launcher, messages, texts,
+                                   display, &choices},
+                    config, candidates, list, drives};
 };
 
 TEST_F(EventRoadTest, OneClaimingEntryIsShownAndLaunchedAtOnce) {
