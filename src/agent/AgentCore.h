@@ -57,6 +57,9 @@ struct AgentCorePorts {
     platform::ITextLoader& texts;
     platform::ITimers& timers;  // the stop signal's poll
     IStopSignal& stopSignal;
+    // The launcher's lane of program starts, when it is not `worker`: a start that hangs holds no
+    // match, and the end stops both.
+    platform::IWorker* starts = nullptr;
 };
 
 class CAgentCore final : public IAgentCore,
