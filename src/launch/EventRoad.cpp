@@ -290,6 +290,8 @@ void CEventRoad::TakeMatched(Match& match) {
     if (candidates_.GetCount() == 1) {
         LaunchCandidate(0);
     } else if (remembered) {
+        ++rememberedStarts_;
+        lastRememberedKey_ = candidates_.GetAt(*remembered).key;
         LaunchCandidate(*remembered);
     }
 }

@@ -105,6 +105,9 @@ public:
     std::size_t MatchesUnderWay() const { return underWay_.size(); }
     // Media removed inside the quiet time whose look has not answered yet.
     std::size_t MediaInDoubt() const { return doubtful_.size(); }
+    // The starts a remembered choice made without the chooser, and the key of the last one.
+    std::uint64_t RememberedStarts() const { return rememberedStarts_; }
+    const std::u16string& LastRememberedKey() const { return lastRememberedKey_; }
 
 private:
     enum class Subject { kMedium, kDevice };
@@ -170,4 +173,6 @@ private:
     std::deque<std::shared_ptr<Match>> held_;
     // The device key of the candidates' device; empty for a medium's.
     std::u16string candidatesDeviceKey_;
+    std::uint64_t rememberedStarts_ = 0;
+    std::u16string lastRememberedKey_;
 };
