@@ -291,7 +291,10 @@ void CEventRoad::TakeMatched(Match& match) {
         LaunchCandidate(0);
     } else if (remembered) {
         ++rememberedStarts_;
-        lastRememberedKey_ = candidates_.GetAt(*remembered).key;
+        lastRemembered_ = {candidates_.GetAt(*remembered).key, {}, match.kind == Subject::kDevice};
+        for (int i = 0; i < candidates_.GetCount(); ++i) {
+            lastRemembered_.claimants.push_back(candidates_.GetAt(i).key);
+        }
         LaunchCandidate(*remembered);
     }
 }

@@ -105,9 +105,15 @@ public:
     std::size_t MatchesUnderWay() const { return underWay_.size(); }
     // Media removed inside the quiet time whose look has not answered yet.
     std::size_t MediaInDoubt() const { return doubtful_.size(); }
-    // The starts a remembered choice made without the chooser, and the key of the last one.
+    // The starts a remembered choice made without the chooser, and the last one: the entry it
+    // started and the claimants it chose among (their keys), for a device or a medium.
+    struct RememberedStart {
+        std::u16string key;
+        std::vector<std::u16string> claimants;
+        bool device = false;
+    };
     std::uint64_t RememberedStarts() const { return rememberedStarts_; }
-    const std::u16string& LastRememberedKey() const { return lastRememberedKey_; }
+    const RememberedStart& LastRememberedStart() const { return lastRemembered_; }
 
 private:
     enum class Subject { kMedium, kDevice };
@@ -174,5 +180,5 @@ private:
     // The device key of the candidates' device; empty for a medium's.
     std::u16string candidatesDeviceKey_;
     std::uint64_t rememberedStarts_ = 0;
-    std::u16string lastRememberedKey_;
+    RememberedStart lastRemembered_;
 };

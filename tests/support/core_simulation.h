@@ -557,13 +557,11 @@ private:
             return;
         }
         ++rememberedStarts;
-        const std::u16string& key = core.Road().LastRememberedKey();
-        const CVazezozeDataArray& now = core.Candidates();
-        const CVazezozeDataItem* candidate = nullptr;
-        for (int i = 0; i < now.GetCount(); ++i) {
-            candidate = now.GetAt(i).key == key ? &now.GetAt(i) : candidate;
-        }
-        if (candidate == nullptr || now.GetCount() < 2) {
+        // Several results may come back in one step: the start is checked as it was decided.
+        const CEventRoad::RememberedStart& start = core.Road().LastRememberedStart();
+        const std::u16string& key = start.key;
+        if (start.claimants.size() < 2 || std::find(start.claimants.begin(), start.claimants.end(),
+                                                    key) == start.claimants.end()) {
             Break("invariant 10: a remembered choice started " + Narrow(key) +
                   ", which is not one of several candidates of the event");
             return;
@@ -578,10 +576,10 @@ private:
             }
             bool claims = false;
             for (int f = 0; f < static_cast<int>(entry.files.size()); ++f) {
-                claims = claims || (!candidate->files.empty() && entry.IsFileOn(f));
+                claims = claims || (!start.device && entry.IsFileOn(f));
             }
             for (int d = 0; d < static_cast<int>(entry.devs.size()); ++d) {
-                claims = claims || (!candidate->devs.empty() && entry.IsDevOn(d));
+                claims = claims || (start.device && entry.IsDevOn(d));
             }
             if (entry.active && claims) {
                 return;

@@ -98,6 +98,11 @@ TEST(CoreSimulation, ReplayedSchedules) {
         // a match under way, and forgotten while a match is under way.
         "in:N work done always:0 in:D work done always:1 props switch:0 work ok:1 done",
         "in:D work done always:0 start done tick tick tick out:D in:D props work forget done",
+        // Two results come back in one step, the first started by a remembered choice.
+        "work:39 done flap:M start:32 ack done in:M switch:43 done out:N work:54 in:D in:N work:6 "
+        "pick:7 forged tick in:N in:D ok:19 done out:M in:M done ok:44 always:28 in:M work:63 ack "
+        "in:D start:40 props tick ack done out:D start:48 work:51 flap:M in:D in:M done always:16 "
+        "tick in:D work:23 out:M switch:36 flap:M tick tick always:58",
     };
     for (const char* line : schedules) {
         SCOPED_TRACE(line);
