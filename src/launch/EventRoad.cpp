@@ -27,7 +27,30 @@ void CEventRoad::HandleMediaEvent(const std::u16string& root, bool inserted) {
     if (inserted && !root.empty()) {
         if (!quiet) {
             lastEventTime_ = now;
+            // A new insertion outside the quiet time, while a removal of the medium is still in
+            // doubt (its look waits behind other work): that removal was real, and the medium was
+            // put in again. What began before it is called off now, or the look, finding the
+            // medium there again, would hand over a second command for one insertion.
+            std::vector<std::uint64_t> doubts;
+            for (const Doubtful& doubt : doubtful_) {
+                if (doubt.root == root) {
+                    doubts.push_back(doubt.id);
+                }
+            }
+            std::exception_ptr settled;
+            for (const std::uint64_t doubt : doubts) {
+                try {
+                    Settle(doubt, false);
+                } catch (...) {
+                    if (!settled) {
+                        settled = std::current_exception();
+                    }
+                }
+            }
             StartMatch(Subject::kMedium, root);
+            if (settled) {
+                std::rethrow_exception(settled);
+            }
         }
         return;
     }
@@ -55,7 +78,8 @@ void CEventRoad::Doubt(const std::u16string& root, int quietSeconds) {
     // Until the look has answered, nothing of the medium is handed over and no result of it is
     // shown: its command waits in the launcher, its match's result (and every result behind it,
     // to keep their order) here.
-    doubtful_.push_back({root, nextSequence_});
+    const std::uint64_t doubt = ++nextDoubt_;
+    doubtful_.push_back({doubt, root, nextSequence_});
     ports_.launcher.HoldMedium(root);
     auto present = std::make_shared<bool>(false);
     // The volume may be away for a moment while it is mounted again: the look asks again until
@@ -74,21 +98,22 @@ void CEventRoad::Doubt(const std::u16string& root, int quietSeconds) {
                     }
                 }
             },
-            [this, root, present](const std::exception_ptr& failure) {
-                Settle(root, *present && !failure);
+            [this, doubt, present](const std::exception_ptr& failure) {
+                Settle(doubt, *present && !failure);
             });
     } catch (...) {
-        Settle(root, false);  // no look to be had: taken as the removal it was reported as
+        Settle(doubt, false);  // no look to be had: taken as the removal it was reported as
         throw;
     }
 }
 
-void CEventRoad::Settle(const std::u16string& root, bool present) {
+void CEventRoad::Settle(std::uint64_t doubt, bool present) {
     const auto it = std::find_if(doubtful_.begin(), doubtful_.end(),
-                                 [&root](const Doubtful& doubt) { return doubt.root == root; });
+                                 [doubt](const Doubtful& entry) { return entry.id == doubt; });
     if (it == doubtful_.end()) {
-        return;
+        return;  // settled already, by a new insertion of its medium
     }
+    const std::u16string root = it->root;
     const std::uint64_t upTo = it->upTo;
     doubtful_.erase(it);
     if (present) {

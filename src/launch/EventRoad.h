@@ -153,7 +153,9 @@ private:
     void TakeMediumRemoval(const std::u16string& root);
     // A removal inside the quiet time: the worker looks at the drive, then Settle decides.
     void Doubt(const std::u16string& root, int quietSeconds);
-    void Settle(const std::u16string& root, bool present);
+    // Decides the doubt `doubt` (its number): only its own look's answer, or a new insertion of
+    // its medium, settles it; a later removal of the same medium is a doubt of its own.
+    void Settle(std::uint64_t doubt, bool present);
     bool IsDoubtful(const Match& match) const;
     void OnMediumRemoved(const std::u16string& root);
     void OnDeviceRemoved(const std::u16string& interfacePath);
@@ -171,10 +173,12 @@ private:
     std::vector<UnderWay> underWay_;
     // Media removed inside the quiet time whose look has not answered yet, once per removal.
     struct Doubtful {
+        std::uint64_t id;
         std::u16string root;
         std::uint64_t upTo;  // the last match begun before the removal
     };
     std::vector<Doubtful> doubtful_;
+    std::uint64_t nextDoubt_ = 0;
     // Results come back while a medium was in doubt, in their order.
     std::deque<std::shared_ptr<Match>> held_;
     // The device key of the candidates' device; empty for a medium's.

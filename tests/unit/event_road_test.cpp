@@ -761,6 +761,35 @@ TEST_F(EventRoadTest, AMediumReportedGoneAndBackInsideTheQuietTimeIsLaunchedOnly
     }
 }
 
+// Pulled inside the quiet time and put in again after it, while the look still waits behind other
+// work: the first insertion's launch is called off, and the second one's command is the only one.
+TEST_F(EventRoadTest, AMediumPutInAgainAfterTheQuietTimeEndsTheDoubtOfItsRemoval) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    files.AddFile(u"M:\\data.abc");
+    // The viewer is not running: its window comes at the second look after its start.
+    processes.onStart = [&](std::uint32_t id) { targets.Add(u"ViewerWnd", id, targets.waits + 2); };
+    worker.onDemand = true;
+    clock.Advance(5);
+    matching->volumes.SetDrive(u'M', platform::drivetype::kRemovable);
+    road.HandleMediaEvent(u"M:\\", true);
+    ASSERT_TRUE(worker.RunNext());  // the match, and the program's start
+    clock.Advance(1);
+    matching->volumes.RemoveDrive(u'M');
+    road.HandleMediaEvent(u"M:\\", false);  // inside the quiet time: in doubt, its look queued
+    EXPECT_EQ(road.MediaInDoubt(), 1u);
+    clock.Advance(2);
+    matching->volumes.SetDrive(u'M', platform::drivetype::kRemovable);
+    road.HandleMediaEvent(u"M:\\", true);  // a new insertion, before the look has run
+    EXPECT_EQ(road.MediaInDoubt(), 0u);
+    worker.RunAll();  // the old look finds the medium there: it decides nothing any more
+    for (int second = 0; second < 6; ++second) {
+        Tick();
+    }
+    EXPECT_EQ(Commands(), std::vector<std::u16string>{u"[open(\"M:\\data.abc\")]"});
+    EXPECT_EQ(Rows().size(), 1u);
+    EXPECT_FALSE(launcher.IsWaiting());
+}
+
 // The volume comes back while the look asks again: the medium is there.
 TEST_F(EventRoadTest, TheLookAsksAgainUntilTheQuietTimeIsOver) {
     PutEntry(u"ViewerWnd", u"<1>*.abc;");
