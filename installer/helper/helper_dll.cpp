@@ -28,6 +28,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "fw_identity.h"
 #include "helper/install_folder.h"
@@ -435,8 +436,33 @@ constexpr const wchar_t* kUserSettingsKeys[][2] = {
     {FW_WIDE(FW_PROFILE_ROOT), L"Sprachen_DLLs"},
     {FW_WIDE(FW_PROFILE_ROOT), L"Landessprache"},
     {FW_WIDE(FW_PROFILE_ROOT), L"Settings"},
+    {FW_WIDE(FW_PROFILE_ROOT), L"Choices"},
     {FW_WIDE(FW_REGISTRY_ROOT), FW_WIDE(FW_PROFILE_VERSION)},
 };
+// The section of the user's remembered choices holds one subkey per choice (values only); they
+// go before the section itself.
+constexpr const wchar_t kChoicesPath[] = FW_WIDE(FW_PROFILE_ROOT "\\Choices");
+
+void RemoveRememberedChoices(HKEY user) {
+    HKEY raw = nullptr;
+    if (::RegOpenKeyExW(user, kChoicesPath, 0, KEY_ALL_ACCESS, &raw) != ERROR_SUCCESS) {
+        return;
+    }
+    const RegKey choices(raw);
+    std::vector<std::wstring> names;
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = sizeof name / sizeof name[0];
+        if (::RegEnumKeyExW(choices.get(), index, name, &length, nullptr, nullptr, nullptr,
+                            nullptr) != ERROR_SUCCESS) {
+            break;
+        }
+        names.emplace_back(name, length);
+    }
+    for (const std::wstring& choice : names) {
+        ::RegDeleteKeyW(choices.get(), choice.c_str());
+    }
+}
 
 // Removes the settings of the user whom the helper runs for (the one it impersonates, in a
 // custom action of the package).
@@ -446,6 +472,7 @@ void RemoveUserSettings() {
         return;
     }
     const RegKey user(raw);
+    RemoveRememberedChoices(user.get());
     for (const auto& [parentPath, name] : kUserSettingsKeys) {
         raw = nullptr;
         if (::RegOpenKeyExW(user.get(), parentPath, 0, KEY_ALL_ACCESS, &raw) == ERROR_SUCCESS) {

@@ -9,10 +9,11 @@ static_assert(IAgentMessages::kTargetAckMessage == launch::kAckMessage);
 CAgentCore::CAgentCore(AgentCorePorts ports)
     : ports_(std::move(ports)),
       config_(ports_.registry),
+      choices_(ports_.registry),
       drives_(ports_.volumes),
       road_(EventRoadPorts{ports_.window, ports_.clock, ports_.worker, ports_.matching,
                            ports_.launcher, ports_.messages, ports_.texts,
-                           static_cast<ICandidateDisplay&>(*this)},
+                           static_cast<ICandidateDisplay&>(*this), &choices_},
             config_, candidates_, ports_.list, drives_),
       intake_(ports_.notifications, drives_, door_) {}
 
@@ -98,9 +99,9 @@ void CAgentCore::OnWindowDestroyed() {
     End(kWorkerStopMilliseconds);
 }
 
-void CAgentCore::LaunchSelected() {
+void CAgentCore::LaunchSelected(bool always) {
     if (!exiting_) {
-        road_.LaunchSelected();
+        road_.LaunchSelected(always);
     }
 }
 

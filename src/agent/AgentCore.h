@@ -23,6 +23,7 @@
 #include "agent/IAgentView.h"
 #include "combib/mcl/StopSignal.h"
 #include "config/Configuration.h"
+#include "config/RememberedChoices.h"
 #include "config/VazezozeDataArray.h"
 #include "detect/DriveScanner.h"
 #include "detect/EventIntake.h"
@@ -94,7 +95,7 @@ public:
     void OnWindowDestroyed() override;
 
     // --- The user's requests (IAgentCore). ---
-    void LaunchSelected() override;
+    void LaunchSelected(bool always) override;
     const CVazezozeData& Configuration() const override { return config_.Data(); }
     void ShowByUser() override;
     void HideByUser() override;
@@ -113,12 +114,16 @@ public:
     // The properties dialog's OK: the entries are saved and reloaded (new generations), and the
     // matches under way start again from what was saved. Nothing is written after the end.
     std::vector<std::u16string> SaveEntries(const CVazezozeDataArray& edited) override;
+    // "Ask me again": nothing is forgotten after the end.
+    bool HasRememberedChoices() override { return !ended_ && choices_.Any(); }
+    bool ForgetRememberedChoices() override { return !ended_ && choices_.ForgetAll(); }
 
     // --- For reading, and for tests that play the system's events. ---
     const CConfiguration& Config() const { return config_; }
     const CVazezozeDataArray& Candidates() const { return candidates_; }
     const CDriveScanner& Drives() const { return drives_; }
     const CEventRoad& Road() const { return road_; }
+    const CRememberedChoices& Choices() const { return choices_; }
     // The events as the intake hands them on: nothing is taken after the end.
     IHardwareEventSink& Events() { return door_; }
     bool WorkerEnded() const { return workerEnded_; }
@@ -142,6 +147,7 @@ private:
     AgentCorePorts ports_;
     CConfiguration config_;
     CVazezozeDataArray candidates_;
+    CRememberedChoices choices_;  // the user's "always use this program"
     CDriveScanner drives_;
     CEventRoad road_;
     Door door_{*this};

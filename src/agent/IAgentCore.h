@@ -7,8 +7,9 @@ class IAgentCore {
 public:
     virtual ~IAgentCore() = default;
 
-    // The user's OK in the chooser (the button, Enter, a double-click on a row).
-    virtual void LaunchSelected() = 0;
+    // The user's OK in the chooser (the button, Enter, a double-click on a row); `always`: the
+    // box "always use this program" was ticked.
+    virtual void LaunchSelected(bool always) = 0;
     // The configuration, for the properties dialog's copy.
     virtual const CVazezozeData& Configuration() const = 0;
     // "Bring to front": the window is shown, or raised when it is shown already.

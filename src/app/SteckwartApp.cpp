@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "config/RememberedChoices.h"
 #include "fw_identity.h"
 #include "platform/ascii.h"
 
@@ -190,6 +191,9 @@ void CSteckwartApp::RemoveUserSettings() {
     DeleteUserKey(kProfileKeyPath, u"Sprachen_DLLs");
     DeleteUserKey(kProfileKeyPath, u"Landessprache");
     DeleteUserKey(kProfileKeyPath, u"Settings");
+    // The remembered choices, one subkey each, then their section.
+    CRememberedChoices(registry_).ForgetAll();
+    DeleteUserKey(kProfileKeyPath, choices::kSectionName);
     DeleteUserKey(kProductKeyPath, u"2.0");
 }
 

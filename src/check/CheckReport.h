@@ -17,6 +17,14 @@ enum class Decision {
     kNone,          // nothing claims the event
     kLaunchAtOnce,  // exactly one candidate: started or activated without asking
     kChooser,       // several: the window lists them and the user picks one
+    kRemembered,    // several, and the user decided once for exactly them: that one at once
+};
+
+// One of the user's remembered choices, as far as the run met it.
+struct ChoiceReport {
+    std::u16string id;     // its subkey below the choices' section
+    std::u16string start;  // the entry it starts; damaged: empty
+    std::u16string note;   // why it is stale or damaged; empty when it decided
 };
 
 struct CandidateReport {
@@ -41,6 +49,11 @@ struct MatchReport {
     std::vector<LintFinding> ignored;
     std::vector<CandidateReport> candidates;
     Decision decision = Decision::kNone;
+    // With several candidates: the user's choice that decides for them, if any; the choices
+    // that the agent drops at such an event (stale) and those it cannot read (damaged).
+    std::optional<ChoiceReport> remembered;
+    std::vector<ChoiceReport> staleChoices;
+    std::vector<ChoiceReport> damagedChoices;
 };
 
 struct LintReport {

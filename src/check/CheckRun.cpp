@@ -8,6 +8,7 @@
 #include "check/ReadOnlyRegistry.h"
 #include "check/TextReport.h"
 #include "check/TraceRecorder.h"
+#include "config/RememberedChoices.h"
 #include "config/VazezozeData.h"
 #include "lang/Product.h"
 #include "launch/Launcher.h"
@@ -39,6 +40,37 @@ Decision DecisionFor(int candidates) {
     return candidates == 0   ? Decision::kNone
            : candidates == 1 ? Decision::kLaunchAtOnce
                              : Decision::kChooser;
+}
+
+// What the user's remembered choices make of several candidates, as the agent decides it (the
+// tool drops nothing).
+void AddChoices(MatchReport& report, platform::IRegistry& registry,
+                const CVazezozeDataArray& candidates, const CVazezozeDataArray& entries) {
+    if (candidates.GetCount() < 2) {
+        return;
+    }
+    const std::u16string deviceKey =
+        report.trace.device && report.trace.device->key ? *report.trace.device->key : u"";
+    const ChoiceStore store = CRememberedChoices(registry).Read();
+    const ChoiceVerdict verdict =
+        DecideByChoices(store.choices, choices::SubjectText(deviceKey), candidates, entries);
+    for (const RememberedChoice& choice : store.choices) {
+        if (std::find(verdict.stale.begin(), verdict.stale.end(), choice.id) !=
+            verdict.stale.end()) {
+            report.staleChoices.push_back(
+                {choice.id, choice.start,
+                 u"its entry to start is switched off, removed or claims no such subject any "
+                 u"more, or one of its entries has been removed"});
+        } else if (choice.id == verdict.decidedBy) {
+            report.remembered = ChoiceReport{choice.id, choice.start, u""};
+        }
+    }
+    for (const DamagedChoice& damaged : store.damaged) {
+        report.damagedChoices.push_back({damaged.id, u"", damaged.reason});
+    }
+    if (verdict.candidate) {
+        report.decision = Decision::kRemembered;
+    }
 }
 
 void AddCandidates(MatchReport& report, const CVazezozeDataArray& candidates,
@@ -75,6 +107,7 @@ MatchReport Match(const CheckOptions& options, platform::IRegistry& registry,
         AddCandidates(report, candidates, config.mediaRoot);
     }
     report.trace = recorder.Trace();
+    AddChoices(report, registry, candidates, config.entries);
     for (const EntryTrace& entry : report.trace.entries) {
         report.origins.push_back(OriginOf(parts, entry.key));
     }

@@ -183,6 +183,31 @@ std::u16string MatchJson(const MatchReport& report, int exitCode) {
     json.EndArray();
     json.Key(u"decision");
     json.String(DecisionName(report.decision));
+    json.Key(u"rememberedChoice");
+    if (report.remembered) {
+        json.BeginObject();
+        json.Key(u"id");
+        json.String(report.remembered->id);
+        json.Key(u"start");
+        json.String(report.remembered->start);
+        json.EndObject();
+    } else {
+        json.Null();
+    }
+    for (const auto& [name, list] : {std::pair{u"staleChoices", &report.staleChoices},
+                                     std::pair{u"damagedChoices", &report.damagedChoices}}) {
+        json.Key(name);
+        json.BeginArray();
+        for (const ChoiceReport& choice : *list) {
+            json.BeginObject();
+            json.Key(u"id");
+            json.String(choice.id);
+            json.Key(u"reason");
+            json.String(choice.note);
+            json.EndObject();
+        }
+        json.EndArray();
+    }
     json.Key(u"exitCode");
     json.Number(exitCode);
     json.EndObject();

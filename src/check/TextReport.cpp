@@ -298,6 +298,21 @@ std::u16string MatchText(const MatchReport& report) {
         case Decision::kChooser:
             tail.Line(0, u"Several candidates: the agent shows its window and the user picks one.");
             break;
+        case Decision::kRemembered:
+            tail.Line(0, u"Several candidates, and the user's remembered choice " +
+                             Quoted(report.remembered ? report.remembered->id : u"") +
+                             u" (\"always use this program\") names " +
+                             Quoted(report.remembered ? report.remembered->start : u"") +
+                             u": the agent starts or activates it at once, without its window.");
+            break;
+    }
+    for (const ChoiceReport& choice : report.staleChoices) {
+        tail.Line(1, u"Remembered choice " + Quoted(choice.id) + u" for " + Quoted(choice.start) +
+                         u" is stale (" + choice.note + u"): the agent drops it at this event.");
+    }
+    for (const ChoiceReport& choice : report.damagedChoices) {
+        tail.Line(1, u"Remembered choice " + Quoted(choice.id) + u" cannot be read: " +
+                         choice.note + u"; the agent ignores it.");
     }
     return text + tail.Take();
 }

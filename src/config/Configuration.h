@@ -23,6 +23,10 @@ public:
     virtual std::vector<std::u16string> SaveEntries(const CVazezozeDataArray& edited) = 0;
     // The agent has ended: nothing more is written, neither the entries nor what goes with them.
     virtual bool Ended() const = 0;
+    // The user's remembered choices ("always use this program"): whether there is any, and
+    // forgetting every one of them (true when none is left). A saver that keeps none has none.
+    virtual bool HasRememberedChoices() { return false; }
+    virtual bool ForgetRememberedChoices() { return true; }
 };
 
 class CConfiguration final : public IConfigurationSaver {

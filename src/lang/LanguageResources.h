@@ -17,12 +17,14 @@
 /* Main window. */
 #define IDC_CANDIDATE_LIST 1000
 #define ID_PROPERTIES 1007
+#define IDC_ALWAYS 1009 /* "always use this program"; a module may lack it */
 
 /* Properties dialog. */
 #define IDC_ENTRY_LIST 1001
 #define IDC_FILE_LIST 1002
 #define IDC_DEVICE_LIST 1003
 #define IDC_AUTORUN 1008
+#define ID_ASK_AGAIN 1010 /* forgets the remembered choices; a module may lack it */
 #define IDC_LANGUAGE 1557
 
 /* About box. */
@@ -54,5 +56,6 @@
 #define IDS_TRAY_TIP 10023           /* tooltip of the notification-area icon, at most 127 */
 #define IDS_ABOUT_TEXT 10032         /* about box text */
 #define IDS_BAD_HEX_CHARACTER 19665  /* %s: a bad character in hexadecimal text */
+#define IDS_ASK_AGAIN_CONFIRM 10026  /* whether every remembered choice is to be forgotten */
 
 #endif

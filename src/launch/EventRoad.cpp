@@ -231,12 +231,28 @@ void CEventRoad::StartMatch(Subject kind, const std::u16string& subject, std::ui
     }
 }
 
+namespace {
+
+// Keeps the device key the entries were compared with; says nothing else.
+class DeviceKeyObserver final : public CMatchObserver {
+public:
+    explicit DeviceKeyObserver(std::u16string& key) : key_(key) {}
+    void DeviceKeyCompared(const CVazezozeDataItem&, int, std::u16string_view key, bool) override {
+        key_ = key;
+    }
+
+private:
+    std::u16string& key_;
+};
+
+}  // namespace
+
 void CEventRoad::RunMatch(Match& match, IMatchServices& services, std::stop_token stop) {
     try {
         // A snapshot of its own, which writes nothing: the configuration belongs to the window.
         CVazezozeData config(services.Registry());
         config.LoadWithoutWriting(match.incomplete);
-        CMatchObserver silent;
+        DeviceKeyObserver silent(match.deviceKey);
         if (match.kind == Subject::kMedium) {
             const std::uint64_t until = services.ElapsedMilliseconds() + kSearchMilliseconds;
             CStoppableFileSearch files(services.Files(), std::move(stop), [&services, until] {
@@ -294,10 +310,34 @@ void CEventRoad::TakeMatched(Match& match) {
         return;
     }
     candidates_ = std::move(match.candidates);
-    FillCandidateList();
+    candidatesDeviceKey_ = match.kind == Subject::kDevice ? match.deviceKey : std::u16string();
+    // The user decided once for exactly these candidates: the rows are there for "bring to
+    // front", but the window is not shown for them.
+    const std::optional<int> remembered =
+        candidates_.GetCount() > 1 ? RememberedCandidate(candidatesDeviceKey_) : std::nullopt;
+    FillCandidateList(!remembered);
     if (candidates_.GetCount() == 1) {
         LaunchCandidate(0);
+    } else if (remembered) {
+        ++rememberedStarts_;
+        lastRemembered_ = {candidates_.GetAt(*remembered).key, {}, match.kind == Subject::kDevice};
+        for (int i = 0; i < candidates_.GetCount(); ++i) {
+            lastRemembered_.claimants.push_back(candidates_.GetAt(i).key);
+        }
+        LaunchCandidate(*remembered);
     }
+}
+
+std::optional<int> CEventRoad::RememberedCandidate(const std::u16string& deviceKey) {
+    if (ports_.choices == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<int> index =
+        ports_.choices->Decide(deviceKey, candidates_, config_.Data().entries).candidate;
+    if (!index || *index < 0 || *index >= candidates_.GetCount()) {
+        return std::nullopt;
+    }
+    return index;
 }
 
 void CEventRoad::OnMediumRemoved(const std::u16string& root) {
@@ -319,7 +359,7 @@ void CEventRoad::OnDeviceRemoved(const std::u16string& interfacePath) {
     FillCandidateList();
 }
 
-bool CEventRoad::FillCandidateList() {
+bool CEventRoad::FillCandidateList(bool show) {
     list_.Clear();
     for (int i = 0; i < candidates_.GetCount(); ++i) {
         const CVazezozeDataItem& candidate = candidates_.GetAt(i);
@@ -343,11 +383,11 @@ bool CEventRoad::FillCandidateList() {
     if (any) {
         list_.SelectFirstRow();
     }
-    ports_.display.OnRowsFilled(any);
+    ports_.display.OnRowsFilled(any && show);
     return true;
 }
 
-void CEventRoad::LaunchSelected() {
+void CEventRoad::LaunchSelected(bool always) {
     const int row = list_.GetSelectedRow();
     if (row == -1) {
         ports_.messages.Show(ports_.texts.LoadText(IDS_NO_SELECTION), product::kTitle,
@@ -355,9 +395,14 @@ void CEventRoad::LaunchSelected() {
         return;
     }
     std::uint32_t index = 0;
-    if (list_.GetRowValue(row, &index)) {
-        LaunchCandidate(static_cast<int>(index));
+    if (!list_.GetRowValue(row, &index) || static_cast<int>(index) >= candidates_.GetCount()) {
+        return;
     }
+    if (always && ports_.choices != nullptr && candidates_.GetCount() > 1) {
+        ports_.choices->Remember(candidatesDeviceKey_, candidates_,
+                                 candidates_.GetAt(static_cast<int>(index)).key);
+    }
+    LaunchCandidate(static_cast<int>(index));
 }
 
 void CEventRoad::LaunchCandidate(int index) {

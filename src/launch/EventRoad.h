@@ -36,12 +36,14 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "config/Configuration.h"
+#include "config/RememberedChoices.h"
 #include "config/VazezozeDataArray.h"
 #include "detect/DriveScanner.h"
 #include "detect/EventIntake.h"
@@ -63,6 +65,9 @@ struct EventRoadPorts {
     platform::IMessageBox& messages;  // the main window's boxes
     platform::ITextLoader& texts;
     ICandidateDisplay& display;  // told when the rows have been filled
+    // The user's remembered choices, which decide for several candidates; none: the chooser
+    // always comes.
+    CRememberedChoices* choices = nullptr;
 };
 
 class CEventRoad final : public IHardwareEventSink {
@@ -84,12 +89,14 @@ public:
     void HandleDeviceArrival(const std::u16string& interfacePath) override;
     void RemoveDeviceCandidates(const std::u16string& interfacePath) override;
 
-    // Rebuilds the list's rows from the candidates and tells the display whether there are any.
-    // False when a row could not be added (the display is then told nothing).
-    bool FillCandidateList();
+    // Rebuilds the list's rows from the candidates and tells the display whether there are any
+    // to show (none when `show` is false: a remembered choice decided for them). False when a
+    // row could not be added (the display is then told nothing).
+    bool FillCandidateList(bool show = true);
     // The main window's OK: launches the candidate of the selected row, or asks the user to
-    // select one first.
-    void LaunchSelected();
+    // select one first. `always`: the user ticked "always use this program", and this set of
+    // candidates goes to that one from now on.
+    void LaunchSelected(bool always = false);
 
     // The configuration has a new generation: the matches under way start again from it.
     void OnConfigurationChanged();
@@ -98,6 +105,15 @@ public:
     std::size_t MatchesUnderWay() const { return underWay_.size(); }
     // Media removed inside the quiet time whose look has not answered yet.
     std::size_t MediaInDoubt() const { return doubtful_.size(); }
+    // The starts a remembered choice made without the chooser, and the last one: the entry it
+    // started and the claimants it chose among (their keys), for a device or a medium.
+    struct RememberedStart {
+        std::u16string key;
+        std::vector<std::u16string> claimants;
+        bool device = false;
+    };
+    std::uint64_t RememberedStarts() const { return rememberedStarts_; }
+    const RememberedStart& LastRememberedStart() const { return lastRemembered_; }
 
 private:
     enum class Subject { kMedium, kDevice };
@@ -110,6 +126,7 @@ private:
         CVazezozeDataArray entries;
         std::vector<IncompleteEntry> incomplete;  // subkeys the snapshot found values missing in
         CVazezozeDataArray candidates;
+        std::u16string deviceKey;  // the device's key, for a device that has one
         std::vector<ReportedMessage> reports;
         std::exception_ptr failure;
     };
@@ -143,6 +160,8 @@ private:
     void OnMediumRemoved(const std::u16string& root);
     void OnDeviceRemoved(const std::u16string& interfacePath);
     void LaunchCandidate(int index);
+    // With several candidates, the entry the user's remembered choice starts at once.
+    std::optional<int> RememberedCandidate(const std::u16string& deviceKey);
 
     EventRoadPorts ports_;
     CConfiguration& config_;
@@ -162,4 +181,8 @@ private:
     std::uint64_t nextDoubt_ = 0;
     // Results come back while a medium was in doubt, in their order.
     std::deque<std::shared_ptr<Match>> held_;
+    // The device key of the candidates' device; empty for a medium's.
+    std::u16string candidatesDeviceKey_;
+    std::uint64_t rememberedStarts_ = 0;
+    RememberedStart lastRemembered_;
 };

@@ -33,6 +33,9 @@ public:
     virtual void SetItemText(int id, std::u16string_view text) = 0;
     virtual void ShowItem(int id, bool visible) = 0;
     virtual bool IsItemEnabled(int id) = 0;
+    // EnableWindow of a control; nothing for a control the dialog does not have. A control that
+    // had the keyboard focus when it is disabled hands it to the next control.
+    virtual void EnableItem(int id, bool enabled) = 0;
     // IsDlgButtonChecked / CheckDlgButton with a bst state.
     virtual int IsButtonChecked(int id) = 0;
     virtual void CheckButton(int id, int state) = 0;

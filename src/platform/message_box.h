@@ -8,12 +8,19 @@ namespace platform {
 
 namespace mbstyle {
 inline constexpr std::uint32_t kOk = 0x00000000;               // MB_OK
+inline constexpr std::uint32_t kYesNo = 0x00000004;            // MB_YESNO
+inline constexpr std::uint32_t kIconQuestion = 0x00000020;     // MB_ICONQUESTION
+inline constexpr std::uint32_t kDefaultButton2 = 0x00000100;   // MB_DEFBUTTON2
 inline constexpr std::uint32_t kIconError = 0x00000010;        // MB_ICONERROR
 inline constexpr std::uint32_t kIconExclamation = 0x00000030;  // MB_ICONEXCLAMATION
 inline constexpr std::uint32_t kIconInformation = 0x00000040;  // MB_ICONINFORMATION
 inline constexpr std::uint32_t kTaskModal = 0x00002000;        // MB_TASKMODAL
 inline constexpr std::uint32_t kSetForeground = 0x00010000;    // MB_SETFOREGROUND
 }  // namespace mbstyle
+
+namespace mbanswer {
+inline constexpr int kYes = 6;  // IDYES
+}  // namespace mbanswer
 
 class IMessageBox {
 public:

@@ -2,6 +2,7 @@
 // The agent's main window, as the logic that drives it sees it: shown or hidden, brought to the
 // front, sent messages, ended. Speaks in the system's terms (show commands, message numbers).
 #include <cstdint>
+#include <string>
 
 #include "platform/geometry.h"
 
@@ -62,6 +63,14 @@ public:
     virtual std::uint32_t Dpi() = 0;
     // Moves and sizes the window, in screen pixels, without changing its Z order or activating it.
     virtual void SetBounds(const Rect& bounds) = 0;
+
+    // The window's controls by identifier, as a dialog's: a check box's state (bst::kUnchecked
+    // for a control the window does not have), its text (empty without the control), and
+    // whether it is shown.
+    virtual int IsButtonChecked(int id) = 0;
+    virtual void CheckButton(int id, int state) = 0;
+    virtual std::u16string ItemText(int id) = 0;
+    virtual void ShowItem(int id, bool visible) = 0;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/dialog.h"
 #include "platform/scoped_flag.h"
 
 namespace {
@@ -40,6 +41,8 @@ void CSteckwartDlg::Show() {
 
 void CSteckwartDlg::Hide() {
     ports_.window.Show(platform::sw::kHide);
+    // The box is a decision about the rows shown this time; the next chooser asks afresh.
+    ports_.window.CheckButton(kAlwaysBoxId, platform::bst::kUnchecked);
 }
 
 void CSteckwartDlg::BringToFront() {
@@ -77,6 +80,10 @@ bool CSteckwartDlg::OnInitDialog() {
     }
     ports_.window.SetIcon(appIcon, true);
     ports_.window.SetIcon(appIcon, false);
+    // A module whose box has no text shows none: nothing is decided once through it.
+    if (ports_.window.ItemText(kAlwaysBoxId).empty()) {
+        ports_.window.ShowItem(kAlwaysBoxId, false);
+    }
     AddTrayIcon();
     SetupListColumns();
     return true;
@@ -302,7 +309,10 @@ void CSteckwartDlg::OnProperties() {
 }
 
 void CSteckwartDlg::OnOK() {
-    ports_.agent.LaunchSelected();
+    // A box without text is hidden and counts as not ticked, whatever its state.
+    const bool always = ports_.window.IsButtonChecked(kAlwaysBoxId) == platform::bst::kChecked &&
+                        !ports_.window.ItemText(kAlwaysBoxId).empty();
+    ports_.agent.LaunchSelected(always);
 }
 
 void CSteckwartDlg::OnCancel() {

@@ -50,6 +50,8 @@ class CSteckwartDlg final : public IAgentView {
 public:
     static constexpr std::uint32_t kTemplateId = IDD_MAIN;
     static constexpr int kListControlId = IDC_CANDIDATE_LIST;
+    // "Always use this program for such media", under the rows; a module may lack it.
+    static constexpr int kAlwaysBoxId = IDC_ALWAYS;
     static constexpr std::uint32_t kIconId = IDI_PROGRAM;
     static constexpr std::uint32_t kTrayMenuId = IDR_TRAY_MENU;
     static constexpr std::uint32_t kSystemMenuTextId = IDS_MODULE_CHECK;

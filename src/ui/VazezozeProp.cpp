@@ -81,7 +81,23 @@ bool CVazezozeProp::OnInitDialog() {
     entryList.SetCurSel(-1);
     fileList.SetCurSel(-1);
     deviceList.SetCurSel(-1);
+    // A module without the button has nothing to enable.
+    ports_.dialog.EnableItem(kAskAgainId, ports_.saver.HasRememberedChoices());
     return true;
+}
+
+void CVazezozeProp::OnAskAgain() {
+    if (ports_.saver.Ended() || !ports_.dialog.IsItemEnabled(kAskAgainId)) {
+        return;
+    }
+    const int answer =
+        ports_.messageBox.Show(ports_.texts.LoadText(kAskAgainConfirmText), product::kTitle,
+                               platform::mbstyle::kYesNo | platform::mbstyle::kIconQuestion |
+                                   platform::mbstyle::kDefaultButton2);
+    if (answer == platform::mbanswer::kYes) {
+        ports_.saver.ForgetRememberedChoices();
+    }
+    ports_.dialog.EnableItem(kAskAgainId, ports_.saver.HasRememberedChoices());
 }
 
 CVazezozeDataItem* CVazezozeProp::SelectedEntry() {

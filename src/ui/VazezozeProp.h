@@ -45,6 +45,8 @@ public:
     static constexpr int kDeviceListId = 1003;
     static constexpr int kAutorunId = 1008;
     static constexpr int kLanguageComboId = 1557;
+    static constexpr int kAskAgainId = ID_ASK_AGAIN;
+    static constexpr std::uint32_t kAskAgainConfirmText = IDS_ASK_AGAIN_CONFIRM;
     static constexpr std::uint32_t kAutorunOnFailedText = 10000;
     static constexpr std::uint32_t kAutorunOffFailedText = 10001;
     // %s: the names of the entries that were not saved, one a line.
@@ -64,6 +66,8 @@ public:
     void OnEntryCheckChange(int line);
     void OnFileCheckChange(int line);
     void OnDeviceCheckChange(int line);
+    // "Ask me again": after the user's yes, every remembered choice is forgotten at once.
+    void OnAskAgain();
     void OnOK();
     void OnCancel();
 

@@ -242,6 +242,7 @@ TEST_F(AgentDialogs, PropertiesShowTheEntriesLanguagesAndAutostartAndOkStoresACl
     EXPECT_EQ(::SendMessageW(languages, CB_GETCOUNT, 0, 0), 12);
     EXPECT_EQ(::SendMessageW(languages, CB_GETCURSEL, 0, 0), 0) << "German, the default";
     EXPECT_EQ(::SendMessageW(::GetDlgItem(dialog, 1008), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, 1010))) << "no choice to forget";
 
     // A click on the text of the first line selects it and shows its elements.
     ASSERT_TRUE(ReadyForClicks(dialog)) << "the dialog did not become the active window";
@@ -750,6 +751,13 @@ void LinkCjkFontUnderWine() {
 // overlap. They are written to build/windows/screenshots.
 TEST_F(AgentDialogs, ScreenshotsOfBothDialogsInFourLanguages) {
     LinkCjkFontUnderWine();
+    // A choice the user made once in the chooser: "Ask me again" has something to forget.
+    const std::wstring choice = std::wstring(kProfileKey) + L"\\Choices\\1";
+    PutString(choice, L"Subject", L"Medium");
+    const wchar_t entries[] = L"PicView32\0TextWnd\0";
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, choice.c_str(), L"Entries", REG_MULTI_SZ, entries,
+                      sizeof entries);
+    PutString(choice, L"Start", L"PicView32");
     for (const wchar_t* code : {L"DEU", L"ENU", L"JPN", L"RUS"}) {
         SCOPED_TRACE(code);
         SelectLanguage(code);

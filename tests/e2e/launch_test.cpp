@@ -862,3 +862,183 @@ TEST_F(Launch, AMediumPulledRightAfterItsArrivalGetsNoCommandWhileItsProgramStar
     EXPECT_TRUE(RowsBecome(window_, 0));
     EXPECT_TRUE(AnswersWithinASecond(window_));
 }
+
+namespace {
+
+constexpr int kAlwaysBox = 1009;
+constexpr int kAskAgainButton = 1010;
+
+// A real click in the middle of a control of a window.
+void ClickControl(HWND control) {
+    RECT area{};
+    ::GetClientRect(control, &area);
+    POINT middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    ::ClientToScreen(control, &middle);
+    probe::ClickOnScreen(middle, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+}
+
+// Clicks a check box until it shows `state` (a click that a loaded X server loses changes
+// nothing; the one that lands switches it once).
+bool ClickBoxUntil(HWND box, LRESULT state) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (::SendMessageW(box, BM_GETCHECK, 0, 0) == state) {
+            return true;
+        }
+        ClickControl(box);
+        probe::WaitFor([&] { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == state; }, 3000);
+    }
+    return ::SendMessageW(box, BM_GETCHECK, 0, 0) == state;
+}
+
+// The visible dialog of a process that holds control `id`.
+HWND VisibleDialogWith(DWORD processId, int id) {
+    for (HWND dialog : probe::TopLevelWindows(L"#32770", processId)) {
+        if (::IsWindowVisible(dialog) && ::GetDlgItem(dialog, id) != nullptr) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The user decides once: "always use this program" ticked with the mouse and the row started
+// with Enter; the same three claimants then start that program without the chooser, until it is
+// switched off (the chooser comes, and the choice goes) or "Ask me again" forgets the choices.
+TEST_F(Launch, AlwaysUseThisProgramStartsItWithoutTheChooserUntilItIsSwitchedOffOrForgotten) {
+    const std::vector<std::wstring> keys = {L"FwAlwaysA", L"FwAlwaysB", L"FwAlwaysC"};
+    for (const std::wstring& key : keys) {
+        PutSampleEntry(key, L"<1>*.abc;");
+    }
+    PutMediumFile(L"data.abc");
+    StartAgent();
+    const DWORD thread = ::GetWindowThreadProcessId(window_, nullptr);
+    HWND box = ::GetDlgItem(window_, kAlwaysBox);
+    ASSERT_NE(box, nullptr) << "the chooser has no box";
+    // Which sample a row of the chooser starts: its name is "Sample <key>".
+    auto keyOfRow = [&](int row) { return CellText(window_, row, 0).substr(7); };
+    auto commandsOf = [&](const std::wstring& key) { return LoggedCommands(key).size(); };
+    auto insert = [&] {
+        ::Sleep(2100);
+        return SendVolume(window_, DBT_DEVICEARRIVAL);
+    };
+    // Ticks the box with the mouse and starts the selected (first) row with Enter; answers the
+    // key of the sample started.
+    auto tickAndStart = [&]() -> std::wstring {
+        EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }));
+        EXPECT_TRUE(probe::WaitFor([&] { return ::GetForegroundWindow() == window_; }))
+            << "the chooser did not become the active window";
+        EXPECT_TRUE(ClickBoxUntil(box, BST_CHECKED)) << "the click did not tick the box";
+        const std::wstring key = keyOfRow(0);
+        const std::size_t before = commandsOf(key);
+        HWND focus = probe::FocusOf(thread);
+        probe::PressKey(focus != nullptr ? focus : window_, VK_RETURN);
+        EXPECT_EQ(WaitForCommands(key, before + 1).size(), before + 1) << "Enter started nothing";
+        return key;
+    };
+
+    ASSERT_TRUE(insert());
+    ASSERT_TRUE(RowsBecome(window_, 3));
+    ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Screenshot(window_, L"chooser-always_DEU.bmp");
+    const std::wstring chosen = tickAndStart();
+    EXPECT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window_); }));
+    EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED) << "the next chooser asks";
+
+    // The next insertion: the chosen program gets its command, the chooser never shows.
+    ASSERT_TRUE(insert());
+    bool shown = false;
+    EXPECT_TRUE(probe::WaitFor(
+        [&] {
+            shown = shown || ::IsWindowVisible(window_) != FALSE;
+            return commandsOf(chosen) == 2;
+        },
+        40000))
+        << "the remembered program was not started";
+    EXPECT_FALSE(shown) << "the chooser came although the user had decided";
+    EXPECT_EQ(RowCount(window_), 3) << "the rows stay for \"bring to front\"";
+    for (const std::wstring& key : keys) {
+        EXPECT_EQ(commandsOf(key), key == chosen ? 2u : 0u) << key;
+    }
+
+    // The chosen entry switched off: the other two bring the chooser; switched on again, the
+    // choice has gone and the chooser comes for all three.
+    HKEY raw = nullptr;
+    ASSERT_EQ(
+        ::RegOpenKeyExW(HKEY_CURRENT_USER, (kLauncherKey + chosen).c_str(), 0, KEY_SET_VALUE, &raw),
+        ERROR_SUCCESS);
+    ScopedRegKey entry(raw);
+    const DWORD off = 0;
+    const DWORD on = 1;
+    ::RegSetValueExW(entry.Get(), L"Activ", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off),
+                     sizeof off);
+    ASSERT_TRUE(insert());
+    EXPECT_TRUE(RowsBecome(window_, 2));
+    EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }));
+    ::SendMessageW(window_, WM_COMMAND, 32771, 0);  // send to back
+    ::RegSetValueExW(entry.Get(), L"Activ", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on),
+                     sizeof on);
+    ASSERT_TRUE(insert());
+    EXPECT_TRUE(RowsBecome(window_, 3));
+    EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }));
+    EXPECT_EQ(commandsOf(chosen), 2u);
+
+    // Decided once more, then "Ask me again" in the properties, with a click and a yes.
+    const std::wstring again = tickAndStart();
+    ASSERT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window_); }));
+    ::PostMessageW(window_, WM_COMMAND, kCmdProperties, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(probe::WaitFor([&] {
+        return (dialog = VisibleDialogWith(agent_->Id(), 1001)) != nullptr;
+    })) << "the properties dialog did not open";
+    HWND askAgain = ::GetDlgItem(dialog, kAskAgainButton);
+    ASSERT_NE(askAgain, nullptr);
+    EXPECT_TRUE(::IsWindowEnabled(askAgain));
+    ASSERT_TRUE(probe::WaitFor([&] { return ::GetForegroundWindow() == dialog; }));
+    HWND confirm = nullptr;
+    for (int attempt = 0; attempt < 5 && confirm == nullptr; ++attempt) {
+        ClickControl(askAgain);
+        probe::WaitFor(
+            [&] { return (confirm = VisibleDialogWith(agent_->Id(), IDYES)) != nullptr; }, 3000);
+    }
+    ASSERT_NE(confirm, nullptr) << "no confirmation";
+    ClickControl(::GetDlgItem(confirm, IDYES));
+    ASSERT_TRUE(probe::WaitFor([&] { return !::IsWindowEnabled(askAgain); }))
+        << "the choices were not forgotten";
+    ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(probe::WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }));
+
+    // The chooser is back, for good.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(insert());
+        EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }));
+        EXPECT_EQ(RowCount(window_), 3);
+        ::SendMessageW(window_, WM_COMMAND, 32771, 0);
+    }
+    EXPECT_EQ(commandsOf(again), again == chosen ? 3u : 1u);
+}
+
+// The chooser with its box, in the other languages of the pictures.
+TEST_F(Launch, ScreenshotsOfTheChooserWithItsBox) {
+    for (const wchar_t* code : {L"ENU", L"FRA"}) {
+        HKEY raw = nullptr;
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, FW_WIDE(FW_PROFILE_ROOT "\\Landessprache"),
+                                    0, nullptr, 0, KEY_SET_VALUE, nullptr, &raw, nullptr),
+                  ERROR_SUCCESS);
+        ScopedRegKey selection(raw);
+        PutText(selection.Get(), L"DLL", std::wstring(L"prg517u_") + code + L".dll");
+        PutSampleEntry(L"FwPictureA", L"<1>*.abc;");
+        PutSampleEntry(L"FwPictureB", L"<1>*.abc;");
+        PutMediumFile(L"data.abc");
+        StartAgent();
+        ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+        ASSERT_TRUE(RowsBecome(window_, 2));
+        ASSERT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }));
+        ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ::Sleep(300);
+        Screenshot(window_, (std::wstring(L"chooser-always_") + code + L".bmp").c_str());
+        EXPECT_EQ(e2e::RunAgent(L"kill", 20000), 0u);
+        ASSERT_TRUE(agent_->WaitForExit(15000));
+        agent_.reset();
+    }
+}

@@ -151,6 +151,16 @@ void PutUserSettings(DWORD autorun) {
     PutNumber(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Settings", L"Autorun", autorun);
 }
 
+void PutRememberedChoice() {
+    const std::wstring choice = std::wstring(kProfileKey) + L"\\Choices\\1";
+    PutText(HKEY_CURRENT_USER, choice, L"Subject", L"Medium");
+    const wchar_t entries[] = L"FwVendorViewer\0FwUserPlayer\0";
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, choice.c_str(), L"Entries", REG_MULTI_SZ,
+                                entries, sizeof entries),
+              ERROR_SUCCESS);
+    PutText(HKEY_CURRENT_USER, choice, L"Start", L"FwUserPlayer");
+}
+
 void ExpectUserSettings(DWORD autorun) {
     EXPECT_EQ(ReadText(HKEY_CURRENT_USER, std::wstring(kProfileKey) + L"\\Landessprache", L"DLL"),
               L"prg517u_FRA.dll");

@@ -66,6 +66,8 @@ void ExpectOtherVendorsEntries();
 // What an upgrade keeps of the user's settings: the French language module and the automatic
 // start switched to `autorun`.
 void PutUserSettings(DWORD autorun);
+// A choice the user made once in the chooser, below the profile: the removal takes it too.
+void PutRememberedChoice();
 void ExpectUserSettings(DWORD autorun);
 
 // The automatic start that the agent's "regserver" writes for a program folder (with a trailing

@@ -192,6 +192,7 @@ TEST(Installer, SilentUninstallStopsTheAgentAndRemovesItButLeavesLauncherEntries
     ASSERT_TRUE(agent.process);
     PutOtherVendorsEntries();
     ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, kProfileKey)) << "the agent made no profile";
+    PutRememberedChoice();
 
     // As Add/Remove Programs would: the quiet command line of the entry.
     const std::optional<std::wstring> quiet =

@@ -182,6 +182,7 @@ TEST(Msi, SilentInstallRegistersTheAgentWithoutStartingItAndRemovalLeavesOnlyLau
     EXPECT_TRUE(SameFile(agent.image, ProgramFolder() + L"prg517u.exe")) << agent.image;
     PutOtherVendorsEntries();
     ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, kProfileKey)) << "the agent made no profile";
+    PutRememberedChoice();
 
     // The setup program refuses to install over the package, before it stops or changes anything.
     const std::wstring setup = TestFolder() + L"..\\installer\\prg517u-setup.exe";

@@ -12,6 +12,7 @@
 #include "agent/AgentCore.h"
 #include "agent/IAgentCore.h"
 #include "agent/IAgentView.h"
+#include "lang/LanguageResources.h"
 #include "launch/Launcher.h"
 #include "platform/fake/atoms_fake.h"
 #include "platform/fake/change_notify_fake.h"
@@ -58,11 +59,11 @@ public:
     bool shown = true;  // a dialog is shown at its creation, until its first paint
 };
 
-// The core as the view sees it, in memory: the user's requests, in order ("ok", "show", "hide",
-// "painted", "exit"), and the configuration it hands the properties dialog.
+// The core as the view sees it, in memory: the user's requests, in order ("ok", "ok always",
+// "show", "hide", "painted", "exit"), and the configuration it hands the properties dialog.
 class RecordedCore final : public IAgentCore {
 public:
-    void LaunchSelected() override { requests.push_back("ok"); }
+    void LaunchSelected(bool always) override { requests.push_back(always ? "ok always" : "ok"); }
     const CVazezozeData& Configuration() const override { return config; }
     void ShowByUser() override { requests.push_back("show"); }
     void HideByUser() override { requests.push_back("hide"); }
@@ -124,7 +125,10 @@ public:
         : registryPort(own.registry != nullptr ? *own.registry : registry),
           atomsPort(own.atoms != nullptr ? *own.atoms : atoms),
           targetsPort(own.targets != nullptr ? *own.targets : targets),
-          startsPort(own.separateStarts ? starts : worker) {}
+          startsPort(own.separateStarts ? starts : worker) {
+        // The main window's template as the language modules build it: the box under the rows.
+        window.itemTexts[IDC_ALWAYS] = u"&Always use this program for such media";
+    }
     AgentRig(const AgentRig&) = delete;
     AgentRig& operator=(const AgentRig&) = delete;
 

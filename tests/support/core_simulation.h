@@ -25,6 +25,10 @@
 //   8. No candidate comes back that the configuration of the moment switches off: a match that
 //      began before an OK never shows or launches what that OK switched off.
 //   9. Nothing the agent does throws out of a message: a failure that escapes breaks the run.
+//  10. A remembered choice ("always use this program", ticked when the user picks a row; the
+//      properties dialog's "Ask me again" forgets them) never starts an entry that is switched
+//      off or does not claim: the entry it starts is one of the event's candidates, and the
+//      registry holds it switched on with an element switched on for such a subject.
 //
 // A schedule is a line of words ("in:M work:7 done tick props switch:3 ok:2 exit ..."), drawn
 // from a seed or written by hand: a failing seed prints its line, which replays as a test.
@@ -55,6 +59,7 @@
 #include "platform/fake/modules_fake.h"
 #include "platform/fake/process_start_fake.h"
 #include "platform/fake/registry_fake.h"
+#include "platform/fake/row_canvas_fake.h"
 #include "platform/fake/target_windows_fake.h"
 #include "platform/fake/text_loader_fake.h"
 #include "platform/fake/timer_fake.h"
@@ -88,7 +93,7 @@ inline std::string Format(const std::vector<Step>& schedule) {
         }
         line += step.op;
         if (step.op == "work" || step.op == "switch" || step.op == "ok" || step.op == "start" ||
-            step.op == "take" || step.op == "pick" || step.op == "exit") {
+            step.op == "take" || step.op == "pick" || step.op == "always" || step.op == "exit") {
             line += ':';
             line += std::to_string(step.arg);
         }
@@ -121,10 +126,10 @@ inline std::vector<Step> Draw(std::uint64_t seed, std::size_t length) {
         int weight;
     };
     static const Weighted kOps[] = {
-        {"in:M", 5},   {"out:M", 4},  {"flap:M", 3}, {"in:N", 3},  {"out:N", 2},  {"flap:N", 1},
-        {"in:D", 5},   {"out:D", 4},  {"work", 12},  {"start", 6}, {"take", 3},   {"done", 12},
-        {"tick", 8},   {"forged", 2}, {"ack", 2},    {"props", 3}, {"switch", 5}, {"ok", 3},
-        {"cancel", 1}, {"pick", 3},   {"exit", 1},
+        {"in:M", 5},   {"out:M", 4},  {"flap:M", 3}, {"in:N", 3},   {"out:N", 2},  {"flap:N", 1},
+        {"in:D", 5},   {"out:D", 4},  {"work", 12},  {"start", 6},  {"take", 3},   {"done", 12},
+        {"tick", 8},   {"forged", 2}, {"ack", 2},    {"props", 3},  {"switch", 5}, {"ok", 3},
+        {"cancel", 1}, {"pick", 3},   {"exit", 1},   {"always", 2}, {"forget", 1},
     };
     int total = 0;
     for (const Weighted& op : kOps) {
@@ -341,6 +346,9 @@ public:
                          {.name = u"Editor", .prog = u"C:\\editor.exe", .files = u"<1>*.txt;"});
         PutLauncherEntry(store, platform::kLocalMachine, u"CamWnd",
                          {.name = u"Camera", .prog = u"C:\\cam.exe", .devs = u"<1>200;"});
+        // A second claimant of the device, so that the user may decide once for it too.
+        PutLauncherEntry(store, platform::kCurrentUser, u"ToolWnd",
+                         {.name = u"Tool", .prog = u"C:\\tool.exe", .devs = u"<1>200;"});
         files.AddFolder(u"M:\\");
         files.AddFolder(u"N:\\");
         files.AddFile(u"M:\\pic.abc");
@@ -385,7 +393,8 @@ public:
         return broken_;
     }
 
-    int commands = 0;  // handed over in the run
+    int commands = 0;          // handed over in the run
+    int rememberedStarts = 0;  // made by a remembered choice, without the chooser
 
 private:
     static constexpr const char16_t* kDevice = u"\\\\?\\USB#VID_7C4E&PID_00C8#1#{X}";
@@ -470,7 +479,14 @@ private:
             startArg_ = step.arg;
             step.arg % 2 == 0 ? worker.Take() : starts.Take();
         } else if (op == "pick") {
-            Pick(step.arg);
+            Pick(step.arg, false);
+        } else if (op == "always") {
+            Pick(step.arg, true);
+        } else if (op == "forget") {
+            if (dialogs.open) {
+                dialogs.open->messages.answer = platform::mbanswer::kYes;
+                dialogs.open->prop.OnAskAgain();
+            }
         } else if (op == "done") {
             Deliver();
         } else if (op == "tick") {
@@ -524,14 +540,58 @@ private:
             running.Deliver(message.message, message.wParam, message.lParam);
         }
         const std::vector<std::u16string> before = CandidateNames();
+        const std::uint64_t remembered = core.Road().RememberedStarts();
         running.Deliver(IAgentMessages::kWorkerDoneMessage, 0, 0);
         if (CandidateNames() != before) {
             CheckNewCandidates();
         }
+        if (core.Road().RememberedStarts() != remembered) {
+            CheckRememberedStart();
+        }
     }
 
-    // The user selects a row of the chooser and presses OK: an event of its own.
-    void Pick(unsigned arg) {
+    // Invariant 10, at the moment a remembered choice started its entry.
+    void CheckRememberedStart() {
+        if (exited_) {
+            Break("invariant 5: a remembered choice started an entry after Exit");
+            return;
+        }
+        ++rememberedStarts;
+        // Several results may come back in one step: the start is checked as it was decided.
+        const CEventRoad::RememberedStart& start = core.Road().LastRememberedStart();
+        const std::u16string& key = start.key;
+        if (start.claimants.size() < 2 || std::find(start.claimants.begin(), start.claimants.end(),
+                                                    key) == start.claimants.end()) {
+            Break("invariant 10: a remembered choice started " + Narrow(key) +
+                  ", which is not one of several candidates of the event");
+            return;
+        }
+        CVazezozeData registryNow(store);
+        std::vector<IncompleteEntry> ignored;
+        registryNow.LoadWithoutWriting(ignored);
+        for (int e = 0; e < registryNow.entries.GetCount(); ++e) {
+            const CVazezozeDataItem& entry = registryNow.entries.GetAt(e);
+            if (entry.key != key) {
+                continue;
+            }
+            bool claims = false;
+            for (int f = 0; f < static_cast<int>(entry.files.size()); ++f) {
+                claims = claims || (!start.device && entry.IsFileOn(f));
+            }
+            for (int d = 0; d < static_cast<int>(entry.devs.size()); ++d) {
+                claims = claims || (start.device && entry.IsDevOn(d));
+            }
+            if (entry.active && claims) {
+                return;
+            }
+        }
+        Break("invariant 10: a remembered choice started " + Narrow(key) +
+              ", which the registry holds switched off or not claiming such a subject");
+    }
+
+    // The user selects a row of the chooser and presses OK (with "always use this program"
+    // ticked, or not): an event of its own.
+    void Pick(unsigned arg, bool always) {
         const int rows = listView.GetItemCount();
         if (rows == 0 || exited_) {
             return;
@@ -539,6 +599,9 @@ private:
         const int row = static_cast<int>(arg % static_cast<unsigned>(rows));
         listView.SetItemState(-1, 0, platform::lvis::kSelected | platform::lvis::kFocused);
         listView.SetItemState(row, platform::lvis::kSelected, platform::lvis::kSelected);
+        // The system paints the row the user selects, which tells the list of its selection.
+        platform::FakeRowCanvas canvas;
+        list.DrawItem(row, canvas);
         std::uint32_t index = 0;
         if (list.GetRowValue(row, &index) &&
             static_cast<int>(index) < core.Candidates().GetCount()) {
@@ -547,7 +610,9 @@ private:
                 picked.devs.empty() ? core.Configuration().mediaRoot : picked.devs.front();
             ++picks_[subject];
         }
-        core.LaunchSelected();
+        window.CheckButton(IDC_ALWAYS,
+                           always ? platform::bst::kChecked : platform::bst::kUnchecked);
+        Command(CSteckwartDlg::kIdOk);
     }
 
     bool ViewerClaimsM() const {
@@ -676,6 +741,7 @@ private:
         const std::u16string& line = processes.started.back();
         const std::u16string key = line == u"C:\\viewer.exe"   ? u"ViewerWnd"
                                    : line == u"C:\\editor.exe" ? u"EditorWnd"
+                                   : line == u"C:\\tool.exe"   ? u"ToolWnd"
                                                                : u"CamWnd";
         if (key == u"ViewerWnd" && (startArg_ % 5 == 4 || startArg_ % 40 >= 25)) {
             owed_.reset();  // a start that fails, or a window that comes too late

@@ -130,8 +130,8 @@ TEST(LanguageModuleTemplates, EveryDialogAndTheMenuAreNamedKeyedAndOrderedInAllT
     ASSERT_TRUE(layout && ids);
     const std::map<std::string, std::vector<int>> tabOrders = {
         {"IDD_ABOUTBOX", {1}},
-        {"IDD_MAIN", {1000, 1007, 1, 2}},
-        {"IDD_PROPERTIES", {1001, 1002, 1003, 1557, 1008, 1, 2}},
+        {"IDD_MAIN", {1000, 1009, 1007, 1, 2}},
+        {"IDD_PROPERTIES", {1001, 1002, 1003, 1557, 1008, 1010, 1, 2}},
         {"IDR_TRAY_MENU", {}},
     };
     for (const char* code :

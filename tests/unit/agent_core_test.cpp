@@ -292,7 +292,7 @@ TEST_F(AgentCoreTest, AfterTheEndNothingIsTakenShownOrWritten) {
     view.calls.clear();
     const int submitted = rig.worker.submitted;
     EXPECT_TRUE(ArriveDevice(kCamera));
-    core.LaunchSelected();
+    core.LaunchSelected(false);
     core.ShowByUser();  // a "bring to front" posted before the Exit ran
     core.Start();
     EXPECT_EQ(rig.worker.submitted, submitted);

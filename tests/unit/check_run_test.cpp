@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "check/CheckRun.h"
+#include "config/RememberedChoices.h"
 #include "config/VazezozeData.h"
 #include "detect/DeviceIdentity.h"
 #include "detect/UsbDeviceLookup.h"
@@ -345,4 +346,46 @@ TEST_F(CheckRunTest, ControlCharactersOfNamesAreShownEscapedAndForgeNoLinesOfThe
     // The JSON document keeps the texts as they are, escaped by JSON's own rules.
     const JsonValue json = Json({u"M:\\"}, 0);
     EXPECT_EQ(json[u"candidates"].Items().at(0)[u"found"].String(), file);
+}
+
+TEST_F(CheckRunTest, TheUsersRememberedChoiceExplainsSeveralCandidatesAndIsNamedWhenDamaged) {
+    PutEntry(kCurrentUser, u"A", u"A", u"<1>*.jpg;");
+    PutEntry(kCurrentUser, u"B", u"B", u"<1>*.jpg;");
+    PutEntry(kCurrentUser, u"Off", u"Off", u"<1>*.jpg;", u"", 0);
+    files.AddFile(u"M:\\pic.jpg");
+    CVazezozeData config(registry);
+    config.Load();
+    CVazezozeDataArray ab;
+    ab.AddCopy(config.entries.GetAt(0));
+    ab.AddCopy(config.entries.GetAt(1));
+    CVazezozeDataArray withOff;
+    withOff.AddCopy(config.entries.GetAt(0));
+    withOff.AddCopy(config.entries.GetAt(2));
+    CRememberedChoices store(registry);
+    ASSERT_TRUE(store.Remember(u"", ab, u"B"));
+    ASSERT_TRUE(store.Remember(u"", withOff, u"Off"));
+    registry.PutString(kCurrentUser, std::u16string(choices::kSectionPath) + u"\\7", u"Subject",
+                       u"Floppy");
+
+    const JsonValue json = Json({u"M:\\"}, check::kExitClaimed);
+    EXPECT_EQ(json[u"decision"].String(), u"remembered");
+    EXPECT_EQ(json[u"rememberedChoice"][u"id"].String(), u"1");
+    EXPECT_EQ(json[u"rememberedChoice"][u"start"].String(), u"B");
+    EXPECT_EQ(Strings(json[u"staleChoices"], u"id"), std::vector<std::u16string>{u"2"});
+    EXPECT_EQ(Strings(json[u"damagedChoices"], u"id"), std::vector<std::u16string>{u"7"});
+
+    const std::u16string text = Run({u"M:\\"}).out;
+    EXPECT_NE(text.find(u"remembered choice \"1\" (\"always use this program\") names \"B\": the "
+                        u"agent starts or activates it at once, without its window."),
+              std::u16string::npos)
+        << Narrow(text);
+    EXPECT_NE(text.find(u"Remembered choice \"7\" cannot be read"), std::u16string::npos);
+    // The tool reads: the stale choice is still there for the agent to drop.
+    EXPECT_EQ(store.Read().choices.size(), 2u);
+
+    // Without the choices the same candidates bring the chooser, and the document says so.
+    ASSERT_TRUE(store.ForgetAll());
+    const JsonValue without = Json({u"M:\\"}, check::kExitClaimed);
+    EXPECT_EQ(without[u"decision"].String(), u"chooser");
+    EXPECT_TRUE(without[u"rememberedChoice"].IsNull());
 }

@@ -24,6 +24,7 @@ TEST(CoreSimulation, RandomSchedulesKeepEveryInvariant) {
     const std::uint64_t limit = FromEnvironment("FW_SIMULATION_SECONDS", 0);
     const auto start = std::chrono::steady_clock::now();
     int commands = 0;
+    int remembered = 0;
     std::uint64_t ran = 0;
     for (std::uint64_t seed = first; seed < first + schedules; ++seed, ++ran) {
         if (limit != 0 && std::chrono::steady_clock::now() - start > std::chrono::seconds(limit)) {
@@ -35,13 +36,18 @@ TEST(CoreSimulation, RandomSchedulesKeepEveryInvariant) {
         ASSERT_FALSE(broken.has_value())
             << "seed " << seed << ": " << *broken << "\nschedule: " << sim::Format(schedule);
         commands += world.commands;
+        remembered += world.rememberedStarts;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << ran << " schedules in " << seconds << " s ("
               << static_cast<int>(static_cast<double>(ran) / (seconds > 0 ? seconds : 1))
-              << " a second), " << commands << " commands handed over\n";
+              << " a second), " << commands << " commands handed over, " << remembered
+              << " starts by a remembered choice\n";
     EXPECT_GT(commands, 0) << "the schedules reach the hand-over at all";
+    if (schedules >= 1000) {
+        EXPECT_GT(remembered, 0) << "the schedules reach a remembered choice at all";
+    }
 }
 
 // Schedules written by hand for the orders that lost data or got stuck before, and the schedules
@@ -88,12 +94,52 @@ TEST(CoreSimulation, ReplayedSchedules) {
         "in:M work done take:1 tick in:D work done",
         "in:M work done take:1 exit:1 start work done",
         "in:M work done take:0 exit:0",
+        // "Always use this program" while the program starts, then its entry switched off with
+        // a match under way, and forgotten while a match is under way.
+        "in:N work done always:0 in:D work done always:1 props switch:0 work ok:1 done",
+        "in:D work done always:0 start done tick tick tick out:D in:D props work forget done",
+        // Two results come back in one step, the first started by a remembered choice.
+        "work:39 done flap:M start:32 ack done in:M switch:43 done out:N work:54 in:D in:N work:6 "
+        "pick:7 forged tick in:N in:D ok:19 done out:M in:M done ok:44 always:28 in:M work:63 ack "
+        "in:D start:40 props tick ack done out:D start:48 work:51 flap:M in:D in:M done always:16 "
+        "tick in:D work:23 out:M switch:36 flap:M tick tick always:58",
     };
     for (const char* line : schedules) {
         SCOPED_TRACE(line);
         sim::World world;
         const std::optional<std::string> broken = world.Run(sim::Parse(line));
         EXPECT_FALSE(broken.has_value()) << *broken;
+    }
+}
+
+// The user decides once for the two claimants of N: the next insertion starts that program
+// without the chooser, until "Ask me again" forgets the choice or the entry is switched off.
+TEST(CoreSimulation, ARememberedChoiceStartsWithoutTheChooserUntilForgottenOrSwitchedOff) {
+    struct Case {
+        const char* schedule;
+        int rememberedStarts;
+    };
+    const Case cases[] = {
+        {"in:N work done always:0 start done tick tick tick out:N tick tick tick in:N work done "
+         "start done tick",
+         1},
+        {"in:D work done always:1 start done tick out:D in:D work work done start done tick", 1},
+        {"in:N work done always:0 start done tick tick tick out:N tick tick tick props forget "
+         "ok:1 in:N work done start done tick",
+         0},
+        // The viewer (the first row of N, the second line of the properties) picked and then
+        // switched off: N has one claimant left.
+        {"in:N work done always:0 start done tick tick tick props switch:1 ok:1 out:N tick tick "
+         "tick in:N work done start done tick",
+         0},
+        {"in:N work done pick:0 start done tick tick tick out:N tick tick tick in:N work done", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.schedule);
+        sim::World world;
+        const std::optional<std::string> broken = world.Run(sim::Parse(c.schedule));
+        EXPECT_FALSE(broken.has_value()) << *broken;
+        EXPECT_EQ(world.rememberedStarts, c.rememberedStarts);
     }
 }
 

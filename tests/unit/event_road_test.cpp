@@ -98,9 +98,10 @@ protected:
     CDriveScanner drives{volumes};
     CConfiguration config{registry};
     CVazezozeDataArray candidates;
-    CEventRoad road{
-        EventRoadPorts{window, clock, worker, matching, launcher, messages, texts, display}, config,
-        candidates, list, drives};
+    CRememberedChoices choices{registry};
+    CEventRoad road{EventRoadPorts{window, clock, worker, matching, launcher, messages, texts,
+                                   display, &choices},
+                    config, candidates, list, drives};
 };
 
 TEST_F(EventRoadTest, OneClaimingEntryIsShownAndLaunchedAtOnce) {
@@ -597,6 +598,99 @@ TEST_F(EventRoadTest, ARemovalTakesItsRowsAwayAtOnceWhateverIsUnderWay) {
     worker.RunAll();
     EXPECT_EQ(Commands(), std::vector<std::u16string>{
                               u"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#7#{X}\")]"});
+}
+
+// "Always use this program": the user ticks the box and starts a row; exactly that set of
+// claimants goes to that entry from then on, without the chooser.
+TEST_F(EventRoadTest, ARememberedChoiceStartsItsEntryForExactlyItsSetAndNeverASwitchedOffOne) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    PutEntry(u"EditorWnd", u"<1>*.abc;");
+    PutEntry(u"PrinterWnd", u"<1>*.xyz;");
+    files.AddFile(u"M:\\data.abc");
+    for (const char16_t* key : {u"ViewerWnd", u"EditorWnd", u"PrinterWnd"}) {
+        targets.Add(key, 4000 + static_cast<std::uint32_t>(targets.windows.size()));
+    }
+    auto insert = [&] {
+        window.Show(platform::sw::kHide);
+        clock.Advance(5);
+        road.HandleMediaEvent(u"M:\\", true);
+    };
+    auto startedKeys = [&] {
+        std::vector<std::u16string> keys;
+        for (const auto& posted : targets.posted) {
+            keys.push_back(targets.Window(posted.window)->className);
+        }
+        return keys;
+    };
+
+    insert();
+    ASSERT_EQ(Rows().size(), 2u);
+    EXPECT_TRUE(window.visible);
+    const std::u16string second = candidates.GetAt(1).key;
+    listView.SetItemState(-1, 0, platform::lvis::kSelected | platform::lvis::kFocused);
+    listView.SetItemState(1, platform::lvis::kSelected, platform::lvis::kSelected);
+    platform::FakeRowCanvas canvas;
+    list.DrawItem(1, canvas);
+    road.LaunchSelected(true);
+    EXPECT_EQ(startedKeys(), std::vector<std::u16string>{second});
+    EXPECT_TRUE(choices.Any());
+
+    // The same two claim again: the second starts at once and the window stays hidden, with the
+    // rows there for "bring to front".
+    insert();
+    EXPECT_EQ(startedKeys(), (std::vector<std::u16string>{second, second}));
+    EXPECT_FALSE(window.visible);
+    EXPECT_EQ(Rows().size(), 2u);
+
+    // A third claimant makes another set: the chooser comes, nothing starts.
+    files.AddFile(u"M:\\data.xyz");
+    insert();
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(startedKeys().size(), 2u);
+
+    // The remembered entry switched off: the other two are a set without a choice, and the
+    // stale choice goes; switched on again, the chooser comes for the first set too.
+    registry.PutDword(platform::kCurrentUser, std::u16string(vazezoze::kLauncherKey) + second,
+                      u"Activ", 0);
+    insert();
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(startedKeys().size(), 2u);
+    EXPECT_FALSE(choices.Any());
+    registry.PutDword(platform::kCurrentUser, std::u16string(vazezoze::kLauncherKey) + second,
+                      u"Activ", 1);
+    files.RemoveTree(u"M:\\data.xyz");
+    insert();
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(startedKeys().size(), 2u);
+}
+
+TEST_F(EventRoadTest, ADevicesChoiceHoldsForItsKeyAndAnUntickedStartRemembersNothing) {
+    PutEntry(u"CamWnd", u"<1>*.abc;", u"<1>200;");
+    PutEntry(u"ToolWnd", u"<1>*.abc;", u"<1>200;");
+    targets.Add(u"CamWnd", 4001);
+    targets.Add(u"ToolWnd", 4002);
+    const std::u16string path = u"\\\\?\\usb#vid_7c4e&pid_00c8#7#{x}";
+    road.HandleDeviceArrival(path);
+    ASSERT_EQ(Rows().size(), 2u);
+    road.LaunchSelected(false);
+    EXPECT_FALSE(choices.Any());
+    road.LaunchSelected(true);
+    ASSERT_TRUE(choices.Any());
+    EXPECT_EQ(choices.Read().choices[0].subject, u"Device 200");
+    const std::size_t started = targets.posted.size();
+
+    window.Show(platform::sw::kHide);
+    road.HandleDeviceArrival(path);
+    EXPECT_EQ(targets.posted.size(), started + 1);
+    EXPECT_FALSE(window.visible);
+    // A medium that the same two claim is another kind of subject.
+    files.AddFile(u"M:\\data.abc");
+    clock.Advance(5);
+    road.HandleMediaEvent(u"M:\\", true);
+    EXPECT_TRUE(window.visible);
+    EXPECT_EQ(targets.posted.size(), started + 1);
 }
 
 // A removal inside the quiet time after an accepted insertion, then the arrival again: a volume

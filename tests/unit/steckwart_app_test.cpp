@@ -467,8 +467,8 @@ private:
     std::map<RegHandle, std::pair<std::u16string, std::uint32_t>> opened_;
 };
 
-// The product key with the sections of an older version, the profile with its sections, two
-// launcher entries of the user and one of the machine.
+// The product key with the sections of an older version, the profile with its sections (a
+// remembered choice among them), two launcher entries of the user and one of the machine.
 void PutUserSettings(FakeRegistry& registry) {
     for (std::u16string_view section : {u"Sprachen_DLLs", u"Landessprache", u"Settings"}) {
         registry.PutString(kCurrentUser, std::u16string(kProduct) + u"\\" + std::u16string(section),
@@ -480,9 +480,11 @@ void PutUserSettings(FakeRegistry& registry) {
     registry.PutString(kCurrentUser, std::u16string(kProduct) + u"\\Player", u"Prog", u"p.exe");
     registry.PutString(kLocalMachine, std::u16string(kProduct) + u"\\Scanner", u"Name", u"Scan");
     registry.PutString(kLocalMachine, std::u16string(kProfile) + u"\\Settings", u"x", u"machine");
+    registry.PutString(kCurrentUser, std::u16string(kProfile) + u"\\Choices\\1", u"Start",
+                       u"Viewer");
 }
 
-TEST(RemoveUserSettings, DeletesSevenKeysInOrderThroughParentsOpenedWithAllAccess) {
+TEST(RemoveUserSettings, DeletesTheKeysInOrderThroughParentsOpenedWithAllAccess) {
     World world;
     PutUserSettings(world.registry);
     DeletionLog log(world.registry);
@@ -495,7 +497,7 @@ TEST(RemoveUserSettings, DeletesSevenKeysInOrderThroughParentsOpenedWithAllAcces
     const std::vector<std::u16string> expected = {
         product + u" | Sprachen_DLLs", product + u" | Landessprache", product + u" | Settings",
         profile + u" | Sprachen_DLLs", profile + u" | Landessprache", profile + u" | Settings",
-        product + u" | 2.0",
+        profile + u"\\Choices | 1",    profile + u" | Choices",       product + u" | 2.0",
     };
     EXPECT_EQ(log.deletions, expected);
     EXPECT_EQ(world.registry.SubkeyNames(kCurrentUser, kProduct),
@@ -556,7 +558,7 @@ TEST(RemoveUserSettings, EachDeletionStandsOnItsOwnAndNoneIsRecursive) {
          [&](FakeRegistry& r) { r.DenyAccess(kCurrentUser, profile, regaccess::kAllAccess); },
          {u"2.0", u"Player", u"Viewer"},
          true,
-         {u"Landessprache", u"Settings", u"Sprachen_DLLs"}},
+         {u"Choices", u"Landessprache", u"Settings", u"Sprachen_DLLs"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,8 +1,11 @@
 // The main window as the view of the agent core, over a recorded core: the tray icon and its
 // menu, the system menu, the chooser's rows and columns, DPI, and the user's requests that it
 // passes on. What the core decides (start, end, visibility) is tested in agent_core_test.cpp.
+#include <set>
+
 #include <gtest/gtest.h>
 
+#include "platform/dialog.h"
 #include "platform/fake/row_canvas_fake.h"
 #include "support/agent_rig.h"
 #include "support/launcher_entry.h"
@@ -580,4 +583,26 @@ TEST_F(SteckwartDlgTest, AQuietViewOpensNoDialogOrMenu) {
     EXPECT_TRUE(menus.tracked.empty());
     EXPECT_TRUE(tray.icons.empty());
     EXPECT_TRUE(window.posted.empty());
+}
+
+TEST_F(SteckwartDlgTest, TheAlwaysBoxGoesWithTheStartAndStartsUntickedAtEveryHide) {
+    Running();
+    EXPECT_TRUE(window.hiddenItems.empty());
+    Command(CSteckwartDlg::kIdOk, 0);
+    window.CheckButton(CSteckwartDlg::kAlwaysBoxId, platform::bst::kChecked);
+    Command(CSteckwartDlg::kIdOk, 0);
+    EXPECT_EQ(core.requests, (std::vector<std::string>{"ok", "ok always"}));
+    dialog->Hide();
+    EXPECT_EQ(window.IsButtonChecked(CSteckwartDlg::kAlwaysBoxId), platform::bst::kUnchecked);
+
+    // A module whose template has the box without a text: it is hidden and decides nothing.
+    window.itemTexts[CSteckwartDlg::kAlwaysBoxId] = u"";
+    Running();
+    EXPECT_EQ(window.hiddenItems, std::set<int>{CSteckwartDlg::kAlwaysBoxId});
+    window.CheckButton(CSteckwartDlg::kAlwaysBoxId, platform::bst::kChecked);
+    Command(CSteckwartDlg::kIdOk, 0);
+    // And one without the box at all: the window works as without the choice.
+    window.itemTexts.erase(CSteckwartDlg::kAlwaysBoxId);
+    Command(CSteckwartDlg::kIdOk, 0);
+    EXPECT_EQ(core.requests, (std::vector<std::string>{"ok", "ok"}));
 }

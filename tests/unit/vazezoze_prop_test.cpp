@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/Configuration.h"
+#include "config/RememberedChoices.h"
 #include "fw_identity.h"
 #include "lang/LanguageCatalogue.h"
 #include "lang/Product.h"
@@ -424,4 +425,63 @@ TEST_F(VazezozePropTest, ADamagedLanguageCountIsCapped) {
     Opened();
     EXPECT_EQ(static_cast<std::uint32_t>(combo.Count()), catalogue::kMaxConvertedEntries);
     EXPECT_EQ(combo.selection, 0);
+}
+
+// "Ask me again": forgets every remembered choice once the user says yes; disabled while there is
+// none to forget.
+TEST_F(VazezozePropTest, AskMeAgainForgetsEveryRememberedChoiceAfterTheUsersYes) {
+    // The configuration's owner with the user's choices, as the agent core is.
+    struct Owner final : IConfigurationSaver {
+        Owner(CConfiguration& configuration, IRegistry& registry)
+            : config(configuration), choices(registry) {}
+        std::vector<std::u16string> SaveEntries(const CVazezozeDataArray& edited) override {
+            return config.SaveEntries(edited);
+        }
+        bool Ended() const override { return false; }
+        bool HasRememberedChoices() override { return choices.Any(); }
+        bool ForgetRememberedChoices() override { return choices.ForgetAll(); }
+        CConfiguration& config;
+        CRememberedChoices choices;
+    } owner(mainConfig, registry);
+    auto open = [&] {
+        VazezozePropPorts ports = Ports();
+        prop = std::make_unique<CVazezozeProp>(
+            mainConfig.Data(),
+            VazezozePropPorts{ports.dialog, ports.entryList, ports.fileList, ports.deviceList,
+                              ports.languageCombo, owner, ports.profile, ports.autorun, ports.texts,
+                              ports.messageBox});
+        EXPECT_TRUE(prop->OnInitDialog());
+    };
+    const int askAgain = CVazezozeProp::kAskAgainId;
+    texts.texts[CVazezozeProp::kAskAgainConfirmText] = u"Forget?";
+
+    open();
+    EXPECT_FALSE(dialog.IsItemEnabled(askAgain)) << "nothing to forget";
+
+    CVazezozeDataArray two;
+    two.AddCopy(mainConfig.Data().entries.GetAt(0));
+    two.AddCopy(mainConfig.Data().entries.GetAt(1));
+    ASSERT_TRUE(owner.choices.Remember(u"", two, two.GetAt(0).key));
+    open();
+    EXPECT_TRUE(dialog.IsItemEnabled(askAgain));
+
+    // No: nothing is forgotten, the button stays.
+    messages.answer = 7;  // IDNO
+    prop->OnAskAgain();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, u"Forget?");
+    EXPECT_EQ(messages.shown[0].style & mbstyle::kYesNo, mbstyle::kYesNo);
+    EXPECT_TRUE(owner.choices.Any());
+    EXPECT_TRUE(dialog.IsItemEnabled(askAgain));
+
+    // Yes: forgotten at once, whether the dialog ends with OK or Cancel.
+    messages.answer = mbanswer::kYes;
+    prop->OnAskAgain();
+    EXPECT_FALSE(owner.choices.Any());
+    EXPECT_FALSE(dialog.IsItemEnabled(askAgain));
+    prop->OnCancel();
+    EXPECT_FALSE(owner.choices.Any());
+    // A disabled button asks nothing.
+    prop->OnAskAgain();
+    EXPECT_EQ(messages.shown.size(), 2u);
 }

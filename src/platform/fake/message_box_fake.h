@@ -1,6 +1,6 @@
 #pragma once
-// Records every message box instead of showing it, and answers OK. A test can have things happen
-// while a box is open (what the box's own loop would dispatch meanwhile).
+// Records every message box instead of showing it, and answers OK (or what the test says). A test
+// can have things happen while a box is open (what the box's own loop would dispatch meanwhile).
 #include <functional>
 #include <vector>
 
@@ -23,7 +23,7 @@ public:
             whileOpen(shown.back());
         }
         --open;
-        return 1;  // IDOK
+        return answer;
     }
     void CloseOpen() override {
         if (open > 0) {
@@ -32,7 +32,8 @@ public:
     }
 
     std::vector<ShownMessage> shown;
-    int open = 0;  // boxes open at this moment (more than one: a box opened inside another)
+    int answer = 1;  // the button every box answers with: IDOK unless a test says otherwise
+    int open = 0;    // boxes open at this moment (more than one: a box opened inside another)
     int closeRequests = 0;
     // Runs while the box is open.
     std::function<void(const ShownMessage&)> whileOpen;

@@ -1,8 +1,10 @@
 #pragma once
 // A window in memory: visibility, foreground requests, posted messages, the dialog's end, the
-// cursor, its icons.
+// cursor, its icons, its controls' texts and check states.
 #include <map>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/window.h"
@@ -38,6 +40,28 @@ public:
     void SetIcon(IconHandle icon, bool big) override { (big ? bigIcon : smallIcon) = icon; }
     std::uint32_t Dpi() override { return dpi; }
     void SetBounds(const Rect& rect) override { bounds = rect; }
+    // Controls: a check box's state, the texts of the template's controls, the hidden ones. A
+    // control is there when it has a text.
+    int IsButtonChecked(int id) override {
+        auto it = checks.find(id);
+        return it == checks.end() || itemTexts.count(id) == 0 ? 0 : it->second;
+    }
+    void CheckButton(int id, int state) override {
+        if (itemTexts.count(id) != 0) {
+            checks[id] = state;
+        }
+    }
+    std::u16string ItemText(int id) override {
+        auto it = itemTexts.find(id);
+        return it == itemTexts.end() ? std::u16string() : it->second;
+    }
+    void ShowItem(int id, bool visible) override {
+        if (visible) {
+            hiddenItems.erase(id);
+        } else {
+            hiddenItems.insert(id);
+        }
+    }
 
     std::uintptr_t handle = 0x517;
     bool visible = true;  // a dialog starts visible until its first paint hides it
@@ -51,6 +75,9 @@ public:
     IconHandle smallIcon = 0;
     std::uint32_t dpi = 96;
     Rect bounds;
+    std::map<int, int> checks;
+    std::map<int, std::u16string> itemTexts;
+    std::set<int> hiddenItems;
 };
 
 }  // namespace platform

@@ -24,6 +24,18 @@ bool Win32Dialog::IsItemEnabled(int id) {
     return item != nullptr && ::IsWindowEnabled(item);
 }
 
+void Win32Dialog::EnableItem(int id, bool enabled) {
+    HWND item = ::GetDlgItem(dialog_, id);
+    if (item == nullptr) {
+        return;
+    }
+    if (!enabled && ::GetFocus() == item) {
+        // A disabled control keeps no focus, and the keyboard would be left nowhere.
+        ::SendMessageW(dialog_, WM_NEXTDLGCTL, 0, FALSE);
+    }
+    ::EnableWindow(item, enabled ? TRUE : FALSE);
+}
+
 int Win32Dialog::IsButtonChecked(int id) {
     return static_cast<int>(::IsDlgButtonChecked(dialog_, id));
 }

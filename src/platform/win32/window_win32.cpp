@@ -60,4 +60,37 @@ void Win32Window::SetBounds(const Rect& bounds) {
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+int Win32Window::IsButtonChecked(int id) {
+    return ::GetDlgItem(window_, id) != nullptr
+               ? static_cast<int>(::IsDlgButtonChecked(window_, id))
+               : 0;
+}
+
+void Win32Window::CheckButton(int id, int state) {
+    if (::GetDlgItem(window_, id) != nullptr) {
+        ::CheckDlgButton(window_, id, static_cast<UINT>(state));
+    }
+}
+
+std::u16string Win32Window::ItemText(int id) {
+    HWND item = ::GetDlgItem(window_, id);
+    if (item == nullptr) {
+        return {};
+    }
+    const int length = ::GetWindowTextLengthW(item);
+    if (length <= 0) {
+        return {};
+    }
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(item, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied < 0 ? 0 : copied));
+    return std::u16string(text.begin(), text.end());
+}
+
+void Win32Window::ShowItem(int id, bool visible) {
+    if (HWND item = ::GetDlgItem(window_, id)) {
+        ::ShowWindow(item, visible ? SW_SHOW : SW_HIDE);
+    }
+}
+
 }  // namespace platform

@@ -26,6 +26,10 @@ public:
     void SetIcon(IconHandle icon, bool big) override;
     std::uint32_t Dpi() override;
     void SetBounds(const Rect& bounds) override;
+    int IsButtonChecked(int id) override;
+    void CheckButton(int id, int state) override;
+    std::u16string ItemText(int id) override;
+    void ShowItem(int id, bool visible) override;
 
 private:
     HMODULE resources_;

@@ -109,6 +109,10 @@ INT_PTR Win32VazezozeProp::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) 
                 logic_.OnCancel();
                 return TRUE;
             }
+            if (id == CVazezozeProp::kAskAgainId && code == BN_CLICKED) {
+                logic_.OnAskAgain();
+                return TRUE;
+            }
             if (id == CVazezozeProp::kEntryListId && code == lbn::kSelChange) {
                 logic_.OnEntrySelChange();
                 return TRUE;
