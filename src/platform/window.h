@@ -62,6 +62,9 @@ public:
     virtual std::uint32_t Dpi() = 0;
     // Moves and sizes the window, in screen pixels, without changing its Z order or activating it.
     virtual void SetBounds(const Rect& bounds) = 0;
+    // Gives the keyboard focus to the dialog's first control with a tab stop (WM_NEXTDLGCTL),
+    // where the dialog manager puts it when the dialog starts.
+    virtual void FocusFirstTabStop() = 0;
 };
 
 }  // namespace platform

@@ -38,10 +38,12 @@ public:
     void SetIcon(IconHandle icon, bool big) override { (big ? bigIcon : smallIcon) = icon; }
     std::uint32_t Dpi() override { return dpi; }
     void SetBounds(const Rect& rect) override { bounds = rect; }
+    void FocusFirstTabStop() override { ++firstTabStopFocused; }
 
     std::uintptr_t handle = 0x517;
     bool visible = true;  // a dialog starts visible until its first paint hides it
     std::vector<int> shows;
+    int firstTabStopFocused = 0;
     int foregroundRequests = 0;
     std::vector<Posted> posted;
     std::optional<std::intptr_t> endResult;

@@ -60,4 +60,10 @@ void Win32Window::SetBounds(const Rect& bounds) {
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Win32Window::FocusFirstTabStop() {
+    if (HWND first = ::GetNextDlgTabItem(window_, nullptr, FALSE)) {
+        ::SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    }
+}
+
 }  // namespace platform

@@ -26,6 +26,7 @@ public:
     void SetIcon(IconHandle icon, bool big) override;
     std::uint32_t Dpi() override;
     void SetBounds(const Rect& bounds) override;
+    void FocusFirstTabStop() override;
 
 private:
     HMODULE resources_;
