@@ -37,6 +37,7 @@
 #include "ui/MainWindowClass.h"
 #include "ui/MessageBoxQueue.h"
 #include "ui/SteckwartDlg.h"
+#include "ui/win32/chooser_list_win32.h"
 #include "ui/win32/modal_dialogs_win32.h"
 #include "ui/win32/steckwart_dlg_win32.h"
 
@@ -77,6 +78,8 @@ private:
     platform::Win32Menus menus_;
     platform::Win32Timers timers_;
     platform::Win32ListView listView_;
+    Win32ChooserList chooserList_;
+    CLateListView lateList_{listView_, chooserList_};
     platform::Win32GlobalAtoms atoms_;
     platform::Win32ChangeNotifications notifications_;
     platform::Win32Volumes volumes_;
@@ -94,7 +97,7 @@ private:
     std::shared_ptr<platform::Win32FileSearch> startFiles_ =
         std::make_shared<platform::Win32FileSearch>();
     CLauncher launcher_;
-    CSmartListCtrl chooserRows_{listView_};
+    CSmartListCtrl chooserRows_{lateList_};
     CAgentCore core_;
     // The boxes of the properties dialog and the about box, owned by the main window.
     platform::Win32MessageBox dialogBoxes_;

@@ -85,6 +85,18 @@ public:
     virtual bool IsEnabled() = 0;
 };
 
+// The list view of a window that makes it only when it is first needed, with the place, size,
+// styles and identifier that the window's template gives it.
+class IListViewMaker {
+public:
+    virtual ~IListViewMaker() = default;
+
+    // Whether the control is there already (the dialog manager made it with the window).
+    virtual bool Exists() = 0;
+    // Makes the control when it is not there yet; true when it is there afterwards.
+    virtual bool Make() = 0;
+};
+
 // The device context of one owner-draw request.
 class IRowCanvas : public ITextWidth {
 public:

@@ -71,6 +71,10 @@ public:
     virtual void CheckButton(int id, int state) = 0;
     virtual std::u16string ItemText(int id) = 0;
     virtual void ShowItem(int id, bool visible) = 0;
+
+    // Gives the keyboard focus to the dialog's first control with a tab stop (WM_NEXTDLGCTL),
+    // where the dialog manager puts it when the dialog starts.
+    virtual void FocusFirstTabStop() = 0;
 };
 
 }  // namespace platform

@@ -33,10 +33,26 @@ int ScaleForDpi(int pixels, std::uint32_t dpi) {
 
 CSteckwartDlg::CSteckwartDlg(SteckwartPorts ports) : ports_(std::move(ports)) {
     appIcon = ports_.window.LoadAppIcon(kIconId);
+    ports_.listView.OnMade([this] { OnListMade(); });
+}
+
+CSteckwartDlg::~CSteckwartDlg() {
+    ports_.listView.OnMade(nullptr);
 }
 
 void CSteckwartDlg::Show() {
+    // A list that cannot be made leaves the window as it is without one: its buttons still work.
+    ports_.listView.Make();
     ports_.window.Show(platform::sw::kShow);
+    if (focusFirstTabStopOnShow_) {
+        focusFirstTabStopOnShow_ = false;
+        ports_.window.FocusFirstTabStop();
+    }
+}
+
+void CSteckwartDlg::OnListMade() {
+    SetupListColumns();
+    focusFirstTabStopOnShow_ = true;
 }
 
 void CSteckwartDlg::Hide() {
@@ -85,7 +101,10 @@ bool CSteckwartDlg::OnInitDialog() {
         ports_.window.ShowItem(kAlwaysBoxId, false);
     }
     AddTrayIcon();
-    SetupListColumns();
+    // A template that the host ran as it stands made the list with the window: it has its
+    // columns now, and the system gives the focus as it does for any dialog.
+    ports_.listView.TakeOverIfThere();
+    focusFirstTabStopOnShow_ = false;
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/timer.h"
 #include "platform/tray.h"
 #include "platform/window.h"
+#include "ui/LateListView.h"
 #include "ui/MessageBoxQueue.h"
 #include "ui/ModalDialogs.h"
 #include "ui/SmartListCtrl.h"
@@ -37,13 +38,13 @@ struct SteckwartPorts {
     platform::ITrayIcons& tray;
     platform::IMenus& menus;
     platform::ITimers& timers;
-    platform::IListView& listView;  // control 1000: its columns
-    CSmartListCtrl& list;           // its rows, which the agent fills and the window draws
-    platform::IModules& modules;    // the current resource module
-    platform::ITextLoader& texts;   // texts by number, reported when missing
-    CMessageBoxQueue& boxes;        // the window's failure boxes, one at a time
-    IModalDialogs& dialogs;         // properties dialog and about box
-    IAgentCore& agent;  // what the window is the view of, and who decides its visibility
+    CLateListView& listView;       // control 1000, made when first needed: its columns
+    CSmartListCtrl& list;          // its rows, which the agent fills and the window draws
+    platform::IModules& modules;   // the current resource module
+    platform::ITextLoader& texts;  // texts by number, reported when missing
+    CMessageBoxQueue& boxes;       // the window's failure boxes, one at a time
+    IModalDialogs& dialogs;        // properties dialog and about box
+    IAgentCore& agent;             // what the window is the view of, and who decides its visibility
 };
 
 class CSteckwartDlg final : public IAgentView {
@@ -86,10 +87,12 @@ public:
 
     // Loads the window icon.
     explicit CSteckwartDlg(SteckwartPorts ports);
+    ~CSteckwartDlg() override;
     CSteckwartDlg(const CSteckwartDlg&) = delete;
     CSteckwartDlg& operator=(const CSteckwartDlg&) = delete;
 
     // --- What the core has the view do (IAgentView). ---
+    // The first show makes the chooser's list, unless its first rows made it before.
     void Show() override;
     void Hide() override;
     void BringToFront() override;
@@ -146,10 +149,15 @@ private:
     void AddTrayIcon();
     void RemoveTrayIcon();
     void SetupListColumns();
+    // The chooser's list has been made: its columns, and the focus once the window shows.
+    void OnListMade();
 
     SteckwartPorts ports_;
     platform::IconHandle appIcon = 0;
     bool exiting = false;
+    // The list was made after the dialog manager had given the focus to the first control with
+    // a tab stop; the next show gives it there again, as the list may be that control.
+    bool focusFirstTabStopOnShow_ = false;
     // The shell tells of the keyboard's selection of the icon (NOTIFYICON_VERSION_4).
     bool trayVersion4_ = false;
     // A right-button press opened the menu; the context-menu notification that ends that click

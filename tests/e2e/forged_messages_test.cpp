@@ -38,6 +38,9 @@ std::string Narrow(const std::wstring& text) {
     return std::string(text.begin(), text.end());
 }
 
+constexpr WPARAM kBringToFront = 32820;
+constexpr WPARAM kSendToBack = 32771;
+
 class ForgedMessages : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,8 +52,16 @@ protected:
             window_ = probe::FindTopLevel(FW_WIDE(FW_WINDOW_CLASS), agent_.Id());
             return window_ != nullptr && probe::TrayIconExists(window_, kTrayIconId);
         }));
+        // The chooser's list comes with the first chooser: the tray menu's "bring to front"
+        // shows it, its "send to back" hides it again.
+        DWORD_PTR ignored = 0;
+        ASSERT_TRUE(::SendMessageTimeoutW(window_, WM_COMMAND, kBringToFront, 0, SMTO_NORMAL, 10000,
+                                          &ignored));
         list_ = ::GetDlgItem(window_, 1000);
         ASSERT_NE(list_, nullptr);
+        ASSERT_TRUE(::SendMessageTimeoutW(window_, WM_COMMAND, kSendToBack, 0, SMTO_NORMAL, 10000,
+                                          &ignored));
+        ASSERT_TRUE(probe::WaitFor([&] { return !::IsWindowVisible(window_); }));
     }
     void TearDown() override {
         if (!agent_.WaitForExit(0)) {

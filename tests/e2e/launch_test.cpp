@@ -5,6 +5,7 @@
 // Wine, by DefineDosDevice on Windows).
 #include "platform/win32/win32.h"
 
+#include <commctrl.h>
 #include <dbt.h>
 #include <tlhelp32.h>
 
@@ -380,30 +381,39 @@ TEST_F(Launch, AClaimedMediumStartsTheTargetWhichGetsTheCommandAndGivesTheAtomBa
     EXPECT_EQ(e2e::FindMessageBox(agent_->Id()), nullptr);
 }
 
-TEST_F(Launch, AReaderThatHoldsTheListBeforeTheFirstEventReadsTheFirstChoosersRows) {
+TEST_F(Launch, AReaderThatHoldsTheWindowBeforeTheFirstEventReadsTheFirstChoosersRows) {
     PutSampleEntry(L"FwSampleA", L"<1>*.abc;");
     PutSampleEntry(L"FwSampleB", L"<1>data.*<|>*.abc;");
     PutMediumFile(L"data.abc");
     StartAgent();
-    // Nobody has asked for an accessibility object yet: the agent has not loaded the runtime.
+    // Nobody has asked for an accessibility object of the agent's own yet: the agent has not
+    // loaded the runtime. No chooser has been shown: the list waits for the first.
     ASSERT_FALSE(LoadedModules(agent_->Id()).empty());
     EXPECT_EQ(LoadedModule(agent_->Id(), L"oleacc.dll"), L"");
+    EXPECT_EQ(::GetDlgItem(window_, 1000), nullptr);
 
+    // A reader holds the window's object (the system's, for a dialog) before the first event.
     const platform::win32::ScopedComApartment apartment;
-    probe::ComRef<IAccessible> rows;
-    ASSERT_TRUE(probe::ClientObject(::GetDlgItem(window_, 1000), rows));
-    EXPECT_EQ(probe::ChildCount(rows.Get()), 0);
-    // The first client brought it, from the system folder; the list view is the version 6 of
-    // the common controls that the manifest names, loaded at run time.
-    const std::wstring accessibility = LoadedModule(agent_->Id(), L"oleacc.dll");
-    EXPECT_NE(accessibility.find(L"\\system32\\"), std::wstring::npos) << accessibility;
-    const std::wstring controls = LoadedModule(agent_->Id(), L"comctl32.dll");
-    EXPECT_NE(controls.find(L"\\winsxs\\"), std::wstring::npos) << controls;
+    probe::ComRef<IAccessible> held;
+    ASSERT_TRUE(probe::ClientObject(window_, held));
+    const long controlsBefore = probe::ChildCount(held.Get());
 
-    // The first event shows the first chooser; the object held from before reads its rows.
+    // The first event shows the first chooser: the object held from before has the list among
+    // its children now, and the list's own object reads the rows.
     ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
     EXPECT_TRUE(RowsBecome(window_, 2));
     EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }));
+    EXPECT_EQ(probe::ChildCount(held.Get()), controlsBefore + 1) << "the list among them";
+    HWND heldWindow = nullptr;
+    ASSERT_EQ(::WindowFromAccessibleObject(held.Get(), &heldWindow), S_OK);
+    const HWND list = ::FindWindowExW(heldWindow, nullptr, WC_LISTVIEWW, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list, ::GetDlgItem(window_, 1000));
+    probe::ComRef<IAccessible> rows;
+    ASSERT_TRUE(probe::ClientObject(list, rows));
+    // The list's own object brought the runtime, from the system folder.
+    const std::wstring accessibility = LoadedModule(agent_->Id(), L"oleacc.dll");
+    EXPECT_NE(accessibility.find(L"\\system32\\"), std::wstring::npos) << accessibility;
     std::vector<std::wstring> names;
     for (const probe::Element& row : probe::Children(rows.Get())) {
         EXPECT_EQ(row.role, ROLE_SYSTEM_LISTITEM);
@@ -412,12 +422,112 @@ TEST_F(Launch, AReaderThatHoldsTheListBeforeTheFirstEventReadsTheFirstChoosersRo
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Sample FwSampleA, data.abc",
                                                 L"Sample FwSampleB, data.abc"}));
-    // And a reader that asks now gets the same.
-    probe::ComRef<IAccessible> again;
-    ASSERT_TRUE(probe::ClientObject(::GetDlgItem(window_, 1000), again));
-    EXPECT_EQ(probe::ChildCount(again.Get()), 2);
+    // The list view is the version 6 of the common controls that the manifest names.
+    const std::wstring controls = LoadedModule(agent_->Id(), L"comctl32.dll");
+    EXPECT_NE(controls.find(L"\\winsxs\\"), std::wstring::npos) << controls;
     EXPECT_TRUE(LoggedCommands(L"FwSampleA").empty());
     EXPECT_TRUE(LoggedCommands(L"FwSampleB").empty());
+}
+
+// The list made with the first chooser is the one that the dialog manager makes from the
+// language module's template: the same place and size, styles, identifier, its place among the
+// window's controls (after its label, which names it, and before the buttons, which Tab visits
+// after it), its columns, and the keyboard's focus when the chooser comes up.
+TEST_F(Launch, TheFirstChoosersListIsTheTemplatesAsTheDialogManagerMakesIt) {
+    PutSampleEntry(L"FwSampleA", L"<1>*.abc;");
+    PutSampleEntry(L"FwSampleB", L"<1>data.*<|>*.abc;");
+    PutMediumFile(L"data.abc");
+    StartAgent();
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    ASSERT_TRUE(RowsBecome(window_, 2));
+    ASSERT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }));
+    const HWND list = ::GetDlgItem(window_, 1000);
+    ASSERT_NE(list, nullptr);
+
+    // The same template made here as the dialog manager makes it, list and all, hidden.
+    std::wstring modulePath;
+    for (const std::wstring& path : LoadedModules(agent_->Id())) {
+        if (path.find(L"\\prg517u_") != std::wstring::npos && path.ends_with(L".dll")) {
+            modulePath = path;
+        }
+    }
+    ASSERT_FALSE(modulePath.empty()) << "the agent's language module";
+    HMODULE module = ::LoadLibraryExW(modulePath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(102), RT_DIALOG);
+    ASSERT_NE(found, nullptr);
+    const auto* dialogTemplate =
+        static_cast<const DLGTEMPLATE*>(::LockResource(::LoadResource(module, found)));
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&classes);
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = ::DefDlgProcW;
+    windowClass.cbWndExtra = DLGWINDOWEXTRA;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = FW_WIDE(FW_WINDOW_CLASS);
+    ::RegisterClassW(&windowClass);
+    HWND reference = ::CreateDialogIndirectParamW(
+        ::GetModuleHandleW(nullptr), dialogTemplate, nullptr,
+        [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(reference, nullptr);
+    const HWND referenceList = ::GetDlgItem(reference, 1000);
+    ASSERT_NE(referenceList, nullptr);
+
+    // Place and size within the window's client area.
+    const auto placeOf = [](HWND control) {
+        RECT rect{};
+        ::GetWindowRect(control, &rect);
+        ::MapWindowPoints(nullptr, ::GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+        return std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom};
+    };
+    // The controls in the window's order, by identifier and class.
+    const auto orderOf = [](HWND window) {
+        std::vector<std::wstring> order;
+        for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            order.push_back(std::to_wstring(::GetDlgCtrlID(child)) + L" " +
+                            probe::ClassName(child));
+        }
+        return order;
+    };
+    const auto tabOrderOf = [](HWND window) {
+        std::vector<int> order;
+        HWND first = ::GetNextDlgTabItem(window, nullptr, FALSE);
+        for (HWND at = first; at != nullptr;) {
+            order.push_back(::GetDlgCtrlID(at));
+            at = ::GetNextDlgTabItem(window, at, FALSE);
+            if (at == first) {
+                break;
+            }
+        }
+        return order;
+    };
+    EXPECT_EQ(placeOf(list), placeOf(referenceList));
+    EXPECT_EQ(::GetWindowLongW(list, GWL_STYLE), ::GetWindowLongW(referenceList, GWL_STYLE));
+    EXPECT_EQ(::GetWindowLongW(list, GWL_EXSTYLE), ::GetWindowLongW(referenceList, GWL_EXSTYLE));
+    EXPECT_EQ(orderOf(window_), orderOf(reference));
+    EXPECT_EQ(tabOrderOf(window_), tabOrderOf(reference));
+    ::DestroyWindow(reference);
+    ::UnregisterClassW(FW_WIDE(FW_WINDOW_CLASS), ::GetModuleHandleW(nullptr));
+    ::FreeLibrary(module);
+
+    // Its columns, at 96 DPI, and the focus of the window's thread.
+    EXPECT_EQ(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 200);
+    EXPECT_EQ(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0), 400);
+    EXPECT_EQ(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 2, 0), 0);
+    EXPECT_TRUE(probe::WaitFor(
+        [&] { return probe::FocusOf(::GetWindowThreadProcessId(window_, nullptr)) == list; }));
+    // A reader names the list by the label before it, with the label's access key.
+    const platform::win32::ScopedComApartment apartment;
+    probe::ComRef<IAccessible> rows;
+    ASSERT_TRUE(probe::ClientObject(list, rows));
+    const probe::Element self = probe::Read(rows.Get(), CHILDID_SELF);
+    wchar_t label[128] = {};
+    ::GetWindowTextW(::GetWindow(list, GW_HWNDPREV), label, 128);
+    std::wstring spoken = label;
+    std::erase(spoken, L'&');
+    EXPECT_FALSE(spoken.empty());
+    EXPECT_EQ(self.name, spoken);
 }
 
 TEST_F(Launch, TwoCandidatesWaitForTheUserAndTheRemovalOfTheMediumEmptiesTheList) {

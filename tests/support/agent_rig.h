@@ -33,6 +33,7 @@
 #include "platform/fake/worker_fake.h"
 #include "support/borrowed.h"
 #include "support/match_services.h"
+#include "ui/LateListView.h"
 #include "ui/MessageBoxQueue.h"
 #include "ui/ModalDialogs.h"
 #include "ui/SmartListCtrl.h"
@@ -143,7 +144,7 @@ public:
     }
     // The main window's ports, as the view of `core`.
     SteckwartPorts ViewPorts(IAgentCore& core, IModalDialogs& dialogs) {
-        return SteckwartPorts{window,  tray,  menus, timers,  listView, list,
+        return SteckwartPorts{window,  tray,  menus, timers,  lateList, list,
                               modules, texts, boxes, dialogs, core};
     }
 
@@ -153,7 +154,10 @@ public:
     platform::FakeMenus menus;
     platform::FakeTimers timers;
     platform::FakeListView listView;
-    CSmartListCtrl list{listView};
+    // The chooser's list, made when first needed (as the agent's own template has it).
+    platform::FakeListViewMaker listMaker;
+    CLateListView lateList{listView, listMaker};
+    CSmartListCtrl list{lateList};
     platform::FakeChangeNotifications notifications;
     platform::FakeModules modules;
     platform::FakeVolumes volumes;

@@ -109,7 +109,7 @@ protected:
     std::unique_ptr<CSteckwartDlg> dialog;
 };
 
-TEST_F(SteckwartDlgTest, InitialisationSetsUpMenuIconsTrayAndColumnsAndStartsNothing) {
+TEST_F(SteckwartDlgTest, InitialisationSetsUpMenuIconsAndTrayAndStartsNothing) {
     CSteckwartDlg dlg(Ports());
     EXPECT_EQ(dlg.OnQueryDragIcon(), 0x1234u);
     EXPECT_TRUE(dlg.OnInitDialog());
@@ -128,13 +128,11 @@ TEST_F(SteckwartDlgTest, InitialisationSetsUpMenuIconsTrayAndColumnsAndStartsNot
     EXPECT_EQ(icon.callbackMessage, 0x0401u);
     EXPECT_EQ(icon.iconResource, 100u);
     EXPECT_EQ(icon.tip, u"Flinkwerk Agent");
-
-    ASSERT_EQ(listView.columns.size(), 2u);
-    EXPECT_EQ(listView.columns[0].title, u"Anwendung");
-    EXPECT_EQ(listView.columns[0].width, 200);
-    EXPECT_EQ(listView.columns[1].title, u"Datei / Ger\u00e4t");
-    EXPECT_EQ(listView.columns[1].width, 400);
     EXPECT_TRUE(texts.missing.empty());
+
+    // The chooser's list waits until it is needed.
+    EXPECT_EQ(rig.listMaker.makes, 0);
+    EXPECT_TRUE(listView.columns.empty());
 
     // The agent's life is the core's: the window starts no timer, registers nothing, shows and
     // hides nothing of itself.
@@ -167,6 +165,8 @@ TEST_F(SteckwartDlgTest, ColumnsGrowWithTheMonitorsDpi) {
     window.dpi = 144;
     CSteckwartDlg dlg(Ports());
     dlg.OnInitDialog();
+    dlg.OnDpiChanged(144, platform::Rect{0, 0, 750, 390});  // before the list: nothing to widen
+    dlg.Show();
     ASSERT_EQ(listView.columns.size(), 2u);
     EXPECT_EQ(listView.columns[0].width, 300);
     EXPECT_EQ(listView.columns[1].width, 600);
@@ -218,9 +218,76 @@ TEST_F(SteckwartDlgTest, MissingTextsGiveEmptyTitlesAndTooltipAfterTheLoadersRep
     CSteckwartDlg dlg(Ports());
     dlg.OnInitDialog();
     EXPECT_EQ(tray.icons[100].tip, u"");
+    dlg.Show();
     ASSERT_EQ(listView.columns.size(), 2u);
     EXPECT_EQ(listView.columns[0].title, u"");
     EXPECT_EQ(texts.missing, (std::vector<std::uint32_t>{10023, 10017, 10018}));
+}
+
+// The chooser's list comes into being the first time it is needed: when the window first shows,
+// or when the first rows come before that. It gets its columns then, and the first show after it
+// gives the focus where the dialog manager gives it at a dialog's start (the list is the first
+// control with a tab stop). A template run as it stands made the list with the window.
+TEST_F(SteckwartDlgTest, TheChoosersListIsMadeWithItsColumnsTheFirstTimeItIsNeeded) {
+    struct Case {
+        const char* what;
+        bool madeByTemplate;
+        bool refused;
+        bool rowsFirst;
+        bool madeAtInit;
+        int focusMoves;  // after the first show
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the first show", false, false, false, false, 1},
+             {"the first rows, before the show", false, false, true, false, 1},
+             {"the template", true, false, false, true, 0},
+             {"refused", false, true, true, false, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        AgentRig own;
+        own.texts.texts = texts.texts;
+        own.listMaker.exists = c.madeByTemplate;
+        own.listMaker.refuse = c.refused;
+        CSteckwartDlg dlg(own.ViewPorts(core, dialogs));
+        dlg.OnInitDialog();
+        EXPECT_EQ(own.listView.columns.size(), c.madeAtInit ? 2u : 0u);
+        dlg.Hide();  // the first paint
+        if (c.rowsFirst) {
+            EXPECT_EQ(own.list.AddRow({u"Sample", u"M:\\data.abc"}, 0), !c.refused);
+            own.list.SelectFirstRow();
+        }
+        dlg.Show();
+        EXPECT_TRUE(dlg.IsShown());
+        const std::size_t columns = c.refused ? 0u : 2u;
+        ASSERT_EQ(own.listView.columns.size(), columns);
+        if (columns != 0) {
+            EXPECT_EQ(own.listView.columns[0].title, u"Anwendung");
+            EXPECT_EQ(own.listView.columns[1].width, 400);
+        }
+        EXPECT_EQ(own.listView.GetItemCount(), c.rowsFirst && !c.refused ? 1 : 0);
+        EXPECT_EQ(own.window.firstTabStopFocused, c.focusMoves);
+        // Later shows leave the focus where the user had it; the list is made once.
+        const int makes = own.listMaker.makes;
+        dlg.Hide();
+        dlg.Show();
+        EXPECT_EQ(own.window.firstTabStopFocused, c.focusMoves);
+        EXPECT_EQ(own.listView.columns.size(), columns);
+        EXPECT_EQ(own.listMaker.makes, makes + (c.refused ? 1 : 0))
+            << "tried again only when refused";
+    }
+}
+
+// An empty list that was never made answers as one, and emptying it makes nothing.
+TEST_F(SteckwartDlgTest, TheChoosersListNotMadeYetReadsAsAnEmptyList) {
+    CSteckwartDlg dlg(Ports());
+    dlg.OnInitDialog();
+    rig.list.Clear();
+    EXPECT_EQ(rig.list.RowCount(), 0);
+    EXPECT_EQ(rig.list.GetSelectedRow(), -1);
+    std::uint32_t value = 7;
+    EXPECT_FALSE(rig.list.GetRowValue(0, &value));
+    EXPECT_EQ(value, 7u);
+    EXPECT_EQ(rig.listMaker.makes, 0);
 }
 
 // The view does what the core decides, and tells it of every paint; it decides nothing of its

@@ -135,7 +135,7 @@ std::wstring MenuText(HMENU menu, int position) {
     return std::wstring(text, length > 0 ? length : 0);
 }
 
-TEST(MainWindowWin32, RunsHiddenWithItsIconMenuAndColumnsAndEndsOnTheStopSignal) {
+TEST(MainWindowWin32, RunsHiddenWithItsIconAndMenuGetsItsColumnsWhenShownAndEndsOnTheStopSignal) {
     RunningWindow running;
     const HWND window = running.Window();
     ASSERT_NE(window, nullptr);
@@ -151,7 +151,13 @@ TEST(MainWindowWin32, RunsHiddenWithItsIconMenuAndColumnsAndEndsOnTheStopSignal)
     EXPECT_EQ(MenuText(systemMenu, last), L"&Info \u00fcber Steckwart...");
     EXPECT_EQ(::GetMenuItemID(systemMenu, last - 1), 0u);  // the separator before it
 
+    // The chooser's list comes with the first chooser ("bring to front" shows it empty).
+    EXPECT_EQ(::GetDlgItem(window, 1000), nullptr);
+    ::SendMessageW(window, WM_COMMAND, 32820, 0);
+    EXPECT_TRUE(::IsWindowVisible(window));
     HWND list = ::GetDlgItem(window, 1000);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
     wchar_t title[64] = {};
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
@@ -311,9 +317,12 @@ TEST(MainWindowWin32, TheChosenRowIsDrawnHighlightedAndItsCandidateIsLaunchedOnO
 
     // Two entries claim the device: the window shows both and waits for the user.
     SendDeviceArrival(window, L"\\\\?\\USB#VID_7C4E&PID_00C8#9#{x}");
-    HWND list = ::GetDlgItem(window, 1000);
-    // The match runs on the worker; its result comes back a moment later.
-    ASSERT_TRUE(probe::WaitFor([&] { return ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2; }));
+    // The match runs on the worker; its result comes back a moment later, with the list.
+    HWND list = nullptr;
+    ASSERT_TRUE(probe::WaitFor([&] {
+        list = ::GetDlgItem(window, 1000);
+        return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2;
+    }));
     EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window) != FALSE; }));
 
     LVITEMW state{};

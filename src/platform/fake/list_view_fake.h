@@ -56,4 +56,22 @@ private:
     bool IsRow(int row) const { return row >= 0 && row < static_cast<int>(rows.size()); }
 };
 
+// A maker of a list view in memory: the control is there from the start (`exists`), or once it
+// is made, unless the making is refused.
+class FakeListViewMaker final : public IListViewMaker {
+public:
+    bool Exists() override { return exists; }
+    bool Make() override {
+        ++makes;
+        if (!exists && !refuse) {
+            exists = true;
+        }
+        return exists;
+    }
+
+    bool exists = false;
+    bool refuse = false;
+    int makes = 0;  // calls of Make
+};
+
 }  // namespace platform

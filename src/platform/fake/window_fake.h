@@ -62,10 +62,12 @@ public:
             hiddenItems.insert(id);
         }
     }
+    void FocusFirstTabStop() override { ++firstTabStopFocused; }
 
     std::uintptr_t handle = 0x517;
     bool visible = true;  // a dialog starts visible until its first paint hides it
     std::vector<int> shows;
+    int firstTabStopFocused = 0;
     int foregroundRequests = 0;
     std::vector<Posted> posted;
     std::optional<std::intptr_t> endResult;

@@ -93,4 +93,10 @@ void Win32Window::ShowItem(int id, bool visible) {
     }
 }
 
+void Win32Window::FocusFirstTabStop() {
+    if (HWND first = ::GetNextDlgTabItem(window_, nullptr, FALSE)) {
+        ::SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    }
+}
+
 }  // namespace platform

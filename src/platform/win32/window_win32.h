@@ -30,6 +30,7 @@ public:
     void CheckButton(int id, int state) override;
     std::u16string ItemText(int id) override;
     void ShowItem(int id, bool visible) override;
+    void FocusFirstTabStop() override;
 
 private:
     HMODULE resources_;

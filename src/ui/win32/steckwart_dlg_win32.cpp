@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 
+#include "lang/DialogTemplate.h"
 #include "platform/win32/com_apartment.h"
 #include "platform/win32/late_libraries.h"
 #include "platform/win32/row_canvas_win32.h"
@@ -19,30 +20,39 @@ using namespace platform;
 
 Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, CSteckwartDlg& logic,
                                      IAgentMessages& agent, Win32Window& window,
-                                     Win32ListView& listView, IMessageBox& messageBox)
+                                     Win32ChooserList& list, IMessageBox& messageBox)
     : DialogHost(messageBox),
       ownModule_(ownModule),
       resources_(resources),
       dialog_(logic),
       agent_(agent),
       window_(window),
-      listView_(listView),
-      rows_(listView),
+      list_(list),
       taskbarCreated_(::RegisterWindowMessageW(L"TaskbarCreated")) {}
 
 INT_PTR Win32SteckwartDlg::RunModal(std::function<void()> created) {
     created_ = std::move(created);
-    win32::late::InitCommonControls(ICC_LISTVIEW_CLASSES);
     // The template comes from the resource module, the window from the program's module, where
     // the main window's class is registered.
     HRSRC found =
         ::FindResourceW(resources_, MAKEINTRESOURCEW(CSteckwartDlg::kTemplateId), RT_DIALOG);
     HGLOBAL loaded = found ? ::LoadResource(resources_, found) : nullptr;
-    const auto* dialogTemplate =
-        loaded ? static_cast<const DLGTEMPLATE*>(::LockResource(loaded)) : nullptr;
-    if (dialogTemplate == nullptr) {
+    const auto* resource =
+        loaded ? static_cast<const std::uint8_t*>(::LockResource(loaded)) : nullptr;
+    if (resource == nullptr) {
         return -1;
     }
+    std::optional<DialogWithoutItem> withoutList =
+        TakeItemOut(std::span(resource, ::SizeofResource(resources_, found)),
+                    static_cast<std::uint32_t>(CSteckwartDlg::kListControlId));
+    if (withoutList) {
+        list_.Keep(std::move(withoutList->item));
+    } else {
+        // The dialog manager makes the list with the window, from the common controls.
+        win32::late::InitCommonControls(ICC_LISTVIEW_CLASSES);
+    }
+    const auto* dialogTemplate =
+        reinterpret_cast<const DLGTEMPLATE*>(withoutList ? withoutList->copy.data() : resource);
     // For the whole run: every loop that takes the thread's messages from now on (the dialog's,
     // those of message boxes, menus and the other dialogs) passes the filter.
     const ThreadMessageFilter filter;
@@ -54,9 +64,8 @@ INT_PTR Win32SteckwartDlg::RunModal(std::function<void()> created) {
 }
 
 void Win32SteckwartDlg::AttachControls(HWND dialog) {
+    // The list is the view's to make or take over.
     window_.Attach(dialog);
-    listView_.Attach(::GetDlgItem(dialog, CSteckwartDlg::kListControlId));
-    rows_.Attach(::GetDlgItem(dialog, CSteckwartDlg::kListControlId));
 }
 
 INT_PTR Win32SteckwartDlg::OnInitDialog() {

@@ -1,10 +1,12 @@
 #pragma once
 // The agent's main window on the system: runs the dialog modally from template 102 of the
-// resource module. Its dialog procedure, behind the message filter that guards every window of
-// the agent, unpacks each message into a call: the agent's messages (device and media events,
-// the worker's results, the agent's timers, a target's answer, the end of the logon, the
-// window's end) straight to the agent core, every other one to the window's logic
-// (CSteckwartDlg). It makes no decision of its own. The window's objects are wired in main/.
+// resource module, without its candidate list, which the window makes the first time it needs
+// it (a template that does not read cleanly runs as it stands, the list made with the window). Its
+// dialog procedure, behind the message filter that guards every window of the agent, unpacks each
+// message into a call: the agent's messages (device and media events, the worker's results, the
+// agent's timers, a target's answer, the end of the logon, the window's end) straight to the agent
+// core, every other one to the window's logic (CSteckwartDlg). It makes no decision of its own. The
+// window's objects are wired in main/.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,22 +14,21 @@
 #include "agent/IAgentMessages.h"
 
 #include "platform/message_box.h"
-#include "platform/win32/list_view_win32.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/window_win32.h"
 #include "ui/SteckwartDlg.h"
-#include "ui/win32/accessible_rows_win32.h"
+#include "ui/win32/chooser_list_win32.h"
 #include "ui/win32/dialog_host.h"
 
 class Win32SteckwartDlg final : private DialogHost<Win32SteckwartDlg> {
 public:
     // `ownModule` is the program's module, where the main window's class is registered; the
-    // template comes from `resources`. The window and its list control are attached to
-    // `window` and `listView` when the system creates them. Message boxes report handler
-    // failures.
+    // template comes from `resources`. The window is attached to `window` when the system
+    // creates it; `list` gets the candidate list's item of the template. Message boxes report
+    // handler failures.
     Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, CSteckwartDlg& logic,
-                      IAgentMessages& agent, platform::Win32Window& window,
-                      platform::Win32ListView& listView, platform::IMessageBox& messageBox);
+                      IAgentMessages& agent, platform::Win32Window& window, Win32ChooserList& list,
+                      platform::IMessageBox& messageBox);
     Win32SteckwartDlg(const Win32SteckwartDlg&) = delete;
     Win32SteckwartDlg& operator=(const Win32SteckwartDlg&) = delete;
 
@@ -51,7 +52,6 @@ private:
     IAgentMessages& agent_;
     std::function<void()> created_;
     platform::Win32Window& window_;
-    platform::Win32ListView& listView_;
-    Win32AccessibleRows rows_;  // the candidate rows for screen readers
+    Win32ChooserList& list_;
     UINT taskbarCreated_;
 };

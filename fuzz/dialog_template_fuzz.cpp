@@ -1,0 +1,25 @@
+// Dialog templates of language modules, the agent's own and third parties': any bytes of any
+// length, read for the copy without the chooser's list item.
+#include <span>
+
+#include "fuzz_input.h"
+#include "lang/DialogTemplate.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The identifier is the chooser list's, so that the seeds' items are found; now and then
+    // another one.
+    fuzz::Input input(data, size);
+    const std::uint32_t id = input.Bool() ? 1000 : input.U16();
+    const std::span<const std::uint8_t> bytes(data, size);
+    const std::span<const std::uint8_t> dialogTemplate = bytes.subspan(size - input.Remaining());
+    const auto taken = TakeItemOut(dialogTemplate, id);
+    if (!taken) {
+        return 0;
+    }
+    FUZZ_CHECK(taken->item.id == id);
+    FUZZ_CHECK(!taken->item.className.empty());
+    FUZZ_CHECK(taken->copy.size() < dialogTemplate.size());
+    // The copy reads cleanly and no longer holds the item.
+    FUZZ_CHECK(!TakeItemOut(taken->copy, id).has_value());
+    return 0;
+}
