@@ -133,9 +133,19 @@ bool CLauncher::Begin(Request request) {
     if (window != platform::kNoWindow) {
         Activate(window);
         if (IsHeld(request)) {
-            // The command waits until it is known whether the medium is still there.
+            // The command waits until it is known whether the medium is still there, but no
+            // longer than a launch may take: the look at a drive that hangs must not hold the
+            // queue. The look timer's ticks watch the deadline; without them the launch ends here
+            // as one whose window never came.
+            if (ports_.timers.Set(launch::kLookTimerId, launch::kLookIntervalMilliseconds) == 0) {
+                Finish(request, platform::kNoWindow);
+                return false;
+            }
             waiting_ = Waiting{std::move(request)};
             waiting_->starting = false;
+            waiting_->timed = true;
+            waiting_->deadline =
+                ports_.clock.ElapsedMilliseconds() + launch::kWindowWaitMilliseconds;
             waiting_->parked = window;
             return true;
         }
@@ -215,11 +225,19 @@ bool CLauncher::OnTimer(std::uintptr_t id) {
     if (id != launch::kLookTimerId) {
         return false;
     }
-    if (!waiting_ || waiting_->parked) {
+    if (!waiting_) {
         ports_.timers.Kill(launch::kLookTimerId);  // a tick that was queued before the end
         return true;
     }
     const bool late = ports_.clock.ElapsedMilliseconds() >= waiting_->deadline;
+    if (waiting_->parked) {
+        // Its target is found; only the deadline counts while its medium is held. At the deadline
+        // the command is dropped, and the medium's release later finds nothing of it.
+        if (late) {
+            EndWaiting();
+        }
+        return true;
+    }
     if (waiting_->starting) {
         // No look before the start is back; only the deadline counts meanwhile.
         if (late) {
@@ -227,16 +245,19 @@ bool CLauncher::OnTimer(std::uintptr_t id) {
         }
         return true;
     }
-    const platform::WindowHandle window =
-        ports_.windows.FindByClass(waiting_->request.candidate.key);
+    platform::WindowHandle window = ports_.windows.FindByClass(waiting_->request.candidate.key);
     if (window == platform::kNoWindow && !late) {
         return true;
     }
-    ports_.timers.Kill(launch::kLookTimerId);
     if (window != platform::kNoWindow && IsHeld(waiting_->request)) {
-        waiting_->parked = window;  // handed over once the medium is known to be there
-        return true;
+        if (!late) {
+            // Handed over once the medium is known to be there; the ticks go on for the deadline.
+            waiting_->parked = window;
+            return true;
+        }
+        window = platform::kNoWindow;  // not known to be there in time: no command
     }
+    ports_.timers.Kill(launch::kLookTimerId);
     const Request request = std::move(waiting_->request);
     waiting_.reset();
     Finish(request, window);
@@ -263,6 +284,7 @@ void CLauncher::ReleaseMedium(std::u16string_view root) {
         return;
     }
     const platform::WindowHandle target = *waiting_->parked;
+    ports_.timers.Kill(launch::kLookTimerId);
     const Request request = std::move(waiting_->request);
     waiting_.reset();
     Finish(request, target);
@@ -270,7 +292,7 @@ void CLauncher::ReleaseMedium(std::u16string_view root) {
 }
 
 std::optional<std::uint64_t> CLauncher::WaitDeadline() const {
-    if (!waiting_ || waiting_->parked) {
+    if (!waiting_) {
         return std::nullopt;
     }
     return waiting_->deadline;
@@ -280,9 +302,7 @@ void CLauncher::EndWaiting() {
     if (!waiting_) {
         return;
     }
-    if (!waiting_->parked) {
-        ports_.timers.Kill(launch::kLookTimerId);
-    }
+    ports_.timers.Kill(launch::kLookTimerId);
     const Request request = std::move(waiting_->request);
     waiting_.reset();
     Finish(request, platform::kNoWindow);

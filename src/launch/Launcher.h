@@ -19,7 +19,10 @@
 // device of a launch goes before its command has been handed over, the launch is called off: no
 // command names what is no longer there. A medium that may have gone (reported removed inside the
 // quiet time after its insertion) is held: a command for it waits, with the launches behind it,
-// until the medium is known to be there (released) or gone (called off).
+// until the medium is known to be there (released) or gone (called off), and no longer than the
+// launch's deadline: a look at a drive that does not answer ends the launch there without a
+// command, and the queue moves on. The launches behind it wait, so that the commands keep their
+// order; the deadline is their bound.
 //
 // The launcher keeps the atoms it handed over until they are given back, because a target reads
 // its command only when it gets to its message queue: an atom deleted at the next launch (a
@@ -135,8 +138,8 @@ public:
     bool IsStarting() const { return waiting_ && waiting_->starting; }
     // The launch that waits has found its target and holds its command for a held medium.
     bool IsHolding() const { return waiting_ && waiting_->parked.has_value(); }
-    // When the wait for the start and the started program's window ends (elapsed-time clock);
-    // none while nothing waits, or while a command is held.
+    // When the wait for the start, the started program's window or a held medium ends
+    // (elapsed-time clock); none while nothing waits.
     std::optional<std::uint64_t> WaitDeadline() const;
     // Launches queued behind the one that waits.
     std::size_t QueuedLaunches() const { return queue_.size(); }
@@ -152,7 +155,8 @@ public:
     void CallOffDevice(std::u16string_view interfacePath);
 
     // The medium at `root` may have gone: commands for it wait until as many releases as holds
-    // have come (it is there) or it is called off (it is gone).
+    // have come (it is there) or it is called off (it is gone), at most until their launch's
+    // deadline. A release after that deadline finds nothing of that launch to hand over.
     void HoldMedium(std::u16string_view root);
     void ReleaseMedium(std::u16string_view root);
 
@@ -180,7 +184,8 @@ private:
         bool timed = false;          // the look timer runs for it
         std::uint64_t start = 0;     // which start it waits for
         std::uint64_t deadline = 0;  // elapsed milliseconds
-        // The target found while its medium was held: the command goes to it at the release.
+        // The target found while its medium was held: the command goes to it at the release, if
+        // that comes before the deadline.
         std::optional<platform::WindowHandle> parked = std::nullopt;
     };
     struct Started {

@@ -15,7 +15,8 @@
 //   3. Commands reach targets in the order of their events, at most once per event (a row the
 //      user picks is an event of its own), and none for a medium or device removed before its
 //      hand-over.
-//   4. The launcher never waits past its deadline, counted from the start's request.
+//   4. The launcher never waits past its deadline, counted from the start's request, a command
+//      held for a medium in doubt included.
 //   5. After Exit nothing opens, no work is given, no program is started and nothing is written.
 //   6. Nothing gets stuck: once the worker is drained and half a minute passes, no launch waits
 //      and none is queued.
@@ -795,8 +796,11 @@ private:
     void Settle() {
         // A work that began and blocks ends only at its bound: a match's file search after its
         // twenty seconds; a program start (the system's call that hangs) a while after the
-        // launcher's deadline. The lane's other work waits behind it meanwhile.
+        // launcher's deadline. The lane's other work waits behind it meanwhile. While a medium is
+        // in doubt the lane's work may be its look, whose question to the drive has no bound: it
+        // blocks past the launcher's deadline too, and a command held for the look must not.
         constexpr int kMatchBlocksFor = 20;
+        constexpr int kLookBlocksFor = 45;
         constexpr int kStartBlocksFor = 35;
         for (int second = 0; second <= 90 && !broken_; ++second) {
             if (second > 0 && !launcherRef.IsWaiting() && launcherRef.QueuedLaunches() == 0 &&
@@ -808,7 +812,9 @@ private:
             if (owed_ && clock.ElapsedMilliseconds() - owed_->at >= 25'000) {
                 owed_.reset();  // its start came too late for the wait
             }
-            const bool matchBlocked = worker.UnderWay() && second < kMatchBlocksFor;
+            const int matchBound =
+                core.Road().MediaInDoubt() > 0 ? kLookBlocksFor : kMatchBlocksFor;
+            const bool matchBlocked = worker.UnderWay() && second < matchBound;
             const bool startBlocked = starts.UnderWay() && second < kStartBlocksFor;
             for (int round = 0;
                  round < 50 &&

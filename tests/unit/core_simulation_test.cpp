@@ -84,6 +84,11 @@ TEST(CoreSimulation, ReplayedSchedules) {
         // the look.
         "in:M work done start done tick flap:M pick:0 work done",
         "in:M work done start done tick out:M pick:0 work done",
+        // The same pick, and the look at the drive hangs past the launch's deadline: the held
+        // command is dropped there, and the look's late answer hands nothing over.
+        "in:M work done start done tick flap:M pick:0 take:0",
+        // And a device's launch queued behind the held command runs once it is dropped.
+        "in:M work done start done tick in:D flap:M work pick:0 done take:0",
         // Pulled and back before the look: the look's answer is not the later insertion's.
         "in:M in:N tick tick out:N out:M tick tick work:8 work:15 in:M",
         "in:M work:22 done out:M tick in:D tick in:M",

@@ -667,12 +667,87 @@ TEST_F(LauncherTest, AHeldMediumsCommandWaitsForItsReleaseOrItsCallOff) {
         device.key = u"UsbTool";
         Launch(device);
         EXPECT_EQ(Commands(), c.beforeThen);
-        EXPECT_EQ(launcher.WaitDeadline().has_value(), false);
+        // A held command keeps its launch's deadline.
+        EXPECT_EQ(launcher.WaitDeadline().has_value(), c.beforeThen.empty());
         if (c.then == Then::kCallOff) {
             launcher.CallOffMedium(c.held);
         }
         launcher.ReleaseMedium(c.held);
         EXPECT_EQ(Commands(), c.after);
+    }
+}
+
+// A held medium's command waits no longer than its launch may take: a look at the drive that never
+// answers ends the launch at its deadline without a command, the device queued behind it runs
+// then, and the medium's late release hands nothing over. A release before the deadline hands the
+// command over once. The target may run already or come up at a look after its start.
+TEST_F(LauncherTest, AHeldMediumsCommandWaitsNoLongerThanItsDeadline) {
+    const std::u16string openE = u"[open(\"E:\\a.abc\")]";
+    const std::u16string connect = u"[usbconnect(\"Cam\t\\\\?\\USB#1\")]";
+    struct Case {
+        const char* what;
+        bool running;   // otherwise its window comes at the third look after the start
+        int holds;      // of the medium, before the launch
+        int releaseAt;  // the second after the launch at which one hold is released; 0: none
+        int endsAt;     // the second at which the held launch has ended
+        std::vector<std::u16string> commands;
+    };
+    const Case cases[] = {
+        {"running, never released", true, 1, 0, 30, {connect}},
+        {"started, never released", false, 1, 0, 30, {connect}},
+        {"running, released in time", true, 1, 29, 29, {openE, connect}},
+        {"started, released in time", false, 1, 29, 29, {openE, connect}},
+        {"running, held twice, released once", true, 2, 10, 30, {connect}},
+        {"started, held twice, released once", false, 2, 10, 30, {connect}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        launcher.ReleaseAll();
+        windows = FakeTargetWindows();
+        processes.onStart = [&](std::uint32_t processId) {
+            windows.Add(u"PicView32", processId, windows.waits + 3);
+        };
+        if (c.running) {
+            Running();
+        }
+        windows.Add(u"UsbTool", 999);
+        for (int hold = 0; hold < c.holds; ++hold) {
+            launcher.HoldMedium(u"E:\\");
+        }
+        const std::uint64_t asked = clock.ElapsedMilliseconds();
+        Launch(FileCandidate(u"a.abc"));
+        CVazezozeDataItem device = DeviceCandidate(u"\\\\?\\USB#1", u"Cam");
+        device.key = u"UsbTool";
+        Launch(device);
+        ASSERT_EQ(launcher.WaitDeadline(), asked + launch::kWindowWaitMilliseconds);
+        int endedAt = 0;
+        int releases = 0;
+        for (int second = 1; second <= 40 && endedAt == 0; ++second) {
+            windows.Wait();
+            clock.Advance(1);
+            if (second == c.releaseAt) {
+                launcher.ReleaseMedium(u"E:\\");
+                ++releases;
+            } else if (timers.armed.count(launch::kLookTimerId) == 1) {
+                launcher.OnTimer(launch::kLookTimerId);
+            }
+            if (!launcher.IsWaiting()) {
+                endedAt = second;
+            }
+            if (const auto deadline = launcher.WaitDeadline()) {
+                EXPECT_LE(clock.ElapsedMilliseconds(), *deadline) << "second " << second;
+            }
+        }
+        EXPECT_EQ(endedAt, c.endsAt);
+        EXPECT_EQ(Commands(), c.commands);
+        EXPECT_EQ(launcher.QueuedLaunches(), 0u);
+        EXPECT_TRUE(timers.armed.empty());
+        // The holds still open are released late: nothing more is handed over.
+        for (; releases < c.holds; ++releases) {
+            launcher.ReleaseMedium(u"E:\\");
+        }
+        EXPECT_EQ(Commands(), c.commands);
+        EXPECT_TRUE(boxes.shown.empty());
     }
 }
 
