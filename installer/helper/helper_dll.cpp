@@ -28,6 +28,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "fw_identity.h"
 #include "helper/install_folder.h"
@@ -305,9 +306,36 @@ std::optional<std::wstring> LongNormalFolder(const wchar_t* folder) {
     return std::wstring(Wide(*normal));
 }
 
+// `path` opened as what it is (a link is not followed), a folder too; nothing when it cannot be
+// opened. Its deletion is not shared: while it is open, nobody can rename it away and put
+// another file, folder or link under its name.
+KernelHandle OpenAsItIs(const std::wstring& path, DWORD access) {
+    const HANDLE opened = ::CreateFileW(
+        path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    return KernelHandle(opened != INVALID_HANDLE_VALUE ? opened : nullptr);
+}
+
+// Whether the entry `path`, listed with `attributes`, is a file of its own: no folder, no link,
+// no second name of a file elsewhere (whose rights would change with it).
+bool IsPlainFile(const std::wstring& path, DWORD attributes) {
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        return false;
+    }
+    const KernelHandle file = OpenAsItIs(path, FILE_READ_ATTRIBUTES);
+    if (!file) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info = {};
+    return ::GetFileInformationByHandle(file.get(), &info) &&
+           (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+               0 &&
+           info.nNumberOfLinks == 1;
+}
+
 // What the folder holds. A link (a junction, a symbolic link) counts as other files: whoever
 // made it could point it elsewhere after the setup protected what it points to.
-install_helper::FolderContents ContentsOf(const std::wstring& folder) {
+install_helper::FolderContents ContentsOfFolder(const std::wstring& folder) {
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
@@ -319,24 +347,25 @@ install_helper::FolderContents ContentsOf(const std::wstring& folder) {
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         return install_helper::FolderContents::kHoldsOther;
     }
-    if (::GetFileAttributesW((folder + L"\\" + Wide(install_helper::kAgentFileName)).c_str()) !=
-        INVALID_FILE_ATTRIBUTES) {
-        return install_helper::FolderContents::kHoldsTheAgent;
-    }
     WIN32_FIND_DATAW found = {};
     const FindHandle find = FindFirst(folder, found);
     if (!find) {
         return install_helper::FolderContents::kHoldsOther;
     }
-    bool empty = true;
+    // The names are kept first, so that the entries, which only view them, see names that stay.
+    std::vector<std::pair<std::wstring, bool>> listed;
     do {
-        const std::wstring_view name = found.cFileName;
-        if (name != L"." && name != L"..") {
-            empty = false;
-        }
-    } while (empty && ::FindNextFileW(find.get(), &found));
-    return empty ? install_helper::FolderContents::kEmpty
-                 : install_helper::FolderContents::kHoldsOther;
+        const std::wstring name = found.cFileName;
+        const bool plain = name != L"." && name != L".." &&
+                           IsPlainFile(folder + L"\\" + name, found.dwFileAttributes);
+        listed.emplace_back(name, plain);
+    } while (::FindNextFileW(find.get(), &found));
+    std::vector<install_helper::FolderEntry> entries;
+    entries.reserve(listed.size());
+    for (const auto& [name, plain] : listed) {
+        entries.push_back({View(name.data(), name.size()), plain});
+    }
+    return install_helper::ContentsOf(entries);
 }
 
 // The ruling on `folder`, and its normal form (the folder to install to) in `normal`.
@@ -351,7 +380,7 @@ install_helper::FolderRuling RuleOnFolder(const wchar_t* folder, bool allowAnyFo
     const std::wstring root = programFiles.value_or(L"");
     return install_helper::RuleOnFolder(View(normal.data(), normal.size()),
                                         View(root.data(), root.size()), allowAnyFolder,
-                                        ContentsOf(normal));
+                                        ContentsOfFolder(normal));
 }
 
 // The rights of the program files folder, for a folder and all that is created in it: the
@@ -392,14 +421,34 @@ bool ProtectFolder(const std::wstring& folder) {
             break;
         }
     }
-    std::wstring path = folder;
-    if (::SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT,
-                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
-                                    PROTECTED_DACL_SECURITY_INFORMATION,
-                                owner, nullptr, rights, nullptr) != ERROR_SUCCESS) {
+    // The folder itself, opened as what it is now: a link in its place is not followed but
+    // refused, and while it is open its path names it, until the rights are set.
+    const KernelHandle opened =
+        OpenAsItIs(folder, READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES);
+    if (!opened) {
         return false;
     }
-    // What an earlier installation left: only the folder's rights, no rights of its own.
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!::GetFileInformationByHandle(opened.get(), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return false;
+    }
+    // What it holds may have changed since the ruling: only what the ruling would still take.
+    const install_helper::FolderContents contents = ContentsOfFolder(folder);
+    if (contents != install_helper::FolderContents::kEmpty &&
+        contents != install_helper::FolderContents::kHoldsTheAgent) {
+        return false;
+    }
+    if (::SetSecurityInfo(opened.get(), SE_FILE_OBJECT,
+                          OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                              PROTECTED_DACL_SECURITY_INFORMATION,
+                          owner, nullptr, rights, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    // What an earlier installation left: only the folder's rights, no rights of its own. Each
+    // entry is held open while it is looked at and changed, so that it stays the plain file that
+    // it was found to be; anything else that has come meanwhile fails the protection.
     ACL inheritedOnly = {};
     if (!::InitializeAcl(&inheritedOnly, sizeof inheritedOnly, ACL_REVISION)) {
         return false;
@@ -407,7 +456,7 @@ bool ProtectFolder(const std::wstring& folder) {
     WIN32_FIND_DATAW found = {};
     const FindHandle find = FindFirst(folder, found);
     if (!find) {
-        return true;
+        return false;
     }
     bool all = true;
     do {
@@ -416,6 +465,11 @@ bool ProtectFolder(const std::wstring& folder) {
             continue;
         }
         std::wstring entry = folder + L"\\" + found.cFileName;
+        const KernelHandle held = OpenAsItIs(entry, FILE_READ_ATTRIBUTES);
+        if (!held || !install_helper::IsInstalledName(View(name.data(), name.size())) ||
+            !IsPlainFile(entry, found.dwFileAttributes)) {
+            return false;
+        }
         all = ::SetNamedSecurityInfoW(entry.data(), SE_FILE_OBJECT,
                                       OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
                                           UNPROTECTED_DACL_SECURITY_INFORMATION,
