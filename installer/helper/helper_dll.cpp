@@ -368,6 +368,61 @@ install_helper::FolderContents ContentsOfFolder(const std::wstring& folder) {
     return install_helper::ContentsOf(entries);
 }
 
+// The owners whom a folder above the program folder may have: the administrators, the system and
+// Windows' own installer service; nobody else may rename what they own.
+constexpr const wchar_t* kTrustedOwners[] = {
+    L"BA", L"SY", L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464"};
+
+bool IsTrustedOwner(PSID owner) {
+    for (const wchar_t* text : kTrustedOwners) {
+        PSID raw = nullptr;
+        if (::ConvertStringSidToSidW(text, &raw)) {
+            const std::unique_ptr<void, LocalMemoryFreer> trusted(raw);
+            if (::EqualSid(owner, trusted.get())) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether a folder that exists above `folder` (a normal form), below its drive's root, may be
+// renamed by somebody else than the administrators: its owner may always change its rights, and
+// so move the protected folder away and put one of their own in its place. What cannot be read
+// counts as a user's.
+bool AUserOwnsAFolderAbove(const std::wstring& folder) {
+    // Wine keeps no owner of a file: it reports the logon's user for each one, whoever made it,
+    // and takes no other. There nothing tells a user's folder, and none is refused.
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    if (ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr) {
+        return false;
+    }
+    for (const std::u16string& above :
+         install_helper::FoldersAbove(View(folder.data(), folder.size()))) {
+        const std::wstring path = Wide(above);
+        if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = ::GetLastError();
+            // The rest is missing too: the protection makes it, with the folder's rights.
+            return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+        }
+        // The folder's own owner, a link's too, not that of what a link points to.
+        const KernelHandle opened = OpenAsItIs(path, READ_CONTROL);
+        PSID owner = nullptr;
+        PSECURITY_DESCRIPTOR raw = nullptr;
+        if (!opened ||
+            ::GetSecurityInfo(opened.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                              nullptr, nullptr, nullptr, &raw) != ERROR_SUCCESS) {
+            return true;
+        }
+        const std::unique_ptr<void, LocalMemoryFreer> descriptor(raw);
+        // A descriptor without an owner tells nothing against the folder.
+        if (owner != nullptr && !IsTrustedOwner(owner)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The ruling on `folder`, and its normal form (the folder to install to) in `normal`.
 install_helper::FolderRuling RuleOnFolder(const wchar_t* folder, bool allowAnyFolder,
                                           std::wstring& normal) {
@@ -378,9 +433,13 @@ install_helper::FolderRuling RuleOnFolder(const wchar_t* folder, bool allowAnyFo
     normal = *longNormal;
     const std::optional<std::wstring> programFiles = LongNormalFolder(ProgramFilesFolder().c_str());
     const std::wstring root = programFiles.value_or(L"");
-    return install_helper::RuleOnFolder(View(normal.data(), normal.size()),
-                                        View(root.data(), root.size()), allowAnyFolder,
-                                        ContentsOfFolder(normal));
+    const install_helper::FolderRuling ruling = install_helper::RuleOnFolder(
+        View(normal.data(), normal.size()), View(root.data(), root.size()), allowAnyFolder,
+        ContentsOfFolder(normal));
+    return ruling == install_helper::FolderRuling::kInstallAndProtect &&
+                   AUserOwnsAFolderAbove(normal)
+               ? install_helper::FolderRuling::kRefuseUserParent
+               : ruling;
 }
 
 // The rights of the program files folder, for a folder and all that is created in it: the
@@ -407,6 +466,10 @@ bool ProtectFolder(const std::wstring& folder) {
     if (!::GetSecurityDescriptorOwner(descriptor.get(), &owner, &defaulted) ||
         !::GetSecurityDescriptorDacl(descriptor.get(), &present, &rights, &defaulted) ||
         owner == nullptr || rights == nullptr) {
+        return false;
+    }
+    // The folders above, as they are by now: none of them a user's.
+    if (AUserOwnsAFolderAbove(folder)) {
         return false;
     }
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor.get(), FALSE};
@@ -569,6 +632,12 @@ void ReportRuling(MSIHANDLE install, install_helper::FolderRuling ruling,
             text = L"INSTALLDIR=" + folder +
                    L" holds other files, a link or other programs, whose rights ALLOWANYFOLDER=1 "
                    L"would replace; nothing was changed. Give a new or empty folder.";
+            break;
+        case install_helper::FolderRuling::kRefuseUserParent:
+            text = L"INSTALLDIR=" + folder +
+                   L" lies in a folder that a user owns, who could move it away and put another "
+                   L"in its place; nothing was changed. Give a folder whose folders above are "
+                   L"owned by the administrators.";
             break;
     }
     Report(install, INSTALLMESSAGE(INSTALLMESSAGE_ERROR | MB_OK | MB_ICONERROR), text.c_str());

@@ -169,6 +169,20 @@ bool IsBelow(std::u16string_view folder, std::u16string_view parent) {
     return true;
 }
 
+std::vector<std::u16string> FoldersAbove(std::u16string_view folder) {
+    std::vector<std::u16string> above;
+    const std::vector<std::u16string_view> parts = Parts(folder);
+    std::u16string path(folder.substr(0, 3));
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (i > 0) {
+            path += u'\\';
+        }
+        path += parts[i];
+        above.push_back(path);
+    }
+    return above;
+}
+
 FolderRuling RuleOnFolder(std::u16string_view folder, std::u16string_view programFiles,
                           bool allowAnyFolder, FolderContents contents) {
     const std::optional<std::u16string> normal = NormalFolder(folder);

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace install_helper {
 
@@ -80,7 +81,13 @@ enum class FolderRuling {
     kRefuseUnusable = 3,     // no usable folder (see NormalFolder)
     kRefuseOccupied = 4,     // elsewhere, as asked, but the folder holds other files, whose
                              // rights the setup would take away
+    kRefuseUserParent = 5,   // elsewhere, as asked, but a folder above it is a user's, who could
+                             // rename the protected folder away and put another in its place
 };
+
+// The folders above `folder` (a normal form) and below its drive's root, outermost first:
+// "C:\a\b\c" gives "C:\a" and "C:\a\b".
+std::vector<std::u16string> FoldersAbove(std::u16string_view folder);
 
 // The ruling for `folder` (as given), with the program files folder `programFiles` (as the
 // system names it) and whether the administrator allowed any folder. `contents` tells what the

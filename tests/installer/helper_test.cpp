@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cwchar>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,7 +15,10 @@
 #include "installer/installer_support.h"
 #include "platform/win32/scoped_handle.h"
 
-// After the system's own headers, which it needs: the control code that makes a junction.
+// After the system's own headers, which they need: the control code that makes a junction, the
+// owner of a folder.
+#include <aclapi.h>
+#include <sddl.h>
 #include <winioctl.h>
 
 using namespace installer_test;
@@ -231,6 +235,64 @@ TEST(InstallHelper, RulesOnTheFolderByItsLongNameAndWhatItHolds) {
         EXPECT_EQ(helper.checkFolder(c.folder.c_str(), c.allowAny, normal), c.ruling);
         EXPECT_EQ(::CompareStringOrdinal(normal, -1, c.normal.c_str(), -1, TRUE), CSTR_EQUAL)
             << std::string(normal, normal + std::wcslen(normal));
+    }
+}
+
+// Gives `folder` the owner `sid` (SDDL); false when the system does not keep it.
+bool SetOwner(const wchar_t* folder, const wchar_t* sid) {
+    PSID owner = nullptr;
+    if (!::ConvertStringSidToSidW(sid, &owner)) {
+        return false;
+    }
+    const std::unique_ptr<void, decltype(&::LocalFree)> freed(owner, &::LocalFree);
+    if (::SetNamedSecurityInfoW(const_cast<wchar_t*>(folder), SE_FILE_OBJECT,
+                                OWNER_SECURITY_INFORMATION, owner, nullptr, nullptr,
+                                nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    PSID kept = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &kept, nullptr,
+                                nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    const std::unique_ptr<void, decltype(&::LocalFree)> read(descriptor, &::LocalFree);
+    return kept != nullptr && ::EqualSid(kept, owner);
+}
+
+// A folder above the one asked for that a user owns: the user could rename the protected folder
+// away, so it is refused before anything changes, by the ruling and by the protection alike;
+// one of the administrators' is taken.
+TEST(InstallHelper, RefusesAFolderInsideAUsersFolder) {
+    const Helper helper;
+    ASSERT_NE(helper.checkFolder, nullptr) << "FwCheckInstallFolder is not exported";
+    ASSERT_NE(helper.protectFolder, nullptr) << "FwProtectFolder is not exported";
+    ASSERT_TRUE(::CreateDirectoryW(L"C:\\Tools", nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(L"C:\\Admin", nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(L"C:\\Admin\\Users", nullptr));
+    if (!SetOwner(L"C:\\Tools", L"BU") || !SetOwner(L"C:\\Admin", L"BA") ||
+        !SetOwner(L"C:\\Admin\\Users", L"BU")) {
+        GTEST_SKIP() << "the system keeps no owner of a folder";
+    }
+    const struct {
+        const wchar_t* folder;
+        int ruling;  // 1 protect and install, 5 a user's folder above
+    } cases[] = {
+        {L"C:\\Tools\\Agent", 5},
+        {L"C:\\Tools\\New\\Agent", 5},
+        {L"C:\\Admin\\Agent", 1},
+        {L"C:\\Admin\\Users\\Agent", 5},
+        // The user's folder itself is the one protected: it gets the administrators as owner.
+        {L"C:\\Tools", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder, c.folder + std::wcslen(c.folder)));
+        wchar_t normal[1024] = {};
+        EXPECT_EQ(helper.checkFolder(c.folder, 1, normal), c.ruling);
+        if (c.ruling == 5) {
+            EXPECT_EQ(helper.protectFolder(c.folder), 0);
+            EXPECT_EQ(::GetFileAttributesW(c.folder), INVALID_FILE_ATTRIBUTES) << "made anyway";
+        }
     }
 }
 

@@ -92,6 +92,21 @@ TEST(InstallFolder, BelowMeansInsideByWholePartsNotTheFolderItself) {
     }
 }
 
+TEST(InstallFolder, TheFoldersAboveAreThoseBetweenTheDriveRootAndTheFolder) {
+    const struct {
+        std::u16string_view folder;
+        std::vector<std::u16string> above;
+    } cases[] = {
+        {u"C:\\", {}},
+        {u"C:\\Agent", {}},
+        {u"D:\\Tools\\Agent", {u"D:\\Tools"}},
+        {u"C:\\a\\b b\\c\\Agent", {u"C:\\a", u"C:\\a\\b b", u"C:\\a\\b b\\c"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FoldersAbove(c.folder), c.above) << Narrow(c.folder);
+    }
+}
+
 TEST(InstallFolder, TheRulingRefusesWhatNobodyAskedForAndProtectsOnlyWhatItMayTake) {
     using C = FolderContents;
     using R = FolderRuling;
