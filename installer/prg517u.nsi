@@ -254,6 +254,10 @@ Function CheckInstallFolder
   ${ElseIf} $0 == 4
     MessageBox MB_ICONSTOP "$INSTDIR holds other files, a link or other programs, whose rights the \
         setup would replace. Choose a new or empty folder." /SD IDOK
+  ${ElseIf} $0 == 5
+    MessageBox MB_ICONSTOP "$INSTDIR lies in a folder that a user owns, who could move it away and \
+        put another in its place. Choose a folder whose folders above are owned by the \
+        administrators." /SD IDOK
   ${Else}
     MessageBox MB_ICONSTOP "$INSTDIR is no full path of a folder on a drive that the files of \
         ${PRODUCT} fit in. Choose another folder." /SD IDOK

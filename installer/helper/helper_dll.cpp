@@ -306,9 +306,36 @@ std::optional<std::wstring> LongNormalFolder(const wchar_t* folder) {
     return std::wstring(Wide(*normal));
 }
 
+// `path` opened as what it is (a link is not followed), a folder too; nothing when it cannot be
+// opened. Its deletion is not shared: while it is open, nobody can rename it away and put
+// another file, folder or link under its name.
+KernelHandle OpenAsItIs(const std::wstring& path, DWORD access) {
+    const HANDLE opened = ::CreateFileW(
+        path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    return KernelHandle(opened != INVALID_HANDLE_VALUE ? opened : nullptr);
+}
+
+// Whether the entry `path`, listed with `attributes`, is a file of its own: no folder, no link,
+// no second name of a file elsewhere (whose rights would change with it).
+bool IsPlainFile(const std::wstring& path, DWORD attributes) {
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        return false;
+    }
+    const KernelHandle file = OpenAsItIs(path, FILE_READ_ATTRIBUTES);
+    if (!file) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info = {};
+    return ::GetFileInformationByHandle(file.get(), &info) &&
+           (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+               0 &&
+           info.nNumberOfLinks == 1;
+}
+
 // What the folder holds. A link (a junction, a symbolic link) counts as other files: whoever
 // made it could point it elsewhere after the setup protected what it points to.
-install_helper::FolderContents ContentsOf(const std::wstring& folder) {
+install_helper::FolderContents ContentsOfFolder(const std::wstring& folder) {
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
@@ -320,24 +347,80 @@ install_helper::FolderContents ContentsOf(const std::wstring& folder) {
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         return install_helper::FolderContents::kHoldsOther;
     }
-    if (::GetFileAttributesW((folder + L"\\" + Wide(install_helper::kAgentFileName)).c_str()) !=
-        INVALID_FILE_ATTRIBUTES) {
-        return install_helper::FolderContents::kHoldsTheAgent;
-    }
     WIN32_FIND_DATAW found = {};
     const FindHandle find = FindFirst(folder, found);
     if (!find) {
         return install_helper::FolderContents::kHoldsOther;
     }
-    bool empty = true;
+    // The names are kept first, so that the entries, which only view them, see names that stay.
+    std::vector<std::pair<std::wstring, bool>> listed;
     do {
-        const std::wstring_view name = found.cFileName;
-        if (name != L"." && name != L"..") {
-            empty = false;
+        const std::wstring name = found.cFileName;
+        const bool plain = name != L"." && name != L".." &&
+                           IsPlainFile(folder + L"\\" + name, found.dwFileAttributes);
+        listed.emplace_back(name, plain);
+    } while (::FindNextFileW(find.get(), &found));
+    std::vector<install_helper::FolderEntry> entries;
+    entries.reserve(listed.size());
+    for (const auto& [name, plain] : listed) {
+        entries.push_back({View(name.data(), name.size()), plain});
+    }
+    return install_helper::ContentsOf(entries);
+}
+
+// The owners whom a folder above the program folder may have: the administrators, the system and
+// Windows' own installer service; nobody else may rename what they own.
+constexpr const wchar_t* kTrustedOwners[] = {
+    L"BA", L"SY", L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464"};
+
+bool IsTrustedOwner(PSID owner) {
+    for (const wchar_t* text : kTrustedOwners) {
+        PSID raw = nullptr;
+        if (::ConvertStringSidToSidW(text, &raw)) {
+            const std::unique_ptr<void, LocalMemoryFreer> trusted(raw);
+            if (::EqualSid(owner, trusted.get())) {
+                return true;
+            }
         }
-    } while (empty && ::FindNextFileW(find.get(), &found));
-    return empty ? install_helper::FolderContents::kEmpty
-                 : install_helper::FolderContents::kHoldsOther;
+    }
+    return false;
+}
+
+// Whether a folder that exists above `folder` (a normal form), below its drive's root, may be
+// renamed by somebody else than the administrators: its owner may always change its rights, and
+// so move the protected folder away and put one of their own in its place. What cannot be read
+// counts as a user's.
+bool AUserOwnsAFolderAbove(const std::wstring& folder) {
+    // Wine keeps no owner of a file: it reports the logon's user for each one, whoever made it,
+    // and takes no other. There nothing tells a user's folder, and none is refused.
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    if (ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr) {
+        return false;
+    }
+    for (const std::u16string& above :
+         install_helper::FoldersAbove(View(folder.data(), folder.size()))) {
+        const std::wstring path = Wide(above);
+        if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = ::GetLastError();
+            // The rest is missing too: the protection makes it, with the folder's rights.
+            return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+        }
+        // The folder's own owner, a link's too, not that of what a link points to.
+        const KernelHandle opened = OpenAsItIs(path, READ_CONTROL);
+        PSID owner = nullptr;
+        PSECURITY_DESCRIPTOR raw = nullptr;
+        if (!opened ||
+            ::GetSecurityInfo(opened.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                              nullptr, nullptr, nullptr, &raw) != ERROR_SUCCESS) {
+            return true;
+        }
+        const std::unique_ptr<void, LocalMemoryFreer> descriptor(raw);
+        // A descriptor without an owner tells nothing against the folder.
+        if (owner != nullptr && !IsTrustedOwner(owner)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The ruling on `folder`, and its normal form (the folder to install to) in `normal`.
@@ -350,9 +433,13 @@ install_helper::FolderRuling RuleOnFolder(const wchar_t* folder, bool allowAnyFo
     normal = *longNormal;
     const std::optional<std::wstring> programFiles = LongNormalFolder(ProgramFilesFolder().c_str());
     const std::wstring root = programFiles.value_or(L"");
-    return install_helper::RuleOnFolder(View(normal.data(), normal.size()),
-                                        View(root.data(), root.size()), allowAnyFolder,
-                                        ContentsOf(normal));
+    const install_helper::FolderRuling ruling = install_helper::RuleOnFolder(
+        View(normal.data(), normal.size()), View(root.data(), root.size()), allowAnyFolder,
+        ContentsOfFolder(normal));
+    return ruling == install_helper::FolderRuling::kInstallAndProtect &&
+                   AUserOwnsAFolderAbove(normal)
+               ? install_helper::FolderRuling::kRefuseUserParent
+               : ruling;
 }
 
 // The rights of the program files folder, for a folder and all that is created in it: the
@@ -381,6 +468,10 @@ bool ProtectFolder(const std::wstring& folder) {
         owner == nullptr || rights == nullptr) {
         return false;
     }
+    // The folders above, as they are by now: none of them a user's.
+    if (AUserOwnsAFolderAbove(folder)) {
+        return false;
+    }
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor.get(), FALSE};
     // Every folder from the first missing one down is made with the rights.
     for (std::size_t at = folder.find(L'\\', 3);; at = folder.find(L'\\', at + 1)) {
@@ -393,14 +484,34 @@ bool ProtectFolder(const std::wstring& folder) {
             break;
         }
     }
-    std::wstring path = folder;
-    if (::SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT,
-                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
-                                    PROTECTED_DACL_SECURITY_INFORMATION,
-                                owner, nullptr, rights, nullptr) != ERROR_SUCCESS) {
+    // The folder itself, opened as what it is now: a link in its place is not followed but
+    // refused, and while it is open its path names it, until the rights are set.
+    const KernelHandle opened =
+        OpenAsItIs(folder, READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES);
+    if (!opened) {
         return false;
     }
-    // What an earlier installation left: only the folder's rights, no rights of its own.
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!::GetFileInformationByHandle(opened.get(), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return false;
+    }
+    // What it holds may have changed since the ruling: only what the ruling would still take.
+    const install_helper::FolderContents contents = ContentsOfFolder(folder);
+    if (contents != install_helper::FolderContents::kEmpty &&
+        contents != install_helper::FolderContents::kHoldsTheAgent) {
+        return false;
+    }
+    if (::SetSecurityInfo(opened.get(), SE_FILE_OBJECT,
+                          OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                              PROTECTED_DACL_SECURITY_INFORMATION,
+                          owner, nullptr, rights, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    // What an earlier installation left: only the folder's rights, no rights of its own. Each
+    // entry is held open while it is looked at and changed, so that it stays the plain file that
+    // it was found to be; anything else that has come meanwhile fails the protection.
     ACL inheritedOnly = {};
     if (!::InitializeAcl(&inheritedOnly, sizeof inheritedOnly, ACL_REVISION)) {
         return false;
@@ -408,7 +519,7 @@ bool ProtectFolder(const std::wstring& folder) {
     WIN32_FIND_DATAW found = {};
     const FindHandle find = FindFirst(folder, found);
     if (!find) {
-        return true;
+        return false;
     }
     bool all = true;
     do {
@@ -417,6 +528,11 @@ bool ProtectFolder(const std::wstring& folder) {
             continue;
         }
         std::wstring entry = folder + L"\\" + found.cFileName;
+        const KernelHandle held = OpenAsItIs(entry, FILE_READ_ATTRIBUTES);
+        if (!held || !install_helper::IsInstalledName(View(name.data(), name.size())) ||
+            !IsPlainFile(entry, found.dwFileAttributes)) {
+            return false;
+        }
         all = ::SetNamedSecurityInfoW(entry.data(), SE_FILE_OBJECT,
                                       OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
                                           UNPROTECTED_DACL_SECURITY_INFORMATION,
@@ -542,6 +658,12 @@ void ReportRuling(MSIHANDLE install, install_helper::FolderRuling ruling,
             text = L"INSTALLDIR=" + folder +
                    L" holds other files, a link or other programs, whose rights ALLOWANYFOLDER=1 "
                    L"would replace; nothing was changed. Give a new or empty folder.";
+            break;
+        case install_helper::FolderRuling::kRefuseUserParent:
+            text = L"INSTALLDIR=" + folder +
+                   L" lies in a folder that a user owns, who could move it away and put another "
+                   L"in its place; nothing was changed. Give a folder whose folders above are "
+                   L"owned by the administrators.";
             break;
     }
     Report(install, INSTALLMESSAGE(INSTALLMESSAGE_ERROR | MB_OK | MB_ICONERROR), text.c_str());

@@ -119,6 +119,39 @@ std::optional<std::u16string> NormalFolder(std::u16string_view path) {
     return normal;
 }
 
+bool IsInstalledName(std::u16string_view name) {
+    // Any other letter than A to Z in a name makes it no installed name, whatever the file
+    // system's case rules say of it.
+    return std::any_of(
+        kInstalledFileNames.begin(), kInstalledFileNames.end(),
+        [&](std::u16string_view installed) { return SameIgnoringAsciiCase(name, installed); });
+}
+
+FolderContents ContentsOf(std::span<const FolderEntry> entries) {
+    bool empty = true;
+    bool agent = false;
+    for (const FolderEntry& entry : entries) {
+        if (entry.name == u"." || entry.name == u"..") {
+            continue;
+        }
+        empty = false;
+        if (!entry.plainFile || !IsInstalledName(entry.name)) {
+            return FolderContents::kHoldsOther;
+        }
+        agent = agent || SameIgnoringAsciiCase(entry.name, kAgentFileName);
+    }
+    if (empty) {
+        return FolderContents::kEmpty;
+    }
+    return agent ? FolderContents::kHoldsTheAgent : FolderContents::kHoldsOther;
+}
+
+static_assert(std::all_of(kInstalledFileNames.begin(), kInstalledFileNames.end(),
+                          [](std::u16string_view name) {
+                              return name.size() <= kLongestInstalledName;
+                          }),
+              "the folder's longest length leaves room for every installed name");
+
 bool IsBelow(std::u16string_view folder, std::u16string_view parent) {
     if (folder.size() < 3 || parent.size() < 3 || folder.substr(0, 3) != parent.substr(0, 3)) {
         return false;
@@ -134,6 +167,20 @@ bool IsBelow(std::u16string_view folder, std::u16string_view parent) {
         }
     }
     return true;
+}
+
+std::vector<std::u16string> FoldersAbove(std::u16string_view folder) {
+    std::vector<std::u16string> above;
+    const std::vector<std::u16string_view> parts = Parts(folder);
+    std::u16string path(folder.substr(0, 3));
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (i > 0) {
+            path += u'\\';
+        }
+        path += parts[i];
+        above.push_back(path);
+    }
+    return above;
 }
 
 FolderRuling RuleOnFolder(std::u16string_view folder, std::u16string_view programFiles,

@@ -6,9 +6,12 @@
 // way. Kept free of the system, so that every ruling here runs in the native tests;
 // helper_dll.cpp gives it the real program files folder, the long names and the folder's
 // contents.
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace install_helper {
 
@@ -39,9 +42,36 @@ bool IsBelow(std::u16string_view folder, std::u16string_view parent);
 enum class FolderContents {
     kAbsent,         // it does not exist: the setup makes it
     kEmpty,          // it exists and holds nothing
-    kHoldsTheAgent,  // it holds the agent's program: an earlier installation
+    kHoldsTheAgent,  // it holds the agent's program and only installed files: an earlier
+                     // installation
     kHoldsOther      // it holds files of something else
 };
+
+// Every name that the installers put into the program folder: the agent, the check tool, the
+// language modules, the README and the setup's uninstaller. Nothing else belongs there.
+inline constexpr std::array<std::u16string_view, 16> kInstalledFileNames = {
+    u"prg517u.exe",     u"prg517u-check.exe", u"prg517u_DEU.dll", u"prg517u_ENU.dll",
+    u"prg517u_FRA.dll", u"prg517u_RUS.dll",   u"prg517u_JPN.dll", u"prg517u_PLK.dll",
+    u"prg517u_ESP.dll", u"prg517u_ITA.dll",   u"prg517u_CHS.dll", u"prg517u_ROM.dll",
+    u"prg517u_CSY.dll", u"prg517u_ELL.dll",   u"README.txt",      u"uninstall.exe",
+};
+
+// Whether `name` is one of them, as the file system compares names.
+bool IsInstalledName(std::u16string_view name);
+
+// One entry of a folder's listing, as the system shows it.
+struct FolderEntry {
+    std::u16string_view name;
+    // A file of its own: no folder, no link of any kind (a symbolic link, a junction, a second
+    // name of a file elsewhere), whose rights would be those of something else.
+    bool plainFile;
+};
+
+// What an existing folder holds, from its listing ("." and ".." left out or not): an earlier
+// installation only when the agent is there and every entry is a plain file of an installed
+// name, so that no file of anybody else's gets the folder's rights. A subfolder always counts as
+// other files: what it holds is not looked at.
+FolderContents ContentsOf(std::span<const FolderEntry> entries);
 
 // The ruling on the folder the installer was given. Keep the numbers: the setup program reads them.
 enum class FolderRuling {
@@ -51,7 +81,13 @@ enum class FolderRuling {
     kRefuseUnusable = 3,     // no usable folder (see NormalFolder)
     kRefuseOccupied = 4,     // elsewhere, as asked, but the folder holds other files, whose
                              // rights the setup would take away
+    kRefuseUserParent = 5,   // elsewhere, as asked, but a folder above it is a user's, who could
+                             // rename the protected folder away and put another in its place
 };
+
+// The folders above `folder` (a normal form) and below its drive's root, outermost first:
+// "C:\a\b\c" gives "C:\a" and "C:\a\b".
+std::vector<std::u16string> FoldersAbove(std::u16string_view folder);
 
 // The ruling for `folder` (as given), with the program files folder `programFiles` (as the
 // system names it) and whether the administrator allowed any folder. `contents` tells what the

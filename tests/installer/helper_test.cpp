@@ -3,7 +3,10 @@
 // on and protect the program folder: its contract against real agents and real folders, once for
 // both. Runs in a Wine prefix of its own.
 #include <chrono>
+#include <cstddef>
 #include <cwchar>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +14,12 @@
 
 #include "installer/installer_support.h"
 #include "platform/win32/scoped_handle.h"
+
+// After the system's own headers, which they need: the control code that makes a junction, the
+// owner of a folder.
+#include <aclapi.h>
+#include <sddl.h>
+#include <winioctl.h>
 
 using namespace installer_test;
 using platform::win32::ScopedKernelHandle;
@@ -119,6 +128,51 @@ TEST(InstallHelper, StopsTheAgentOfEveryStateWithinItsWaitAndSaysHowItWent) {
     }
 }
 
+// A folder made with the given entries: a name that ends in a backslash is a subfolder, any other
+// a file.
+void MakeFolder(const std::wstring& folder, std::initializer_list<const wchar_t*> entries) {
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr)) << "cannot make the folder";
+    for (const std::wstring entry : entries) {
+        const std::wstring path = folder + L"\\" + entry;
+        if (entry.ends_with(L'\\')) {
+            ASSERT_TRUE(::CreateDirectoryW(path.c_str(), nullptr));
+            continue;
+        }
+        const ScopedKernelHandle file(
+            ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        ASSERT_TRUE(file);
+    }
+}
+
+// Makes the empty folder `link` a junction to `target`, as a user may for a folder of their own;
+// false when the system cannot.
+bool MakeJunction(const std::wstring& link, const std::wstring& target) {
+    const std::wstring substitute = L"\\??\\" + target;
+    // A mount point's reparse data, as the system lays it out: both names, each with its NUL.
+    struct {
+        DWORD tag;
+        WORD dataLength;
+        WORD reserved;
+        WORD substituteOffset, substituteLength, printOffset, printLength;
+        wchar_t names[MAX_PATH * 2];
+    } data = {};
+    data.tag = IO_REPARSE_TAG_MOUNT_POINT;
+    data.substituteLength = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
+    data.printOffset = static_cast<WORD>(data.substituteLength + sizeof(wchar_t));
+    data.printLength = static_cast<WORD>(target.size() * sizeof(wchar_t));
+    substitute.copy(data.names, substitute.size());
+    target.copy(data.names + substitute.size() + 1, target.size());
+    data.dataLength =
+        static_cast<WORD>(4 * sizeof(WORD) + data.printOffset + data.printLength + sizeof(wchar_t));
+    const ScopedKernelHandle folder(
+        ::CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    DWORD returned = 0;
+    return folder && ::DeviceIoControl(folder.Get(), FSCTL_SET_REPARSE_POINT, &data,
+                                       offsetof(decltype(data), substituteOffset) + data.dataLength,
+                                       nullptr, 0, &returned, nullptr);
+}
+
 std::wstring ShortName(const std::wstring& path) {
     wchar_t name[MAX_PATH] = {};
     const DWORD length = ::GetShortPathNameW(path.c_str(), name, MAX_PATH);
@@ -142,6 +196,12 @@ TEST(InstallHelper, RulesOnTheFolderByItsLongNameAndWhatItHolds) {
                                                     nullptr, CREATE_NEW, 0, nullptr));
         ASSERT_TRUE(file);
     }
+    // An earlier installation, and ones that somebody added to: a planted module, a subfolder.
+    MakeFolder(L"C:\\Installed", {L"prg517u.exe", L"prg517u_DEU.dll", L"README.txt"});
+    MakeFolder(L"C:\\Planted", {L"prg517u.exe", L"version.dll"});
+    MakeFolder(L"C:\\Nested", {L"prg517u.exe", L"prg517u_ENU.dll\\"});
+    MakeFolder(L"C:\\NestedOnly", {L"sub\\"});
+    MakeFolder(L"C:\\NoAgent", {L"README.txt"});
     const std::wstring shortEvil = ShortName(evil);
     const std::wstring shortProgramFiles = ShortName(programFiles);
 
@@ -161,6 +221,11 @@ TEST(InstallHelper, RulesOnTheFolderByItsLongNameAndWhatItHolds) {
         {L"C:\\Empty", 1, 1, L"C:\\Empty"},
         {L"C:\\Occupied", 1, 4, L"C:\\Occupied"},
         {L"C:\\Occupied\\notes.txt", 1, 4, L"C:\\Occupied\\notes.txt"},
+        {L"C:\\Installed", 1, 1, L"C:\\Installed"},
+        {L"C:\\Planted", 1, 4, L"C:\\Planted"},
+        {L"C:\\Nested", 1, 4, L"C:\\Nested"},
+        {L"C:\\NestedOnly", 1, 4, L"C:\\NestedOnly"},
+        {L"C:\\NoAgent", 1, 4, L"C:\\NoAgent"},
         {programFiles, 1, 4, programFiles},
         {L"C:\\Agent:stream", 1, 3, L""},
     };
@@ -170,6 +235,64 @@ TEST(InstallHelper, RulesOnTheFolderByItsLongNameAndWhatItHolds) {
         EXPECT_EQ(helper.checkFolder(c.folder.c_str(), c.allowAny, normal), c.ruling);
         EXPECT_EQ(::CompareStringOrdinal(normal, -1, c.normal.c_str(), -1, TRUE), CSTR_EQUAL)
             << std::string(normal, normal + std::wcslen(normal));
+    }
+}
+
+// Gives `folder` the owner `sid` (SDDL); false when the system does not keep it.
+bool SetOwner(const wchar_t* folder, const wchar_t* sid) {
+    PSID owner = nullptr;
+    if (!::ConvertStringSidToSidW(sid, &owner)) {
+        return false;
+    }
+    const std::unique_ptr<void, decltype(&::LocalFree)> freed(owner, &::LocalFree);
+    if (::SetNamedSecurityInfoW(const_cast<wchar_t*>(folder), SE_FILE_OBJECT,
+                                OWNER_SECURITY_INFORMATION, owner, nullptr, nullptr,
+                                nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    PSID kept = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &kept, nullptr,
+                                nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    const std::unique_ptr<void, decltype(&::LocalFree)> read(descriptor, &::LocalFree);
+    return kept != nullptr && ::EqualSid(kept, owner);
+}
+
+// A folder above the one asked for that a user owns: the user could rename the protected folder
+// away, so it is refused before anything changes, by the ruling and by the protection alike;
+// one of the administrators' is taken.
+TEST(InstallHelper, RefusesAFolderInsideAUsersFolder) {
+    const Helper helper;
+    ASSERT_NE(helper.checkFolder, nullptr) << "FwCheckInstallFolder is not exported";
+    ASSERT_NE(helper.protectFolder, nullptr) << "FwProtectFolder is not exported";
+    ASSERT_TRUE(::CreateDirectoryW(L"C:\\Tools", nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(L"C:\\Admin", nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(L"C:\\Admin\\Users", nullptr));
+    if (!SetOwner(L"C:\\Tools", L"BU") || !SetOwner(L"C:\\Admin", L"BA") ||
+        !SetOwner(L"C:\\Admin\\Users", L"BU")) {
+        GTEST_SKIP() << "the system keeps no owner of a folder";
+    }
+    const struct {
+        const wchar_t* folder;
+        int ruling;  // 1 protect and install, 5 a user's folder above
+    } cases[] = {
+        {L"C:\\Tools\\Agent", 5},
+        {L"C:\\Tools\\New\\Agent", 5},
+        {L"C:\\Admin\\Agent", 1},
+        {L"C:\\Admin\\Users\\Agent", 5},
+        // The user's folder itself is the one protected: it gets the administrators as owner.
+        {L"C:\\Tools", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder, c.folder + std::wcslen(c.folder)));
+        wchar_t normal[1024] = {};
+        EXPECT_EQ(helper.checkFolder(c.folder, 1, normal), c.ruling);
+        if (c.ruling == 5) {
+            EXPECT_EQ(helper.protectFolder(c.folder), 0);
+            EXPECT_EQ(::GetFileAttributesW(c.folder), INVALID_FILE_ATTRIBUTES) << "made anyway";
+        }
     }
 }
 
@@ -191,6 +314,35 @@ TEST(InstallHelper, ProtectsAFolderOutsideAsTheProgramFilesFolderIs) {
     EXPECT_EQ(helper.protectFolder(L"C:\\Earlier\\"), 1);
     ExpectProtectedFolder(L"C:\\Earlier");
     EXPECT_EQ(helper.protectFolder(L"C:\\Bad:stream"), 0);
+}
+
+// What a folder holds by the time it is protected counts, not what it held at the ruling: a file
+// or a subfolder added since, or a link put in place of the folder, stops the protection.
+TEST(InstallHelper, ProtectsOnlyWhatTheRulingWouldStillTake) {
+    const Helper helper;
+    ASSERT_NE(helper.protectFolder, nullptr) << "FwProtectFolder is not exported";
+    MakeFolder(L"C:\\AddedFile", {L"prg517u.exe", L"version.dll"});
+    MakeFolder(L"C:\\AddedFolder", {L"prg517u.exe", L"uninstall.exe\\"});
+    MakeFolder(L"C:\\Foreign", {L"notes.txt"});
+    for (const wchar_t* folder : {L"C:\\AddedFile", L"C:\\AddedFolder", L"C:\\Foreign"}) {
+        EXPECT_EQ(helper.protectFolder(folder), 0)
+            << std::string(folder, folder + std::wcslen(folder));
+    }
+}
+
+// The folder of the ruling, empty, swapped for a junction to a folder of somebody else's before
+// the protection: nothing of the junction's target gets the folder's rights.
+TEST(InstallHelper, RefusesAJunctionInPlaceOfTheFolder) {
+    const Helper helper;
+    ASSERT_NE(helper.protectFolder, nullptr) << "FwProtectFolder is not exported";
+    MakeFolder(L"C:\\Target", {L"notes.txt"});
+    ASSERT_TRUE(::CreateDirectoryW(L"C:\\Swapped", nullptr));
+    if (!MakeJunction(L"C:\\Swapped", L"C:\\Target")) {
+        GTEST_SKIP() << "no junction can be made here (error " << ::GetLastError() << ")";
+    }
+    EXPECT_EQ(helper.protectFolder(L"C:\\Swapped"), 0);
+    // Its target kept its files, and nothing was made through the junction.
+    EXPECT_NE(::GetFileAttributesW(L"C:\\Target\\notes.txt"), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(InstallHelper, TheShellStartsNothingWithoutAProgram) {

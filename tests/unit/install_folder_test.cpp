@@ -2,8 +2,13 @@
 // program files folder, and the ruling with and without the administrator's explicit choice.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "helper/install_folder.h"
 
@@ -87,6 +92,21 @@ TEST(InstallFolder, BelowMeansInsideByWholePartsNotTheFolderItself) {
     }
 }
 
+TEST(InstallFolder, TheFoldersAboveAreThoseBetweenTheDriveRootAndTheFolder) {
+    const struct {
+        std::u16string_view folder;
+        std::vector<std::u16string> above;
+    } cases[] = {
+        {u"C:\\", {}},
+        {u"C:\\Agent", {}},
+        {u"D:\\Tools\\Agent", {u"D:\\Tools"}},
+        {u"C:\\a\\b b\\c\\Agent", {u"C:\\a", u"C:\\a\\b b", u"C:\\a\\b b\\c"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FoldersAbove(c.folder), c.above) << Narrow(c.folder);
+    }
+}
+
 TEST(InstallFolder, TheRulingRefusesWhatNobodyAskedForAndProtectsOnlyWhatItMayTake) {
     using C = FolderContents;
     using R = FolderRuling;
@@ -122,6 +142,93 @@ TEST(InstallFolder, TheRulingRefusesWhatNobodyAskedForAndProtectsOnlyWhatItMayTa
     // Without a readable program files folder nothing counts as protected by Windows.
     EXPECT_EQ(RuleOnFolder(u"C:\\Program Files\\Agent", u"", false, C::kAbsent), R::kRefuseOutside);
 }
+
+// An earlier installation is a folder of the agent and installed files only: one planted file,
+// a subfolder or a link among them makes it a folder of somebody else's.
+TEST(InstallFolder, OnlyTheAgentAndInstalledPlainFilesMakeAnEarlierInstallation) {
+    using C = FolderContents;
+    const struct {
+        const char* what;
+        std::vector<FolderEntry> entries;
+        FolderContents contents;
+    } cases[] = {
+        {"nothing", {}, C::kEmpty},
+        {"only the folder's own entries", {{u".", false}, {u"..", false}}, C::kEmpty},
+        {"the agent", {{u".", false}, {u"..", false}, {u"prg517u.exe", true}}, C::kHoldsTheAgent},
+        {"the agent in other case, with the README and uninstaller",
+         {{u"PRG517U.EXE", true}, {u"readme.TXT", true}, {u"Uninstall.exe", true}},
+         C::kHoldsTheAgent},
+        {"the agent beside a planted file",
+         {{u"prg517u.exe", true}, {u"prg517u_DEU.dll", true}, {u"evil.dll", true}},
+         C::kHoldsOther},
+        {"the agent beside a subfolder",
+         {{u"prg517u.exe", true}, {u"prg517u_ENU.dll", false}},
+         C::kHoldsOther},
+        {"the agent as a link or a second name", {{u"prg517u.exe", false}}, C::kHoldsOther},
+        {"installed names without the agent",
+         {{u"README.txt", true}, {u"uninstall.exe", true}},
+         C::kHoldsOther},
+        {"a name only like an installed one",
+         {{u"prg517u.exe", true}, {u"prg517u.exe.local", true}},
+         C::kHoldsOther},
+        {"a look-alike letter",
+         {{u"prg517u.exe", true}, {u"README.t\u0445t", true}},
+         C::kHoldsOther},
+        {"a stream's name", {{u"prg517u.exe", true}, {u"prg517u.exe:x", true}}, C::kHoldsOther},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ContentsOf(c.entries), c.contents) << c.what;
+    }
+    // Every file that the installers put there, all at once, is still an earlier installation.
+    std::vector<FolderEntry> all;
+    for (const std::u16string_view name : kInstalledFileNames) {
+        all.push_back({name, true});
+    }
+    EXPECT_EQ(ContentsOf(all), C::kHoldsTheAgent);
+}
+
+#if defined(FW_SOURCE_DIR)
+std::string ReadAll(const std::string& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::set<std::string> Matches(const std::string& text, const std::regex& pattern) {
+    std::set<std::string> names;
+    for (std::sregex_iterator at(text.begin(), text.end(), pattern), end; at != end; ++at) {
+        names.insert((*at)[1].str() == "${AGENT}" ? "prg517u.exe" : (*at)[1].str());
+    }
+    return names;
+}
+
+// A file that an installer adds to the folder and the list leaves out would make every later
+// installation with the switch refuse the folder; one that the list names and no installer puts
+// there would let a planted file of that name pass.
+TEST(InstallFolder, TheInstalledNamesAreWhatBothInstallersPutIntoTheFolder) {
+    std::set<std::string> listed;
+    for (const std::u16string_view name : kInstalledFileNames) {
+        listed.insert(Narrow(name));
+    }
+    const std::string setup = ReadAll(std::string(FW_SOURCE_DIR) + "/installer/prg517u.nsi");
+    const std::string package = ReadAll(std::string(FW_SOURCE_DIR) + "/installer/prg517u.wxs");
+    ASSERT_FALSE(setup.empty());
+    ASSERT_FALSE(package.empty());
+    std::set<std::string> bySetup =
+        Matches(setup, std::regex(R"re(\n\s*File "\$\{FW_BIN\}\\([^"]+)")re"));
+    bySetup.merge(Matches(setup, std::regex(R"re(\n\s*File "/oname=([^"$]+)")re")));
+    bySetup.merge(Matches(setup, std::regex(R"re(WriteUninstaller "\$INSTDIR\\([^"]+)")re")));
+    EXPECT_EQ(bySetup, listed);
+    // The package installs no README and no uninstaller of its own, nothing else either.
+    const std::set<std::string> byPackage =
+        Matches(package, std::regex(R"re(<File [^>]*Name="([^"]+)")re"));
+    EXPECT_FALSE(byPackage.empty());
+    for (const std::string& name : byPackage) {
+        EXPECT_TRUE(listed.contains(name)) << name;
+    }
+}
+#endif
 
 TEST(InstallFolder, TheAutostartCommandIsTheQuotedPathInAsciiUpperCase) {
     EXPECT_EQ(AutostartCommand(u"C:\\Program Files\\Flinkwerk Agent\\prg517u.exe"),
