@@ -24,6 +24,7 @@
 #define IDC_DEVICE_LIST 1003
 #define IDC_AUTORUN 1008
 #define IDC_LANGUAGE 1557
+#define IDC_LOCKED_NOTE 1560 /* the line saying that the administrator locked the settings */
 
 /* About box. */
 #define IDC_BIG_ICON 2016
@@ -54,5 +55,6 @@
 #define IDS_TRAY_TIP 10023           /* tooltip of the notification-area icon, at most 127 */
 #define IDS_ABOUT_TEXT 10032         /* about box text */
 #define IDS_BAD_HEX_CHARACTER 19665  /* %s: a bad character in hexadecimal text */
+#define IDS_POLICY_HELD_BACK 10040   /* icon's notification: a policy holds starts back, <= 255 */
 
 #endif

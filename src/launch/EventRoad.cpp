@@ -178,8 +178,11 @@ void CEventRoad::OnMatched(Match& match) {
         return;
     }
     candidates_ = std::move(match.candidates);
+    // The one place where an arrival starts something or shows the chooser by itself; the
+    // policies are read now, at this arrival, and the rows stay for a start by hand either way.
+    heldBack_ = !ports_.display.MayActByItself(match.kind == Subject::kDevice, match.subject);
     FillCandidateList();
-    if (candidates_.GetCount() == 1) {
+    if (!heldBack_ && candidates_.GetCount() == 1) {
         LaunchCandidate(0);
     }
 }
@@ -227,7 +230,11 @@ bool CEventRoad::FillCandidateList() {
     if (any) {
         list_.SelectFirstRow();
     }
-    ports_.display.OnRowsFilled(any);
+    if (heldBack_) {
+        ports_.display.OnRowsHeldBack(any);
+    } else {
+        ports_.display.OnRowsFilled(any);
+    }
     return true;
 }
 

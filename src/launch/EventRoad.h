@@ -70,8 +70,9 @@ public:
     void HandleDeviceArrival(const std::u16string& interfacePath) override;
     void RemoveDeviceCandidates(const std::u16string& interfacePath) override;
 
-    // Rebuilds the list's rows from the candidates and tells the display whether there are any.
-    // False when a row could not be added (the display is then told nothing).
+    // Rebuilds the list's rows from the candidates and tells the display whether there are any,
+    // and whether they are held back. False when a row could not be added (the display is then
+    // told nothing).
     bool FillCandidateList();
     // The main window's OK: launches the candidate of the selected row, or asks the user to
     // select one first.
@@ -128,4 +129,6 @@ private:
     std::vector<UnderWay> underWay_;
     // Media and devices removed whose removal has not had its turn yet (kind and key).
     std::vector<std::pair<Subject, std::u16string>> gone_;
+    // The rows in the list are those of an arrival that a policy kept from acting by itself.
+    bool heldBack_ = false;
 };

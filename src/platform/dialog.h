@@ -33,6 +33,8 @@ public:
     virtual void SetItemText(int id, std::u16string_view text) = 0;
     virtual void ShowItem(int id, bool visible) = 0;
     virtual bool IsItemEnabled(int id) = 0;
+    // EnableWindow of a control.
+    virtual void EnableItem(int id, bool enabled) = 0;
     // IsDlgButtonChecked / CheckDlgButton with a bst state.
     virtual int IsButtonChecked(int id) = 0;
     virtual void CheckButton(int id, int state) = 0;

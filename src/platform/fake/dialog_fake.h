@@ -31,6 +31,13 @@ public:
         }
     }
     bool IsItemEnabled(int id) override { return disabled.count(id) == 0; }
+    void EnableItem(int id, bool enabled) override {
+        if (enabled) {
+            disabled.erase(id);
+        } else {
+            disabled.insert(id);
+        }
+    }
     int IsButtonChecked(int id) override {
         auto it = checks.find(id);
         return it == checks.end() ? bst::kUnchecked : it->second;

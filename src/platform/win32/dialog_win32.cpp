@@ -24,6 +24,12 @@ bool Win32Dialog::IsItemEnabled(int id) {
     return item != nullptr && ::IsWindowEnabled(item);
 }
 
+void Win32Dialog::EnableItem(int id, bool enabled) {
+    if (HWND item = ::GetDlgItem(dialog_, id)) {
+        ::EnableWindow(item, enabled ? TRUE : FALSE);
+    }
+}
+
 int Win32Dialog::IsButtonChecked(int id) {
     return static_cast<int>(::IsDlgButtonChecked(dialog_, id));
 }

@@ -15,6 +15,7 @@ public:
     void SetItemText(int id, std::u16string_view text) override;
     void ShowItem(int id, bool visible) override;
     bool IsItemEnabled(int id) override;
+    void EnableItem(int id, bool enabled) override;
     int IsButtonChecked(int id) override;
     void CheckButton(int id, int state) override;
     void SetItemSize(int id, int width, int height) override;
