@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/Configuration.h"
+#include "config/Policies.h"
 #include "fw_identity.h"
 #include "lang/LanguageCatalogue.h"
 #include "lang/Product.h"
@@ -379,4 +380,71 @@ TEST_F(VazezozePropTest, ADamagedLanguageCountIsCapped) {
     Opened();
     EXPECT_EQ(static_cast<std::uint32_t>(combo.Count()), catalogue::kMaxConvertedEntries);
     EXPECT_EQ(combo.selection, 0);
+}
+
+TEST_F(VazezozePropTest, LockedSettingsAreShownAndNothingTheUserClicksIsKeptOrWritten) {
+    store.PutDword(kLocalMachine, policy::kAgentKey, policy::kLockSettings, 1);
+    Opened();
+    ASSERT_TRUE(prop->Locked());
+    EXPECT_EQ(dialog.hidden.count(CVazezozeProp::kLockedNoteId), 0u) << "the line says why";
+    EXPECT_EQ(dialog.disabled, (std::set<int>{1008, 1557}));
+    // Every entry is there and its files and devices can be looked at.
+    EXPECT_EQ(entries.lines.size(), 2u);
+    SelectEntry(0);
+    EXPECT_EQ(files.lines.size(), 2u);
+
+    // A click on a box changes it in the control, and the dialog puts it back at once.
+    ClickBox(entries, prop->entryList, 0, &CVazezozeProp::OnEntryCheckChange);
+    EXPECT_EQ(entries.lines[0].check, bst::kChecked);
+    ClickBox(files, prop->fileList, 0, &CVazezozeProp::OnFileCheckChange);
+    EXPECT_EQ(files.lines[0].check, bst::kChecked);
+    ClickBox(devices, prop->deviceList, 1, &CVazezozeProp::OnDeviceCheckChange);
+    EXPECT_EQ(devices.lines[1].check, bst::kUnchecked);
+    EXPECT_TRUE(prop->Entries().GetAt(0).active);
+
+    dialog.CheckButton(1008, bst::kUnchecked);
+    combo.SetSelection(2);
+    prop->OnOK();
+    EXPECT_EQ(dialog.endResult, dlgresult::kOk);
+    EXPECT_EQ(registry.changes, 0);
+    EXPECT_TRUE(autorun.writes.empty());
+    EXPECT_EQ(Selection(u"DLL"), u"prg517u_DEU.dll");
+}
+
+TEST_F(VazezozePropTest, UnlockedTheLineStaysHiddenAndAUsersLockIsTheUsersOnlyWithoutTheMachines) {
+    store.PutDword(kLocalMachine, policy::kAgentKey, policy::kLockSettings, 0);
+    store.PutDword(kCurrentUser, policy::kAgentKey, policy::kLockSettings, 1);
+    Opened();
+    EXPECT_FALSE(prop->Locked());
+    EXPECT_EQ(dialog.hidden.count(CVazezozeProp::kLockedNoteId), 1u);
+    EXPECT_TRUE(dialog.disabled.empty());
+}
+
+TEST_F(VazezozePropTest, AForcedAutomaticStartAndLanguageAreShownDisabledAndNotStored) {
+    struct Forced {
+        std::uint32_t autorun;  // the policy's value
+        int box;                // what the box shows
+    };
+    for (const Forced forced : {Forced{1, bst::kChecked}, Forced{0, bst::kUnchecked}}) {
+        store.PutDword(kCurrentUser, policy::kAgentKey, policy::kAutomaticStart, forced.autorun);
+        store.PutString(kLocalMachine, policy::kAgentKey, policy::kLanguage, u"fra");
+        autorun.value = 1 - forced.autorun;  // the user's own switch says the opposite
+        dialog = FakeDialog{};
+        combo = FakeComboBox{};
+        entries = FakeCheckList{};
+        Opened();
+        EXPECT_EQ(dialog.IsButtonChecked(1008), forced.box);
+        EXPECT_EQ(combo.selection, 2) << "the forced language's line";
+        EXPECT_EQ(dialog.disabled, (std::set<int>{1008, 1557}));
+        prop->OnOK();
+        EXPECT_TRUE(autorun.writes.empty());
+        EXPECT_EQ(Selection(u"DLL"), u"prg517u_DEU.dll") << "the user's choice stays";
+    }
+}
+
+TEST_F(VazezozePropTest, AnUnknownForcedLanguageIsIgnored) {
+    store.PutString(kLocalMachine, policy::kAgentKey, policy::kLanguage, u"XYZ");
+    Opened();
+    EXPECT_EQ(combo.selection, 0);
+    EXPECT_TRUE(dialog.disabled.empty());
 }
