@@ -26,6 +26,8 @@ std::u16string_view DecisionName(Decision decision) {
             return u"launch";
         case Decision::kChooser:
             return u"chooser";
+        case Decision::kHeldBack:
+            return u"held-back";
     }
     return u"none";
 }

@@ -1,5 +1,6 @@
 #pragma once
 // What one run of the check tool found, ready to be written as text or as JSON.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "check/Lint.h"
 #include "check/MatchTrace.h"
 #include "check/RegistryParts.h"
+#include "config/Policies.h"
 
 namespace check {
 
@@ -17,6 +19,16 @@ enum class Decision {
     kNone,          // nothing claims the event
     kLaunchAtOnce,  // exactly one candidate: started or activated without asking
     kChooser,       // several: the window lists them and the user picks one
+    kHeldBack,      // a policy keeps the agent from starting or showing anything by itself
+};
+
+// The administrator's word on the event, as the agent reads it at an arrival.
+struct PolicyReport {
+    std::optional<policy::Reading> heldBy;  // the value that holds the event back
+    std::uint32_t driveType = 0;            // of a medium, as GetDriveType tells it
+    std::vector<policy::Reading> damaged;   // values of a type or size that counts as absent
+    // A forced language that names no language module, which the agent ignores.
+    std::optional<policy::Reading> ignoredLanguage;
 };
 
 struct CandidateReport {
@@ -41,6 +53,7 @@ struct MatchReport {
     std::vector<LintFinding> ignored;
     std::vector<CandidateReport> candidates;
     Decision decision = Decision::kNone;
+    PolicyReport policies;
 };
 
 struct LintReport {
