@@ -69,8 +69,8 @@ private:
 
 void PolicyLines(TextOut& out, const PolicyReport& report, bool device) {
     if (report.heldBy) {
-        std::u16string why = u"Policy: " + Where(*report.heldBy) + u" = " +
-                             DecimalText(report.heldBy->number);
+        std::u16string why =
+            u"Policy: " + Where(*report.heldBy) + u" = " + DecimalText(report.heldBy->number);
         if (report.heldBy->name == policy::kNoDriveTypeAutoRun) {
             why += u" switches off drives of type " + DecimalText(report.driveType);
         }
@@ -326,8 +326,9 @@ std::u16string MatchText(const MatchReport& report) {
             tail.Line(0, u"Several candidates: the agent shows its window and the user picks one.");
             break;
         case Decision::kHeldBack:
-            tail.Line(0, u"Held back by a policy: the agent starts nothing and shows no window by "
-                         u"itself; the user starts a candidate with \"Bring to front\" in its menu.");
+            tail.Line(0,
+                      u"Held back by a policy: the agent starts nothing and shows no window by "
+                      u"itself; the user starts a candidate with \"Bring to front\" in its menu.");
             break;
     }
     PolicyLines(tail, report.policies, report.mode == Mode::kDevice);

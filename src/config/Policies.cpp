@@ -48,8 +48,8 @@ Reading ReadNumber(platform::IRegistry& registry, Hive hive, std::u16string_view
     reading.key = key;
     reading.name = name;
     reading.hive = hive;
-    platform::RegKey opened = platform::OpenRegKey(registry, Root(hive), key,
-                                                   platform::regaccess::kQueryValue);
+    platform::RegKey opened =
+        platform::OpenRegKey(registry, Root(hive), key, platform::regaccess::kQueryValue);
     if (!opened) {
         return reading;
     }
@@ -70,9 +70,9 @@ Reading ReadNumber(platform::IRegistry& registry, Hive hive, std::u16string_view
         return reading;
     }
     reading.state = ValueState::kSet;
-    reading.number = static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
-                     static_cast<std::uint32_t>(data[2]) << 16 |
-                     static_cast<std::uint32_t>(data[3]) << 24;
+    reading.number =
+        static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
+        static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
     return reading;
 }
 
@@ -82,8 +82,8 @@ Reading ReadText(platform::IRegistry& registry, Hive hive, std::u16string_view k
     reading.key = key;
     reading.name = name;
     reading.hive = hive;
-    platform::RegKey opened = platform::OpenRegKey(registry, Root(hive), key,
-                                                   platform::regaccess::kQueryValue);
+    platform::RegKey opened =
+        platform::OpenRegKey(registry, Root(hive), key, platform::regaccess::kQueryValue);
     if (!opened) {
         return reading;
     }
@@ -128,11 +128,11 @@ std::optional<Reading> Deciding(const std::vector<Reading>& readings) {
 
 const std::vector<AgentPolicy>& AgentPolicies() {
     static const std::vector<AgentPolicy> policies = {
-#define FW_POLICY_ROW(name, kind)                                                   \
-    AgentPolicy{k##name, std::u16string_view(u"" #kind) == u"switch"                \
-                             ? AgentPolicyKind::kSwitch                             \
-                             : AgentPolicyKind::kLanguage,                          \
-                std::u16string_view(u"" #kind) == u"switch" ? platform::regtype::kDword \
+#define FW_POLICY_ROW(name, kind)                                                         \
+    AgentPolicy{k##name,                                                                  \
+                std::u16string_view(u"" #kind) == u"switch" ? AgentPolicyKind::kSwitch    \
+                                                            : AgentPolicyKind::kLanguage, \
+                std::u16string_view(u"" #kind) == u"switch" ? platform::regtype::kDword   \
                                                             : platform::regtype::kSz},
         FW_POLICY_TABLE(FW_POLICY_ROW)
 #undef FW_POLICY_ROW

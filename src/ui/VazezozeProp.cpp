@@ -78,8 +78,7 @@ bool CVazezozeProp::OnInitDialog() {
     }
     ports_.languageCombo.SetSelection(selectedLine);
 
-    const bool autorunOn =
-        forcedAutorun ? *forcedAutorun : ports_.autorun.GetAutorunSetting() != 0;
+    const bool autorunOn = forcedAutorun ? *forcedAutorun : ports_.autorun.GetAutorunSetting() != 0;
     ports_.dialog.CheckButton(kAutorunId,
                               autorunOn ? platform::bst::kChecked : platform::bst::kUnchecked);
     // What an administrator decides the user cannot change, and a disabled control is not

@@ -798,8 +798,7 @@ TEST_F(AgentDialogs, AForcedLanguageWinsOverTheUsersChoice) {
     EXPECT_FALSE(::IsWindowEnabled(languages));
     ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     ASSERT_TRUE(Gone(dialog));
-    EXPECT_EQ(GetString(std::wstring(kProfileKey) + L"\\Landessprache", L"DLL"),
-              L"prg517u_FRA.dll")
+    EXPECT_EQ(GetString(std::wstring(kProfileKey) + L"\\Landessprache", L"DLL"), L"prg517u_FRA.dll")
         << "the user's choice stays for the day the policy goes";
 }
 

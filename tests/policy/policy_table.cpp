@@ -21,7 +21,7 @@ int main() {
     for (const policy::AgentPolicy& entry : policy::AgentPolicies()) {
         const char* type = entry.registryType == platform::regtype::kDword ? "REG_DWORD"
                            : entry.registryType == platform::regtype::kSz  ? "REG_SZ"
-                                                                            : "?";
+                                                                           : "?";
         std::printf("%s|%s|%s\n", Narrow(policy::kAgentKey).c_str(), Narrow(entry.name).c_str(),
                     type);
     }

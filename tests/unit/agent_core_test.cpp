@@ -157,7 +157,8 @@ TEST_F(AgentCoreTest, APolicyHoldsArrivalsBackAndTheIconSaysSoOncePerSession) {
     core.Events().HandleMediaEvent(u"M:\\", true);
     EXPECT_EQ(view.calls, Calls{"notify"});
     EXPECT_EQ(view.notifications.at(0),
-              std::make_pair(std::u16string(product::kTitle), std::u16string(u"Nothing starts by itself.")));
+              std::make_pair(std::u16string(product::kTitle),
+                             std::u16string(u"Nothing starts by itself.")));
     EXPECT_TRUE(rig.targets.posted.empty());
     EXPECT_EQ(rig.list.RowCount(), 1);  // for "bring to front"
 

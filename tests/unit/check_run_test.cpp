@@ -15,8 +15,8 @@
 #include "fw_identity.h"
 #include "platform/fake/file_search_fake.h"
 #include "platform/fake/registry_fake.h"
-#include "platform/fake/volumes_fake.h"
 #include "platform/fake/text_loader_fake.h"
+#include "platform/fake/volumes_fake.h"
 #include "support/json_value.h"
 #include "support/launcher_entry.h"
 #include "support/text.h"
@@ -163,12 +163,14 @@ TEST_F(CheckRunTest, APolicyThatHoldsTheEventBackIsNamedWithItsHive) {
     EXPECT_EQ(policies[u"ignoredLanguage"][u"code"].String(), u"XYZ");
 
     // A device is no drive: the user's switch for non-volume devices holds it.
-    json = JsonReader::Parse(run({u"--device", u"\\\\?\\USB#VID_7C4E&PID_00C8#1#{x}", u"--json"}).out);
+    json =
+        JsonReader::Parse(run({u"--device", u"\\\\?\\USB#VID_7C4E&PID_00C8#1#{x}", u"--json"}).out);
     ASSERT_TRUE(json);
     EXPECT_TRUE((*json)[u"policy"][u"heldBy"].IsNull());
     registry.PutDword(kCurrentUser, policy::kWindowsExplorerPoliciesKey,
                       policy::kNoAutoplayForNonVolume, 1);
-    json = JsonReader::Parse(run({u"--device", u"\\\\?\\USB#VID_7C4E&PID_00C8#1#{x}", u"--json"}).out);
+    json =
+        JsonReader::Parse(run({u"--device", u"\\\\?\\USB#VID_7C4E&PID_00C8#1#{x}", u"--json"}).out);
     ASSERT_TRUE(json);
     EXPECT_EQ((*json)[u"policy"][u"heldBy"][u"name"].String(), u"NoAutoplayfornonVolume");
     EXPECT_EQ((*json)[u"policy"][u"heldBy"][u"hive"].String(), u"HKCU");

@@ -95,17 +95,18 @@ TEST_F(LanguageModuleTest, TheAdministratorsLanguageWinsOverTheUsersAndAnUnknown
         std::u16string_view loaded;
     };
     const Case cases[] = {
-        {u"", u"jpn", u"prg517u_JPN.dll"},
-        {u"ENU", u"JPN", u"prg517u_ENU.dll"},
-        {u"XYZ", u"", u"prg517u_FRA.dll"},     // no such language: the user's choice
+        {u"", u"jpn", u"prg517u_JPN.dll"},   {u"ENU", u"JPN", u"prg517u_ENU.dll"},
+        {u"XYZ", u"", u"prg517u_FRA.dll"},    // no such language: the user's choice
         {u"..\\x", u"", u"prg517u_FRA.dll"},  // a path is no code either
         {u"", u"", u"prg517u_FRA.dll"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.machine) + "/" + Narrow(c.user));
-        for (auto [root, code] : {std::pair{kLocalMachine, c.machine}, std::pair{kCurrentUser, c.user}}) {
-            registry.PutString(root, FW_U16("Software\\Policies\\" FW_REGISTRY_COMPANY "\\" FW_REGISTRY_PRODUCT),
-                               u"Language", code);
+        for (auto [root, code] :
+             {std::pair{kLocalMachine, c.machine}, std::pair{kCurrentUser, c.user}}) {
+            registry.PutString(
+                root, FW_U16("Software\\Policies\\" FW_REGISTRY_COMPANY "\\" FW_REGISTRY_PRODUCT),
+                u"Language", code);
         }
         ASSERT_TRUE(languageModule.LoadLanguageModule(profile, texts));
         EXPECT_EQ(modules.LoadLog().back(), std::u16string(kFolder) + std::u16string(c.loaded));

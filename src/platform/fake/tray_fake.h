@@ -45,8 +45,8 @@ public:
         if (icons.count(id) == 0) {
             return false;
         }
-        balloons.push_back({id, title.substr(0, kBalloonTitleCapacity),
-                            text.substr(0, kBalloonTextCapacity)});
+        balloons.push_back(
+            {id, title.substr(0, kBalloonTitleCapacity), text.substr(0, kBalloonTextCapacity)});
         return true;
     }
 
