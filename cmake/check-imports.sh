@@ -21,9 +21,10 @@ expected_imports() {
     case "${1,,}" in
         prg517u.exe) echo "advapi32.dll gdi32.dll kernel32.dll msvcrt.dll shell32.dll user32.dll" ;;
         prg517u-check.exe) echo "advapi32.dll kernel32.dll msvcrt.dll" ;;
-        # Loaded by the installers, which call it from their own folder.
+        # Loaded by the installers, which call it from their own folder: the folder rights and the
+        # Run value need advapi32, the start through the shell shell32.
         fw_install_helper.dll)
-            echo "kernel32.dll msi.dll msvcrt.dll ole32.dll oleaut32.dll user32.dll" ;;
+            echo "advapi32.dll kernel32.dll msi.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll" ;;
         *) return 1 ;;
     esac
 }

@@ -3,7 +3,7 @@
 ; build generates from cmake/identity.txt), the installers' helper DLL and the signing command
 ; given on its command line:
 ;   makensis -DFW_BIN=<folder> -DFW_OUT=<setup.exe> -DFW_IDENTITY=<fw_identity.nsh>
-;            -DFW_HELPER=<fw_install_helper.dll> -DFW_README=<README.md> -DFW_SIGN=<sign-file.sh>
+;            -DFW_HELPER=<fw_install_helper.dll> -DFW_README=<docs/users.md> -DFW_SIGN=<sign-file.sh>
 ;            prg517u.nsi
 ; Only file names go into the installer, never the folders they were taken from.
 ;
@@ -38,7 +38,7 @@ ManifestDPIAware true
   !error "FW_HELPER (the installers' helper, fw_install_helper.dll) is not defined"
 !endif
 !ifndef FW_README
-  !error "FW_README (the README.md shown from the finish page) is not defined"
+  !error "FW_README (the users' manual, installed as README.txt and shown from the finish page) is not defined"
 !endif
 !include "${FW_IDENTITY}"
 

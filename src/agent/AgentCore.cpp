@@ -44,7 +44,11 @@ std::intptr_t CAgentCore::OnShellMediaChange(std::uintptr_t wParam, std::intptr_
 }
 
 void CAgentCore::OnWorkerDone() {
+    // Both lanes announce their results with the same message.
     ports_.worker.RunCompleted();
+    if (ports_.starts != nullptr) {
+        ports_.starts->RunCompleted();
+    }
 }
 
 bool CAgentCore::OnTimer(std::uintptr_t id) {
@@ -187,6 +191,11 @@ bool CAgentCore::End(std::uint32_t milliseconds) {
     // A device request under way is called off; whatever still runs after the wait keeps what it
     // shares, and no result of it reaches the window.
     workerEnded_ = ports_.worker.Stop(milliseconds);
+    if (ports_.starts != nullptr) {
+        // A start still under way past the wait creates no process once it looks at its token;
+        // one inside the system's call already is left alone, and no command follows it.
+        workerEnded_ = ports_.starts->Stop(milliseconds) && workerEnded_;
+    }
     intake_.ReleaseRegistrations();
     return workerEnded_;
 }

@@ -57,6 +57,9 @@ struct AgentCorePorts {
     platform::ITextLoader& texts;
     platform::ITimers& timers;  // the stop signal's poll
     IStopSignal& stopSignal;
+    // The launcher's lane of program starts, when it is not `worker`: a start that hangs holds no
+    // match, and the end stops both.
+    platform::IWorker* starts = nullptr;
 };
 
 class CAgentCore final : public IAgentCore,
@@ -104,7 +107,7 @@ public:
     // most `milliseconds` for it), the registrations are released. Once is enough; later calls
     // change nothing. False when work was still under way past the wait.
     bool End(std::uint32_t milliseconds);
-    bool Ended() const { return ended_; }
+    bool Ended() const override { return ended_; }
     // Whether the end has begun.
     bool Exiting() const { return exiting_; }
 

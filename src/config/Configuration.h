@@ -21,6 +21,8 @@ public:
     // Saves the entries into the user part and makes them the configuration. Answers the names
     // of the entries that were not saved whole, in their order; empty when all were.
     virtual std::vector<std::u16string> SaveEntries(const CVazezozeDataArray& edited) = 0;
+    // The agent has ended: nothing more is written, neither the entries nor what goes with them.
+    virtual bool Ended() const = 0;
 };
 
 class CConfiguration final : public IConfigurationSaver {
@@ -34,6 +36,7 @@ public:
     void Load();
     // Writes the edited entries (a new generation), then reloads what was saved (another one).
     std::vector<std::u16string> SaveEntries(const CVazezozeDataArray& edited) override;
+    bool Ended() const override { return false; }  // its owner ends, not the configuration
     // Entries that a reader read as snapshot of `generation`: taken over, with their missing
     // values completed now, when that is still the current generation. False when it is older:
     // nothing is taken.

@@ -27,21 +27,128 @@ void CEventRoad::HandleMediaEvent(const std::u16string& root, bool inserted) {
     if (inserted && !root.empty()) {
         if (!quiet) {
             lastEventTime_ = now;
+            // A new insertion outside the quiet time, while a removal of the medium is still in
+            // doubt (its look waits behind other work): that removal was real, and the medium was
+            // put in again. What began before it is called off now, or the look, finding the
+            // medium there again, would hand over a second command for one insertion.
+            std::vector<std::uint64_t> doubts;
+            for (const Doubtful& doubt : doubtful_) {
+                if (doubt.root == root) {
+                    doubts.push_back(doubt.id);
+                }
+            }
+            std::exception_ptr settled;
+            for (const std::uint64_t doubt : doubts) {
+                try {
+                    Settle(doubt, false);
+                } catch (...) {
+                    if (!settled) {
+                        settled = std::current_exception();
+                    }
+                }
+            }
             StartMatch(Subject::kMedium, root);
+            if (settled) {
+                std::rethrow_exception(settled);
+            }
         }
         return;
     }
-    // A removal inside the quiet time is the second report of one already taken, or a medium
-    // pulled right after its insertion: either way nothing may be shown or started for it any
-    // more. Only a removal outside it starts a quiet time of its own.
-    if (!quiet) {
-        lastEventTime_ = now;
-        // The drive scans that follow must know at once that this removal has been taken.
-        drives_.ClearLastNewPath();
+    if (quiet) {
+        // Inside the quiet time a removal may be a volume dismounted and mounted again at once (a
+        // card read again, a check of the file system), whose second arrival is a repeat; or a
+        // medium pulled right after its insertion. A look at the drive tells which.
+        Doubt(root, static_cast<int>(kDebounceSeconds - elapsed));
+        return;
     }
+    // Only a removal outside the quiet time starts a quiet time of its own.
+    lastEventTime_ = now;
+    // The drive scans that follow must know at once that this removal has been taken.
+    drives_.ClearLastNewPath();
+    TakeMediumRemoval(root);
+}
+
+void CEventRoad::TakeMediumRemoval(const std::u16string& root) {
     MarkStale(Subject::kMedium, root);
     ports_.launcher.CallOffMedium(root);
-    SubmitRemoval(Subject::kMedium, root, [this, root] { OnMediumRemoved(root); });
+    OnMediumRemoved(root);
+}
+
+void CEventRoad::Doubt(const std::u16string& root, int quietSeconds) {
+    // Until the look has answered, nothing of the medium is handed over and no result of it is
+    // shown: its command waits in the launcher, its match's result (and every result behind it,
+    // to keep their order) here.
+    const std::uint64_t doubt = ++nextDoubt_;
+    doubtful_.push_back({doubt, root, nextSequence_});
+    ports_.launcher.HoldMedium(root);
+    auto present = std::make_shared<bool>(false);
+    // The volume may be away for a moment while it is mounted again: the look asks again until
+    // the quiet time is over.
+    const int asks = 1 + std::max(quietSeconds, 0) * 1000 / kLookPauseMilliseconds;
+    try {
+        ports_.worker.Submit(
+            [root, present, asks, services = ports_.matching](std::stop_token stop) {
+                for (int ask = 0; ask < asks; ++ask) {
+                    if (ask > 0 && !services->Pause(kLookPauseMilliseconds, stop)) {
+                        return;
+                    }
+                    if (services->Volumes().DiskFreeSpace(root) == platform::kSuccess) {
+                        *present = true;
+                        return;
+                    }
+                }
+            },
+            [this, doubt, present](const std::exception_ptr& failure) {
+                Settle(doubt, *present && !failure);
+            });
+    } catch (...) {
+        Settle(doubt, false);  // no look to be had: taken as the removal it was reported as
+        throw;
+    }
+}
+
+void CEventRoad::Settle(std::uint64_t doubt, bool present) {
+    const auto it = std::find_if(doubtful_.begin(), doubtful_.end(),
+                                 [doubt](const Doubtful& entry) { return entry.id == doubt; });
+    if (it == doubtful_.end()) {
+        return;  // settled already, by a new insertion of its medium
+    }
+    const std::u16string root = it->root;
+    const std::uint64_t upTo = it->upTo;
+    doubtful_.erase(it);
+    if (present) {
+        ports_.launcher.ReleaseMedium(root);
+    } else {
+        // Gone: the removal is taken now, for what began before it. A new insertion taken since
+        // knows better, so its match stays; later results are still held, so the call-off cannot
+        // reach their launches.
+        MarkStale(Subject::kMedium, root, upTo);
+        ports_.launcher.CallOffMedium(root);
+        ports_.launcher.ReleaseMedium(root);
+        OnMediumRemoved(root);
+    }
+    // The results held behind it go on in their order, up to one of a medium still in doubt.
+    std::exception_ptr first;
+    while (!held_.empty() && !IsDoubtful(*held_.front())) {
+        const std::shared_ptr<Match> match = std::move(held_.front());
+        held_.pop_front();
+        try {
+            TakeMatched(*match);
+        } catch (...) {
+            if (!first) {
+                first = std::current_exception();
+            }
+        }
+    }
+    if (first) {
+        std::rethrow_exception(first);
+    }
+}
+
+bool CEventRoad::IsDoubtful(const Match& match) const {
+    return match.kind == Subject::kMedium &&
+           std::any_of(doubtful_.begin(), doubtful_.end(),
+                       [&match](const Doubtful& doubt) { return doubt.root == match.subject; });
 }
 
 void CEventRoad::HandleDeviceArrival(const std::u16string& interfacePath) {
@@ -51,23 +158,7 @@ void CEventRoad::HandleDeviceArrival(const std::u16string& interfacePath) {
 void CEventRoad::RemoveDeviceCandidates(const std::u16string& interfacePath) {
     MarkStale(Subject::kDevice, interfacePath);
     ports_.launcher.CallOffDevice(interfacePath);
-    SubmitRemoval(Subject::kDevice, interfacePath,
-                  [this, interfacePath] { OnDeviceRemoved(interfacePath); });
-}
-
-void CEventRoad::SubmitRemoval(Subject kind, const std::u16string& subject,
-                               std::function<void()> removeRows) {
-    // Until its turn comes, the rows of what has gone stay in the list, but none of them starts
-    // anything.
-    gone_.push_back({kind, KeyOf(kind, subject)});
-    ports_.worker.Submit({}, [this, kind, key = KeyOf(kind, subject),
-                              removeRows = std::move(removeRows)](const std::exception_ptr&) {
-        const auto it = std::find(gone_.begin(), gone_.end(), std::make_pair(kind, key));
-        if (it != gone_.end()) {
-            gone_.erase(it);
-        }
-        removeRows();
-    });
+    OnDeviceRemoved(interfacePath);
 }
 
 void CEventRoad::OnConfigurationChanged() {
@@ -79,10 +170,11 @@ void CEventRoad::OnConfigurationChanged() {
         if (!match.stale) {
             again.push_back(match);
         }
+        match.abandon->request_stop();
     }
     underWay_.clear();
     for (const UnderWay& match : again) {
-        StartMatch(match.kind, match.subject);
+        StartMatch(match.kind, match.subject, match.origin);
     }
 }
 
@@ -92,37 +184,42 @@ std::u16string CEventRoad::KeyOf(Subject kind, const std::u16string& subject) {
     return kind == Subject::kDevice ? platform::AsciiUpper(subject) : subject;
 }
 
-bool CEventRoad::MarkStale(Subject kind, const std::u16string& subject) {
+bool CEventRoad::MarkStale(Subject kind, const std::u16string& subject, std::uint64_t upTo) {
     const std::u16string key = KeyOf(kind, subject);
     bool marked = false;
     for (UnderWay& match : underWay_) {
-        if (match.kind == kind && match.key == key && !match.stale) {
+        if (match.kind == kind && match.key == key && !match.stale && match.origin <= upTo) {
             match.stale = true;
+            match.abandon->request_stop();  // its result is dropped: its search may end now
             marked = true;
         }
     }
     return marked;
 }
 
-void CEventRoad::StartMatch(Subject kind, const std::u16string& subject) {
+void CEventRoad::StartMatch(Subject kind, const std::u16string& subject, std::uint64_t origin) {
     MarkStale(kind, subject);
     auto match = std::make_shared<Match>();
     match->sequence = ++nextSequence_;
     match->generation = config_.Generation();
     match->kind = kind;
     match->subject = subject;
-    underWay_.push_back({match->sequence, kind, subject, KeyOf(kind, subject), false});
+    auto abandon = std::make_shared<std::stop_source>();
+    underWay_.push_back({match->sequence, kind, subject, KeyOf(kind, subject), false, abandon,
+                         origin != 0 ? origin : match->sequence});
     try {
         // The work shares the match and the services; the window's own state stays on this side.
+        // It gives up at the window's end and when the match goes stale.
         ports_.worker.Submit(
-            [match, services = ports_.matching](std::stop_token stop) {
-                RunMatch(*match, *services, std::move(stop));
+            [match, abandon, services = ports_.matching](std::stop_token stop) {
+                const std::stop_callback forward(stop, [&abandon] { abandon->request_stop(); });
+                RunMatch(*match, *services, abandon->get_token());
             },
             [this, match](const std::exception_ptr& failure) {
                 if (failure && !match->failure) {
                     match->failure = failure;
                 }
-                OnMatched(*match);
+                OnMatched(match);
             });
     } catch (...) {
         underWay_.pop_back();  // never queued: nothing will come back for it
@@ -137,8 +234,15 @@ void CEventRoad::RunMatch(Match& match, IMatchServices& services, std::stop_toke
         config.LoadWithoutWriting(match.incomplete);
         CMatchObserver silent;
         if (match.kind == Subject::kMedium) {
-            CStoppableFileSearch files(services.Files(), std::move(stop));
+            const std::uint64_t until = services.ElapsedMilliseconds() + kSearchMilliseconds;
+            CStoppableFileSearch files(services.Files(), std::move(stop), [&services, until] {
+                return services.ElapsedMilliseconds() >= until;
+            });
             MatchFiles(config, match.subject, match.candidates, files, silent);
+            if (files.Expired()) {
+                // A medium that stops answering claims nothing: half a search is no answer.
+                match.candidates.DeleteAll();
+            }
         } else {
             std::u16string path = match.subject;
             MatchDevice(config, path, match.candidates, services.Devices(), silent);
@@ -150,7 +254,15 @@ void CEventRoad::RunMatch(Match& match, IMatchServices& services, std::stop_toke
     match.reports = services.TakeReports();
 }
 
-void CEventRoad::OnMatched(Match& match) {
+void CEventRoad::OnMatched(const std::shared_ptr<Match>& match) {
+    if (!held_.empty() || IsDoubtful(*match)) {
+        held_.push_back(match);
+        return;
+    }
+    TakeMatched(*match);
+}
+
+void CEventRoad::TakeMatched(Match& match) {
     for (const ReportedMessage& report : match.reports) {
         ports_.messages.Show(report.text, report.caption, report.style);
     }
@@ -253,13 +365,6 @@ void CEventRoad::LaunchSelected() {
 
 void CEventRoad::LaunchCandidate(int index) {
     const CVazezozeDataItem& candidate = candidates_.GetAt(index);
-    const auto subject =
-        candidate.devs.size() == 1
-            ? std::make_pair(Subject::kDevice, KeyOf(Subject::kDevice, candidate.devs.front()))
-            : std::make_pair(Subject::kMedium, config_.MediaRoot());
-    if (std::find(gone_.begin(), gone_.end(), subject) != gone_.end()) {
-        return;  // removed a moment ago; its rows are about to go
-    }
     // The launcher keeps its own copies: a later event may replace the list while it waits.
     ports_.launcher.LaunchCandidate(candidate, config_.MediaRoot(), ports_.window.HandleValue());
 }

@@ -8,14 +8,22 @@
 // The reload and the match (a medium's file searches, a device's requests to the driver) run on
 // the worker, and only their result comes back to the window. The reload there reads a snapshot
 // of the configuration that writes nothing; the window thread owns the configuration. Every
-// accepted event, a removal too, takes its place in the worker's queue, so the window sees the
-// events' effects in the order in which they arrived. A match whose medium or device has gone
-// meanwhile, or that a newer event for the same medium or device has overtaken, is stale: its
-// result is dropped when it comes back, and nothing of it is shown or started. The list it would
-// have replaced is emptied, as it would be once the removal or the newer event had followed it.
+// accepted insertion or arrival takes its place in the worker's queue, so the window sees the
+// matches' results in the order in which their events arrived. A removal waits for no work: its
+// rows go at once, and nothing of what it removed is shown or started afterwards. A match whose
+// medium or device has gone meanwhile, or that a newer event for the same medium or device has
+// overtaken, is stale: its result is dropped when it comes back, and nothing of it is shown or
+// started. The list it would have replaced is emptied, as it would be once the removal or the newer
+// event had followed it.
 //
-// A removal is never dropped, also inside the two seconds after an insertion: its matches under
-// way become stale, its launches queued or waiting are called off, and its rows go.
+// A removal is never dropped. Outside the two seconds after an accepted insertion it is taken at
+// once: its matches under way become stale, its launches queued or waiting are called off, and its
+// rows go. Inside them it is in doubt: a volume dismounted and mounted again at once
+// reports removal and arrival, and the arrival is a repeat. So the worker looks whether the drive's
+// root still answers, asking again until the quiet time is over; meanwhile no command for the
+// medium is handed over and no result of it is shown. Gone, the removal is taken then; there, the
+// medium's match and launch go on as if nothing had happened. Devices are not debounced: a device
+// that comes back is matched again on its arrival.
 //
 // Each match carries the generation of the configuration it started from. When the owner loads
 // or saves (the user's OK in the properties dialog), the matches under way read an older state:
@@ -24,6 +32,7 @@
 // user has just switched off.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -48,7 +57,7 @@
 struct EventRoadPorts {
     platform::IWindow& window;  // the main window, named to the targets
     platform::IClock& clock;
-    platform::IWorker& worker;                 // where matches run, and every event's turn
+    platform::IWorker& worker;                 // where matches and looks at media run, in order
     std::shared_ptr<IMatchServices> matching;  // what the matches work through, on the worker
     CLauncher& launcher;
     platform::IMessageBox& messages;  // the main window's boxes
@@ -60,6 +69,11 @@ class CEventRoad final : public IHardwareEventSink {
 public:
     // Media events closer together than this many whole seconds are one event.
     static constexpr std::int64_t kDebounceSeconds = 2;
+    // How long the look at a medium in doubt waits before it asks the drive again.
+    static constexpr std::uint32_t kLookPauseMilliseconds = 250;
+    // How long a match's file search may take: a medium that has not listed its root by then has
+    // stopped answering, and claims nothing.
+    static constexpr std::uint64_t kSearchMilliseconds = 20'000;
 
     // The members are the agent core's; the road keeps the time of the last accepted media
     // event, which starts at the moment of construction.
@@ -83,6 +97,8 @@ public:
 
     // Matches given to the worker whose result is still awaited.
     std::size_t MatchesUnderWay() const { return underWay_.size(); }
+    // Media removed inside the quiet time whose look has not answered yet.
+    std::size_t MediaInDoubt() const { return doubtful_.size(); }
 
 private:
     enum class Subject { kMedium, kDevice };
@@ -104,17 +120,27 @@ private:
         std::u16string subject;
         std::u16string key;  // the root as it stands; the path in upper case
         bool stale;
+        std::shared_ptr<std::stop_source> abandon;  // asks its work to give up
+        std::uint64_t origin;                       // the sequence of its event's first match
     };
 
     static std::u16string KeyOf(Subject kind, const std::u16string& subject);
     // Marks the matches under way for the medium or device stale; true when there was one.
-    bool MarkStale(Subject kind, const std::u16string& subject);
-    void StartMatch(Subject kind, const std::u16string& subject);
+    // Only those whose event's first match is at most `upTo`, when it is given.
+    bool MarkStale(Subject kind, const std::u16string& subject, std::uint64_t upTo = UINT64_MAX);
+    // `origin`: the sequence of the match this one starts again; none for a new event.
+    void StartMatch(Subject kind, const std::u16string& subject, std::uint64_t origin = 0);
     static void RunMatch(Match& match, IMatchServices& services, std::stop_token stop);
-    void OnMatched(Match& match);
-    // Queues the removal's turn, which takes its rows away; until then its subject is gone.
-    void SubmitRemoval(Subject kind, const std::u16string& subject,
-                       std::function<void()> removeRows);
+    // A match has come back: taken now, or held behind a medium in doubt.
+    void OnMatched(const std::shared_ptr<Match>& match);
+    void TakeMatched(Match& match);
+    void TakeMediumRemoval(const std::u16string& root);
+    // A removal inside the quiet time: the worker looks at the drive, then Settle decides.
+    void Doubt(const std::u16string& root, int quietSeconds);
+    // Decides the doubt `doubt` (its number): only its own look's answer, or a new insertion of
+    // its medium, settles it; a later removal of the same medium is a doubt of its own.
+    void Settle(std::uint64_t doubt, bool present);
+    bool IsDoubtful(const Match& match) const;
     void OnMediumRemoved(const std::u16string& root);
     void OnDeviceRemoved(const std::u16string& interfacePath);
     void LaunchCandidate(int index);
@@ -127,8 +153,16 @@ private:
     std::int64_t lastEventTime_;
     std::uint64_t nextSequence_ = 0;
     std::vector<UnderWay> underWay_;
-    // Media and devices removed whose removal has not had its turn yet (kind and key).
-    std::vector<std::pair<Subject, std::u16string>> gone_;
+    // Media removed inside the quiet time whose look has not answered yet, once per removal.
+    struct Doubtful {
+        std::uint64_t id;
+        std::u16string root;
+        std::uint64_t upTo;  // the last match begun before the removal
+    };
+    std::vector<Doubtful> doubtful_;
+    std::uint64_t nextDoubt_ = 0;
+    // Results come back while a medium was in doubt, in their order.
+    std::deque<std::shared_ptr<Match>> held_;
     // The rows in the list are those of an arrival that a policy kept from acting by itself.
     bool heldBack_ = false;
 };

@@ -132,34 +132,60 @@ bool CLauncher::Begin(Request request) {
     const platform::WindowHandle window = ports_.windows.FindByClass(request.candidate.key);
     if (window != platform::kNoWindow) {
         Activate(window);
+        if (IsHeld(request)) {
+            // The command waits until it is known whether the medium is still there.
+            waiting_ = Waiting{std::move(request)};
+            waiting_->starting = false;
+            waiting_->parked = window;
+            return true;
+        }
         Finish(request, window);
         return false;
     }
-    // The start shares its result and the port with the worker; the request stays here.
+    // The start shares its result and the port with the worker; the request stays here. The
+    // deadline runs from now: a start that hangs on a slow share ends its launch as one whose
+    // window never came, and the look timer's ticks watch for that meanwhile.
     auto started = std::make_shared<Started>();
     const std::u16string prog = request.candidate.prog;
+    const std::uint64_t start = ++nextStart_;
     waiting_ = Waiting{std::move(request)};
+    waiting_->start = start;
+    waiting_->deadline = ports_.clock.ElapsedMilliseconds() + launch::kWindowWaitMilliseconds;
+    waiting_->timed =
+        ports_.timers.Set(launch::kLookTimerId, launch::kLookIntervalMilliseconds) != 0;
     try {
         ports_.worker.Submit(
-            [started, prog, processes = ports_.processes, files = ports_.files](std::stop_token) {
+            [started, prog, processes = ports_.processes,
+             files = ports_.files](std::stop_token stop) {
                 // Which program an unquoted line names is asked of the file system, which may be
-                // a slow share: on the worker too.
+                // a slow share: on the worker too. Once the agent has ended nothing is started.
+                if (stop.stop_requested()) {
+                    started->status = platform::kOperationAborted;
+                    return;
+                }
                 const launch::ProgramStart start = launch::ProgramStartOf(prog, *files);
+                if (stop.stop_requested()) {
+                    started->status = platform::kOperationAborted;
+                    return;
+                }
                 started->status =
                     processes->Start(start.application, start.commandLine, &started->processId);
             },
-            [this, started](const std::exception_ptr& failure) { OnStarted(*started, failure); });
+            [this, started, start](const std::exception_ptr& failure) {
+                OnStarted(start, *started, failure);
+            });
     } catch (...) {
         // Not even queued (no memory): the launch ends here, as a start that failed.
-        OnStarted(Started{platform::kNotEnoughMemory}, nullptr);
+        OnStarted(start, Started{platform::kNotEnoughMemory}, nullptr);
         return false;
     }
     return true;
 }
 
-void CLauncher::OnStarted(const Started& started, const std::exception_ptr& failure) {
-    if (!waiting_ || !waiting_->starting) {
-        return;  // the window's end came first
+void CLauncher::OnStarted(std::uint64_t start, const Started& started,
+                          const std::exception_ptr& failure) {
+    if (!waiting_ || !waiting_->starting || waiting_->start != start) {
+        return;  // the window's end came first, or the launch gave up on this start
     }
     platform::Status status = started.status;
     if (failure) {
@@ -175,14 +201,13 @@ void CLauncher::OnStarted(const Started& started, const std::exception_ptr& fail
         // Its medium or device went meanwhile: whatever the start did, no command follows.
     } else if (status != platform::kSuccess) {
         ReportStartFailure(status, waiting_->request.candidate.prog);
-    } else if (ports_.timers.Set(launch::kLookTimerId, launch::kLookIntervalMilliseconds) != 0) {
-        // The first look comes one interval after the start.
+    } else if (waiting_->timed && ports_.clock.ElapsedMilliseconds() < waiting_->deadline) {
+        // The first look comes with the next tick.
         waiting_->starting = false;
-        waiting_->deadline = ports_.clock.ElapsedMilliseconds() + launch::kWindowWaitMilliseconds;
         return;
     }
-    // Not started, called off, or no timer to wait with: the launch ends as one whose window
-    // never came, rather than holding the queue.
+    // Not started, called off, too late, or no timer to wait with: the launch ends as one whose
+    // window never came, rather than holding the queue.
     EndWaiting();
 }
 
@@ -190,16 +215,28 @@ bool CLauncher::OnTimer(std::uintptr_t id) {
     if (id != launch::kLookTimerId) {
         return false;
     }
-    if (!waiting_ || waiting_->starting) {
+    if (!waiting_ || waiting_->parked) {
         ports_.timers.Kill(launch::kLookTimerId);  // a tick that was queued before the end
+        return true;
+    }
+    const bool late = ports_.clock.ElapsedMilliseconds() >= waiting_->deadline;
+    if (waiting_->starting) {
+        // No look before the start is back; only the deadline counts meanwhile.
+        if (late) {
+            EndWaiting();
+        }
         return true;
     }
     const platform::WindowHandle window =
         ports_.windows.FindByClass(waiting_->request.candidate.key);
-    if (window == platform::kNoWindow && ports_.clock.ElapsedMilliseconds() < waiting_->deadline) {
+    if (window == platform::kNoWindow && !late) {
         return true;
     }
     ports_.timers.Kill(launch::kLookTimerId);
+    if (window != platform::kNoWindow && IsHeld(waiting_->request)) {
+        waiting_->parked = window;  // handed over once the medium is known to be there
+        return true;
+    }
     const Request request = std::move(waiting_->request);
     waiting_.reset();
     Finish(request, window);
@@ -207,8 +244,33 @@ bool CLauncher::OnTimer(std::uintptr_t id) {
     return true;
 }
 
+bool CLauncher::IsHeld(const Request& request) const {
+    return request.candidate.devs.empty() &&
+           std::find(held_.begin(), held_.end(), request.mediaRoot) != held_.end();
+}
+
+void CLauncher::HoldMedium(std::u16string_view root) {
+    held_.emplace_back(root);
+}
+
+void CLauncher::ReleaseMedium(std::u16string_view root) {
+    const auto it = std::find(held_.begin(), held_.end(), root);
+    if (it == held_.end()) {
+        return;
+    }
+    held_.erase(it);
+    if (!waiting_ || !waiting_->parked || IsHeld(waiting_->request)) {
+        return;
+    }
+    const platform::WindowHandle target = *waiting_->parked;
+    const Request request = std::move(waiting_->request);
+    waiting_.reset();
+    Finish(request, target);
+    RunQueued();
+}
+
 std::optional<std::uint64_t> CLauncher::WaitDeadline() const {
-    if (!waiting_ || waiting_->starting) {
+    if (!waiting_ || waiting_->parked) {
         return std::nullopt;
     }
     return waiting_->deadline;
@@ -218,7 +280,7 @@ void CLauncher::EndWaiting() {
     if (!waiting_) {
         return;
     }
-    if (!waiting_->starting) {
+    if (!waiting_->parked) {
         ports_.timers.Kill(launch::kLookTimerId);
     }
     const Request request = std::move(waiting_->request);
@@ -234,7 +296,8 @@ void CLauncher::CallOff(Gone gone) {
         return;
     }
     if (waiting_->starting) {
-        // The start is under way on the worker; the launch ends when it comes back.
+        // The start is under way on the worker; the launch ends when it comes back (or at its
+        // deadline).
         waiting_->calledOff = true;
         return;
     }
@@ -356,6 +419,7 @@ void CLauncher::ReleaseAll() {
         waiting_.reset();
     }
     queue_.clear();
+    held_.clear();
     for (const Outstanding& entry : outstanding_) {
         ports_.atoms.Delete(entry.atom);
     }

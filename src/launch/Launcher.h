@@ -6,8 +6,10 @@
 // The wait for a started program's window never holds the window thread: the program is started
 // on the worker (a program on a slow network share takes its time there), and the launcher looks
 // for its window once a second in steps of its own timer; the window answers every message
-// meanwhile. The wait ends by the elapsed-time clock, 30 seconds after the start: a timer message
-// that somebody else posts only adds a look. A start that fails in any way (an exception on the
+// meanwhile. The wait ends by the elapsed-time clock, 30 seconds after the launch asked for the
+// start: a start that hangs (a share that stops answering) ends its launch at that deadline as
+// well, and a timer message that somebody else posts only adds a look. A start on the worker
+// that finds the agent ended creates no process. A start that fails in any way (an exception on the
 // worker included) ends its launch with the start-failure box, so that the queue always moves on. A
 // launch asked for while one waits is queued behind it and runs when that one has ended (handed
 // over, or given up after the last look), so that the commands arrive in the order in which they
@@ -15,7 +17,9 @@
 // started. Each launch holds copies of what it needs (the candidate, the medium's root, the agent's
 // window): the candidate list may be replaced by a later event while it waits. When the medium or
 // device of a launch goes before its command has been handed over, the launch is called off: no
-// command names what is no longer there.
+// command names what is no longer there. A medium that may have gone (reported removed inside the
+// quiet time after its insertion) is held: a command for it waits, with the launches behind it,
+// until the medium is known to be there (released) or gone (called off).
 //
 // The launcher keeps the atoms it handed over until they are given back, because a target reads
 // its command only when it gets to its message queue: an atom deleted at the next launch (a
@@ -129,8 +133,10 @@ public:
     bool IsWaiting() const { return waiting_.has_value(); }
     // The start of the launch that waits has not come back from the worker yet.
     bool IsStarting() const { return waiting_ && waiting_->starting; }
-    // When the wait for the started program's window ends (elapsed-time clock); none while
-    // nothing waits for a window.
+    // The launch that waits has found its target and holds its command for a held medium.
+    bool IsHolding() const { return waiting_ && waiting_->parked.has_value(); }
+    // When the wait for the start and the started program's window ends (elapsed-time clock);
+    // none while nothing waits, or while a command is held.
     std::optional<std::uint64_t> WaitDeadline() const;
     // Launches queued behind the one that waits.
     std::size_t QueuedLaunches() const { return queue_.size(); }
@@ -144,6 +150,11 @@ public:
     // command. The queue moves on.
     void CallOffMedium(std::u16string_view root);
     void CallOffDevice(std::u16string_view interfacePath);
+
+    // The medium at `root` may have gone: commands for it wait until as many releases as holds
+    // have come (it is there) or it is called off (it is gone).
+    void HoldMedium(std::u16string_view root);
+    void ReleaseMedium(std::u16string_view root);
 
     // The window's end: the wait ends without a command, the queued launches are dropped, and
     // every outstanding atom is deleted.
@@ -164,9 +175,13 @@ private:
     };
     struct Waiting {
         Request request;
-        bool starting = true;    // the start on the worker has not come back yet
-        bool calledOff = false;  // its medium or device went while it started
-        std::uint64_t deadline = 0;
+        bool starting = true;        // the start on the worker has not come back yet
+        bool calledOff = false;      // its medium or device went while it started
+        bool timed = false;          // the look timer runs for it
+        std::uint64_t start = 0;     // which start it waits for
+        std::uint64_t deadline = 0;  // elapsed milliseconds
+        // The target found while its medium was held: the command goes to it at the release.
+        std::optional<platform::WindowHandle> parked = std::nullopt;
     };
     struct Started {
         platform::Status status = platform::kSuccess;
@@ -178,7 +193,8 @@ private:
     // Activates or starts; true when it now waits for the start or the started program's window.
     bool Begin(Request request);
     // The start has come back from the worker; `failure` is what its work threw.
-    void OnStarted(const Started& started, const std::exception_ptr& failure);
+    void OnStarted(std::uint64_t start, const Started& started, const std::exception_ptr& failure);
+    bool IsHeld(const Request& request) const;
     // Drops the queued launches that `gone` names, and ends the one that waits if it names it.
     template <typename Gone>
     void CallOff(Gone gone);
@@ -196,5 +212,7 @@ private:
     std::vector<Outstanding> outstanding_;
     std::optional<Waiting> waiting_;
     std::deque<Request> queue_;
+    std::vector<std::u16string> held_;  // roots of the media held, once per hold
+    std::uint64_t nextStart_ = 0;
     bool running_ = false;  // RunQueued is under way (a call from inside it only queues)
 };

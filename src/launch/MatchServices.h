@@ -1,9 +1,11 @@
 #pragma once
 // What a match works through on the worker: the registry for the reload of the configuration,
-// the file search of the medium, and the identities of USB devices. One object serves every
+// the file search of the medium, the identities of USB devices, and the drives, which a look at a
+// medium reported gone asks whether it is still there. One object serves every
 // match, and every match holds it shared, so it stays while one of them is still under way. The
 // worker runs one match at a time, so nothing in it is used by two threads at once.
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/file_search.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
+#include "platform/volumes.h"
 
 // A message that a match had to show (a text missing from the language module): the window shows
 // it once the match has come back, as every box of the main window is shown.
@@ -41,6 +44,12 @@ public:
     virtual platform::IRegistry& Registry() = 0;
     virtual platform::IFileSearch& Files() = 0;
     virtual CDeviceIdentityParser& Devices() = 0;
+    virtual platform::IVolumes& Volumes() = 0;
+    // Waits `milliseconds` on the worker, or less when `stop` is requested meanwhile; false when
+    // it was.
+    virtual bool Pause(std::uint32_t milliseconds, std::stop_token stop) = 0;
+    // The elapsed-time clock, which bounds a match's file search.
+    virtual std::uint64_t ElapsedMilliseconds() = 0;
     // The messages that the device identities reported since the last call.
     virtual std::vector<ReportedMessage> TakeReports() = 0;
 };

@@ -4,23 +4,36 @@ namespace {
 
 class StoppableEnumeration final : public platform::IFileEnumeration {
 public:
-    StoppableEnumeration(std::unique_ptr<platform::IFileEnumeration> inner, std::stop_token stop)
-        : inner_(std::move(inner)), stop_(std::move(stop)) {}
+    StoppableEnumeration(std::unique_ptr<platform::IFileEnumeration> inner, std::stop_token stop,
+                         std::function<bool()> ended)
+        : inner_(std::move(inner)), stop_(std::move(stop)), ended_(std::move(ended)) {}
 
     bool Next(platform::FoundFile* found) override {
-        return !stop_.stop_requested() && inner_->Next(found);
+        return !stop_.stop_requested() && !ended_() && inner_->Next(found);
     }
 
 private:
     std::unique_ptr<platform::IFileEnumeration> inner_;
     std::stop_token stop_;
+    std::function<bool()> ended_;
 };
 
 }  // namespace
 
+CStoppableFileSearch::CStoppableFileSearch(platform::IFileSearch& files, std::stop_token stop,
+                                           std::function<bool()> expired)
+    : files_(files), stop_(std::move(stop)), isExpired_(std::move(expired)) {}
+
 std::unique_ptr<platform::IFileEnumeration> CStoppableFileSearch::Find(std::u16string_view pattern,
                                                                        platform::Status* error) {
-    if (stop_.stop_requested()) {
+    // Once up, the time stays up: the answer is kept, so the clock is asked once a name.
+    auto ended = [isExpired = isExpired_, expired = expired_] {
+        if (!*expired && isExpired && isExpired()) {
+            *expired = true;
+        }
+        return *expired;
+    };
+    if (stop_.stop_requested() || ended()) {
         *error = platform::kOperationAborted;
         return nullptr;
     }
@@ -28,5 +41,5 @@ std::unique_ptr<platform::IFileEnumeration> CStoppableFileSearch::Find(std::u16s
     if (!found) {
         return nullptr;
     }
-    return std::make_unique<StoppableEnumeration>(std::move(found), stop_);
+    return std::make_unique<StoppableEnumeration>(std::move(found), stop_, std::move(ended));
 }

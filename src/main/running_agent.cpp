@@ -18,15 +18,14 @@ RunningAgent::RunningAgent(HINSTANCE ownModule, IModules& modules, IRegistry& re
       windowClasses_(ownModule, resources_),
       workerServices_(std::make_shared<WorkerServices>(registry)),
       worker_(window_, steps::kWorkerDone),
+      starts_(window_, steps::kWorkerDone),
       callOff_(worker_.StopToken(), CallOffDeviceRequests{workerServices_}),
-      launcher_(
-          LauncherPorts{targetWindows_, worker_, processes_, atoms_, timers_, clock_, boxes_, texts,
-                        // The worker's own file search, kept as long as the start needs it.
-                        std::shared_ptr<IFileSearch>(workerServices_, &workerServices_->Files())}),
+      launcher_(LauncherPorts{targetWindows_, starts_, processes_, atoms_, timers_, clock_, boxes_,
+                              texts, startFiles_}),
       // The view is constructed below; the core only keeps the reference until it starts.
       core_(AgentCorePorts{dialog_, window_, registry, volumes_, notifications_, clock_, worker_,
                            workerServices_, launcher_, chooserRows_, boxes_, texts, timers_,
-                           context.stopSignal}),
+                           context.stopSignal, &starts_}),
       dialogBoxes_(window_),
       dialogs_(
           window_, resources_,

@@ -21,6 +21,7 @@
 #include "platform/win32/atoms_win32.h"
 #include "platform/win32/change_notify_win32.h"
 #include "platform/win32/clock_win32.h"
+#include "platform/win32/file_search_win32.h"
 #include "platform/win32/list_view_win32.h"
 #include "platform/win32/menu_win32.h"
 #include "platform/win32/message_box_win32.h"
@@ -83,10 +84,15 @@ private:
     platform::Win32Clock clock_;
     std::shared_ptr<WorkerServices> workerServices_;
     platform::Win32Worker worker_;
+    // Program starts have a lane of their own: one that hangs on a slow share holds no match.
+    platform::Win32Worker starts_;
     std::stop_callback<CallOffDeviceRequests> callOff_;
     platform::Win32TargetWindows targetWindows_;
     std::shared_ptr<platform::Win32ProcessStart> processes_ =
         std::make_shared<platform::Win32ProcessStart>();
+    // The starts' own file search, kept as long as a start needs it.
+    std::shared_ptr<platform::Win32FileSearch> startFiles_ =
+        std::make_shared<platform::Win32FileSearch>();
     CLauncher launcher_;
     CSmartListCtrl chooserRows_{listView_};
     CAgentCore core_;

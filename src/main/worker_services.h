@@ -5,7 +5,11 @@
 // object of the window is part of it. The texts of the identities' hexadecimal conversion come
 // from the language module like every text; a text missing there is reported through the match,
 // on the window.
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 
 #include "detect/DeviceIdentity.h"
 #include "detect/SetupApiTable.h"
@@ -13,10 +17,12 @@
 #include "lang/ModuleTextLoader.h"
 #include "launch/MatchServices.h"
 #include "platform/registry.h"
+#include "platform/win32/clock_win32.h"
 #include "platform/win32/device_io_win32.h"
 #include "platform/win32/device_setup_win32.h"
 #include "platform/win32/file_search_win32.h"
 #include "platform/win32/modules_win32.h"
+#include "platform/win32/volumes_win32.h"
 
 class WorkerServices final : public IMatchServices {
 public:
@@ -28,6 +34,14 @@ public:
     platform::IRegistry& Registry() override { return registry_; }
     platform::IFileSearch& Files() override { return files_; }
     CDeviceIdentityParser& Devices() override { return devices_; }
+    platform::IVolumes& Volumes() override { return volumes_; }
+    std::uint64_t ElapsedMilliseconds() override { return clock_.ElapsedMilliseconds(); }
+    bool Pause(std::uint32_t milliseconds, std::stop_token stop) override {
+        std::unique_lock<std::mutex> hold(pauseLock_);
+        pauseWake_.wait_for(hold, stop, std::chrono::milliseconds(milliseconds),
+                            [] { return false; });
+        return !stop.stop_requested();
+    }
     std::vector<ReportedMessage> TakeReports() override { return reports_.Take(); }
 
     // From the window's thread at its end: a device request under way gives up at once.
@@ -42,6 +56,10 @@ private:
     CUsbDeviceLookup usbLookup_{setupApi_, deviceIo_};
     platform::Win32Modules modules_;
     CMessageRecorder reports_;
+    platform::Win32Volumes volumes_;
+    platform::Win32Clock clock_;
+    std::mutex pauseLock_;
+    std::condition_variable_any pauseWake_;  // woken only by the stop
     CModuleTextLoader texts_{modules_, reports_};
     CDeviceIdentityParser devices_{usbLookup_, texts_};
 };

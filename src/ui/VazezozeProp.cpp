@@ -180,8 +180,16 @@ void CVazezozeProp::OnOK() {
     }
     const std::vector<std::u16string> unsaved = ports_.saver.SaveEntries(entries_);
     ports_.dialog.EndDialog(platform::dlgresult::kOk);
+    // Each box runs the main window's messages meanwhile, Exit among them: what the OK would
+    // store after the agent's end stays unwritten.
     ReportUnsaved(unsaved);
+    if (ports_.saver.Ended()) {
+        return;
+    }
     StoreAutorun();
+    if (ports_.saver.Ended()) {
+        return;
+    }
     StoreLanguage();
 }
 

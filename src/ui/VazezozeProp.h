@@ -5,6 +5,7 @@
 // The dialog works on its own copy of the entries, so that a reload of the agent's configuration
 // (a medium or device arriving while the dialog is open) cannot take the user's switches from
 // under it. OK hands the copy to the configuration's owner, which saves it; Cancel throws it away.
+// Once the agent has ended (Exit while a box of the OK is open), the OK writes nothing more.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,6 +1,8 @@
 #include "contract/worker_contract.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -122,4 +124,53 @@ TEST_P(WorkerContract, AfterTheStopNothingRunsAndNothingComesBack) {
     EXPECT_EQ(log.Count("late"), 0u);
     EXPECT_LE(log.Count("work"), 1u);
     EXPECT_TRUE(Worker().Stop(0)) << "a second stop finds it ended";
+}
+
+// A work under way at the stop is asked to end through its token, the stop waits for it within
+// its budget, and its completion does not come back.
+TEST_P(WorkerContract, TheStopAsksTheWorkUnderWayToEndAndWaitsForIt) {
+    Log log;
+    std::atomic<bool> begun = false;
+    Worker().Submit(
+        [&log, &begun](std::stop_token stop) {
+            begun = true;
+            // Waits for the stop as a device request would, within a bound of its own.
+            for (int i = 0; i < 2000 && !stop.stop_requested(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            log.Add(stop.stop_requested() ? "work stopped" : "work ran out");
+        },
+        [&log](const std::exception_ptr&) { log.Add("done"); });
+    Worker().Submit([&log](std::stop_token) { log.Add("queued work"); },
+                    [&log](const std::exception_ptr&) { log.Add("queued done"); });
+    // The fake runs its work under way only at the stop, so `begun` may still be false there.
+    rig->BeginWork([&begun] { return begun.load(); });
+
+    EXPECT_TRUE(Worker().Stop(30000));
+    rig->DeliverUntil([] { return false; });
+    EXPECT_EQ(log.Entries(), std::vector<std::string>{"work stopped"});
+}
+
+// A work that does not end within the stop's wait is let go: the stop answers false at once after
+// its budget, the work ends later on its own, and still nothing comes back of it.
+TEST_P(WorkerContract, TheStopLetsGoAWorkThatOutlastsItsWait) {
+    Log log;
+    std::atomic<bool> begun = false;
+    std::atomic<bool> release = false;
+    Worker().Submit(
+        [&log, &begun, &release](std::stop_token) {
+            begun = true;
+            for (int i = 0; i < 2000 && !release; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            log.Add("work ended");
+        },
+        [&log](const std::exception_ptr&) { log.Add("done"); });
+    rig->BeginWork([&begun] { return begun.load(); });
+    rig->WorkOutlastsTheStop();
+
+    EXPECT_FALSE(Worker().Stop(100)) << "the work is still under way";
+    release = true;
+    rig->DeliverUntil([&log] { return log.Count("work ended") == 1; });
+    EXPECT_EQ(log.Entries(), std::vector<std::string>{"work ended"});
 }

@@ -21,6 +21,12 @@ struct WorkerRig {
     // that RunCompleted throws is caught and kept in Failures().
     virtual bool DeliverUntil(const std::function<bool()>& done) = 0;
     virtual const std::vector<std::string>& Failures() = 0;
+    // Lets the first work given begin, and returns once `begun` holds (the work says so); false
+    // when it did not within a generous bound. The work is then under way on the worker's side.
+    virtual bool BeginWork(const std::function<bool()>& begun) = 0;
+    // The work under way will not end within the stop's wait (it ignores its token). The system's
+    // work does that by itself; the fake is told.
+    virtual void WorkOutlastsTheStop() {}
 };
 
 struct WorkerBackend {

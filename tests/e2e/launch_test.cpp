@@ -277,6 +277,7 @@ protected:
                 }
             }
         }
+        PutMediumBack();
         ClearMedium();
         if (mappedHere_) {
             ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, L"M:", nullptr);
@@ -305,6 +306,19 @@ protected:
             }
         } while (::FindNextFileW(find, &found));
         ::FindClose(find);
+    }
+    // The medium is pulled: the folder behind M: goes away (under Wine the drive's link then
+    // leads nowhere), and M:\ no longer answers. PutMediumBack undoes it.
+    std::wstring MediumFolder() const { return e2e::BuildFolder() + L"..\\e2e-medium"; }
+    void PullMedium() {
+        ASSERT_TRUE(::MoveFileW(MediumFolder().c_str(), (MediumFolder() + L"-pulled").c_str()));
+        pulled_ = true;
+        ASSERT_EQ(::GetFileAttributesW(kMediumRoot), INVALID_FILE_ATTRIBUTES);
+    }
+    void PutMediumBack() {
+        if (pulled_ && ::MoveFileW((MediumFolder() + L"-pulled").c_str(), MediumFolder().c_str())) {
+            pulled_ = false;
+        }
     }
     void PutMediumFile(const wchar_t* name) {
         HANDLE file = ::CreateFileW((std::wstring(kMediumRoot) + name).c_str(), GENERIC_WRITE, 0,
@@ -360,6 +374,7 @@ protected:
     std::vector<HWND> samples_;
     std::vector<std::wstring> pendingSamples_;  // samples started with a late window, or none
     bool mappedHere_ = false;
+    bool pulled_ = false;
 };
 
 TEST_F(Launch, AClaimedMediumStartsTheTargetWhichGetsTheCommandAndGivesTheAtomBack) {
@@ -854,4 +869,70 @@ TEST_F(Launch, AChooserShownWhileTheTrayMenuIsOpenShowsTheTextsOfItsRows) {
     EXPECT_EQ(CellText(window_, 0, 1), L"data.abc");
     probe::PressKey(menu, VK_ESCAPE);
     EXPECT_TRUE(probe::WaitFor([&] { return probe::OpenPopupMenu(agent_->Id()) == nullptr; }));
+}
+
+namespace {
+
+// A volume dismounted and mounted again at once (a card read again): arrival, removal, arrival,
+// 0.4 s apart, the medium in its drive all along.
+void Flap(HWND agent) {
+    ASSERT_TRUE(SendVolume(agent, DBT_DEVICEARRIVAL));
+    ::Sleep(400);
+    ASSERT_TRUE(SendVolume(agent, DBT_DEVICEREMOVECOMPLETE));
+    ::Sleep(400);
+    ASSERT_TRUE(SendVolume(agent, DBT_DEVICEARRIVAL));
+}
+
+}  // namespace
+
+TEST_F(Launch, AMediumReadAgainAtOnceStillGivesItsOneClaimantTheCommandOnce) {
+    PutSampleEntry(L"FwSampleFlap", L"<1>*.abc;");
+    PutMediumFile(L"data.abc");
+    ASSERT_NO_FATAL_FAILURE(StartAgent());
+    ASSERT_NO_FATAL_FAILURE(Flap(window_));
+    EXPECT_EQ(WaitForCommands(L"FwSampleFlap", 1),
+              std::vector<std::wstring>{L"[open(\"M:\\data.abc\")]"});
+    // Past the quiet time, and once more past the look at the drive: still one command.
+    ::Sleep(3000);
+    EXPECT_EQ(LoggedCommands(L"FwSampleFlap").size(), 1u) << "the command came once";
+    EXPECT_TRUE(AnswersWithinASecond(window_));
+}
+
+TEST_F(Launch, AMediumReadAgainAtOnceStillOffersItsTwoClaimants) {
+    PutSampleEntry(L"FwSampleFlapA", L"<1>*.abc;");
+    PutSampleEntry(L"FwSampleFlapB", L"<1>data.*<|>*.abc;");
+    PutMediumFile(L"data.abc");
+    ASSERT_NO_FATAL_FAILURE(StartAgent());
+    ASSERT_NO_FATAL_FAILURE(Flap(window_));
+    EXPECT_TRUE(RowsBecome(window_, 2));
+    EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }));
+    ::Sleep(3000);
+    EXPECT_EQ(RowCount(window_), 2) << "the chooser stays once the look has found the medium";
+    std::vector<std::wstring> names{CellText(window_, 0, 0), CellText(window_, 1, 0)};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Sample FwSampleFlapA", L"Sample FwSampleFlapB"}));
+    EXPECT_TRUE(LoggedCommands(L"FwSampleFlapA").empty());
+    EXPECT_TRUE(LoggedCommands(L"FwSampleFlapB").empty());
+}
+
+// Pulled 0.4 s after its arrival, while the claimant's program is still coming up: the program
+// runs, but no command names the medium that is gone.
+TEST_F(Launch, AMediumPulledRightAfterItsArrivalGetsNoCommandWhileItsProgramStarts) {
+    const std::wstring key = L"FwSamplePulled";
+    PutSampleEntry(key, L"<1>*.abc;", L"", L"/show-after 3");
+    pendingSamples_.push_back(key);
+    PutMediumFile(L"data.abc");
+    ASSERT_NO_FATAL_FAILURE(StartAgent());
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    ::Sleep(400);
+    ASSERT_NO_FATAL_FAILURE(PullMedium());
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEREMOVECOMPLETE));
+    ASSERT_TRUE(
+        probe::WaitFor([&] { return ::FindWindowW(key.c_str(), nullptr) != nullptr; }, 30000))
+        << "the sample was started and came up";
+    samples_.push_back(::FindWindowW(key.c_str(), nullptr));
+    ::Sleep(3000);  // two looks of the agent for the sample's window, and more
+    EXPECT_TRUE(LoggedCommands(key).empty());
+    EXPECT_TRUE(RowsBecome(window_, 0));
+    EXPECT_TRUE(AnswersWithinASecond(window_));
 }

@@ -1,27 +1,38 @@
 // A long run of the real agent with the sample target: many device arrivals and removals and
 // media insertions and removals, then a look at what the run left behind. Run by scripts/soak,
-// by hand. Media events are two seconds apart at least (or the agent takes them for repeats of
-// one insertion), so the media cycles set the pace: about four seconds each. Device events are
-// not debounced; the device cycles run in the two seconds after each removal of the medium, where
+// by hand. Every cycle waits for what it counts: after an arrival, until the target has logged
+// the command it was handed (the target appends one line to its log per command), and only then
+// sends the removal. A removal while the match or the target's start is still under way would
+// rightly leave the arrival without a command. The wait has a bound: 45 seconds while the target
+// is not running yet (the agent starts it and waits up to 30 seconds for its window), 15 seconds
+// once it runs. A command that does not come within its bound fails its cycle with a line of its
+// own, and the run goes on; after ten failed cycles it stops.
+//
+// Media events are two seconds apart at least (or the agent takes them for repeats of one
+// insertion), so the media cycles set the pace: about four seconds each. Device events are not
+// debounced; the device cycles run in the two seconds after each removal of the medium, where
 // they cost no time of their own. In Wine's desktop a device cycle takes a fraction of a second;
 // as bare X windows without a window manager it takes about two, because hiding the window waits
 // for a window manager.
 //
 //   soak.exe [device-cycles] [media-cycles]
 //
-// Exit code 0 when every event handed its command to the target, nothing was left behind, and
-// the agent still answers and ends on "kill".
+// Exit code 0 when every arrival handed its command to the target within its bound, once,
+// nothing was left behind, and the agent still answers and ends on "kill".
 #include "platform/win32/win32.h"
 
 #include <dbt.h>
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/agent_process.h"
@@ -36,6 +47,14 @@ constexpr wchar_t kDevicePath[] =
 constexpr wchar_t kDeviceCommand[] =
     L"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#SOAK#{70E6DA79-30F8-4927-A422-29D2B9D98837}\")]";
 constexpr wchar_t kMediaCommand[] = L"[open(\"M:\\soak.abc\")]";
+constexpr wchar_t kTargetClass[] = L"FwSoakTarget";
+
+// How long a cycle waits for its command: while the target is not running, its start and the
+// agent's wait for its window (30 seconds at most) come first.
+constexpr DWORD kFirstCommandMilliseconds = 45000;
+constexpr DWORD kCommandMilliseconds = 15000;
+// A run whose agent has stopped handing commands over ends here rather than after hours.
+constexpr int kMostFailedCycles = 10;
 
 // Media events closer together than two whole seconds of the clock are one event for the agent.
 constexpr ULONGLONG kMediaGapMilliseconds = 2050;
@@ -105,21 +124,40 @@ void Print(const char* what, const Counters& c) {
                 static_cast<unsigned long>(c.workingSetKiB));
 }
 
-// The commands the target logged, one line each.
-int LoggedCommands(const std::wstring& log, int* devices, int* media) {
-    std::ifstream file(log.c_str(), std::ios::binary);
-    std::string line;
-    int lines = 0;
-    *devices = *media = 0;
-    while (std::getline(file, line)) {
-        ++lines;
-        if (line.rfind("[usbconnect(", 0) == 0) {
-            ++*devices;
-        } else if (line.rfind("[open(", 0) == 0) {
-            ++*media;
+// The target's log, read as it grows: one line per command the target received, in UTF-8. Only
+// whole lines count; a line the target is still writing is read at the next look.
+class TargetLog {
+public:
+    explicit TargetLog(std::wstring path) : path_(std::move(path)) {}
+
+    const std::vector<std::string>& Lines() {
+        std::ifstream file(path_.c_str(), std::ios::binary);
+        if (file && file.seekg(static_cast<std::streamoff>(read_))) {
+            const std::string text{std::istreambuf_iterator<char>(file),
+                                   std::istreambuf_iterator<char>()};
+            std::size_t start = 0;
+            for (std::size_t end = text.find('\n'); end != std::string::npos;
+                 end = text.find('\n', start)) {
+                std::string line = text.substr(start, end - start);
+                if (!line.empty() && line.back() == '\r') {
+                    line.pop_back();
+                }
+                lines_.push_back(std::move(line));
+                start = end + 1;
+            }
+            read_ += start;
         }
+        return lines_;
     }
-    return lines;
+
+private:
+    std::wstring path_;
+    std::size_t read_ = 0;
+    std::vector<std::string> lines_;
+};
+
+std::string Narrow(const wchar_t* text) {
+    return std::string(text, text + std::wcslen(text));  // the commands of this run are ASCII
 }
 
 // Waits until the agent's list holds `rows` rows: the agent takes an event at once and matches
@@ -130,33 +168,92 @@ bool RowsBecome(HWND agent, LRESULT rows) {
         30000);
 }
 
-// The cycles of the run and the pace that media events need. Each arrival is matched and its
-// target has its command before the removal comes: a removal while the match is still under way
-// would rightly leave it without one.
+// The cycles of the run and the pace that media events need. Each arrival is matched, and its
+// target has logged its command, before the removal comes. A cycle fails (and the run goes on)
+// when its command does not come within its bound or is not the one its arrival asked for, or
+// when the target receives a command that no cycle asked for; the functions answer false only
+// when the agent did not take an event, which ends the run.
 class Cycles {
 public:
-    explicit Cycles(HWND agent) : agent_(agent) {}
+    Cycles(HWND agent, TargetLog& log) : agent_(agent), log_(log) {}
 
     bool Device() {
         ++devices_;
-        return SendDevice(agent_, DBT_DEVICEARRIVAL) && RowsBecome(agent_, 1) &&
-               SendDevice(agent_, DBT_DEVICEREMOVECOMPLETE) && RowsBecome(agent_, 0);
+        const Expected expected = Expect("device", devices_, deviceCommand_);
+        if (!SendDevice(agent_, DBT_DEVICEARRIVAL) || !RowsBecome(agent_, 1)) {
+            return false;
+        }
+        CommandCame(expected);
+        return SendDevice(agent_, DBT_DEVICEREMOVECOMPLETE) && RowsBecome(agent_, 0);
     }
     // The arrival and the removal of the medium, each far enough from the media event before it.
     // `between` runs in the wait after the removal.
     template <typename Between>
     bool Medium(Between between) {
         ++media_;
-        if (!MediaEvent(DBT_DEVICEARRIVAL) || !RowsBecome(agent_, 1) ||
-            !MediaEvent(DBT_DEVICEREMOVECOMPLETE) || !RowsBecome(agent_, 0)) {
+        const Expected expected = Expect("media", media_, mediaCommand_);
+        if (!MediaEvent(DBT_DEVICEARRIVAL) || !RowsBecome(agent_, 1)) {
+            return false;
+        }
+        CommandCame(expected);
+        if (!MediaEvent(DBT_DEVICEREMOVECOMPLETE) || !RowsBecome(agent_, 0)) {
             return false;
         }
         return between();
     }
     int DeviceCount() const { return devices_; }
     int MediaCount() const { return media_; }
+    int Failed() const { return failed_; }
+    int CommandsCame() const { return came_; }
+    ULONGLONG SlowestMilliseconds() const { return slowest_; }
 
 private:
+    struct Expected {
+        const char* kind;
+        int cycle;
+        const std::string* command;
+        DWORD bound;
+        ULONGLONG since;
+    };
+
+    // Taken before the arrival is sent: what its command must be, and how long it may take.
+    Expected Expect(const char* kind, int cycle, const std::string& command) {
+        const std::vector<std::string>& lines = log_.Lines();
+        if (lines.size() > counted_) {
+            std::printf(
+                "FAIL: before %s cycle %d the target received %zu command(s) that no "
+                "arrival asked for, the first: %s\n",
+                kind, cycle, lines.size() - counted_, lines[counted_].c_str());
+            counted_ = lines.size();
+            ++failed_;
+        }
+        const DWORD bound = ::FindWindowW(kTargetClass, nullptr) != nullptr
+                                ? kCommandMilliseconds
+                                : kFirstCommandMilliseconds;
+        return {kind, cycle, &command, bound, ::GetTickCount64()};
+    }
+
+    void CommandCame(const Expected& expected) {
+        const bool came =
+            probe::WaitFor([&] { return log_.Lines().size() > counted_; }, expected.bound);
+        if (!came) {
+            std::printf(
+                "FAIL: %s cycle %d: the target received no command within %lu s of the "
+                "arrival\n",
+                expected.kind, expected.cycle, static_cast<unsigned long>(expected.bound / 1000));
+            ++failed_;
+            return;
+        }
+        ++came_;
+        slowest_ = std::max(slowest_, ::GetTickCount64() - expected.since);
+        const std::string& line = log_.Lines()[counted_++];
+        if (line != *expected.command) {
+            std::printf("FAIL: %s cycle %d: the target received another command: %s\n",
+                        expected.kind, expected.cycle, line.c_str());
+            ++failed_;
+        }
+    }
+
     bool MediaEvent(UINT event) {
         if (lastMedia_ != 0) {
             const ULONGLONG since = ::GetTickCount64() - lastMedia_;
@@ -171,10 +268,35 @@ private:
     }
 
     HWND agent_;
+    TargetLog& log_;
+    const std::string deviceCommand_ = Narrow(kDeviceCommand);
+    const std::string mediaCommand_ = Narrow(kMediaCommand);
+    std::size_t counted_ = 0;  // the log's lines that a cycle has accounted for
     ULONGLONG lastMedia_ = 0;
+    ULONGLONG slowest_ = 0;
     int devices_ = 0;
     int media_ = 0;
+    int failed_ = 0;
+    int came_ = 0;
 };
+
+// What the agent does instead of running with its window hidden, for the line of a failed start.
+std::wstring WhyNotUp(e2e::AgentProcess& agent, HWND window) {
+    if (!agent.Started()) {
+        return L"it did not start (error " + std::to_wstring(agent.StartError()) + L")";
+    }
+    if (agent.WaitForExit(0)) {
+        return L"it ended with exit code " + std::to_wstring(agent.ExitCode());
+    }
+    if (HWND box = e2e::FindMessageBox(agent.Id())) {
+        std::wstring text = L"a message box is open:";
+        for (const std::wstring& line : e2e::StaticTexts(box)) {
+            text += L" " + line;
+        }
+        return text;
+    }
+    return window == nullptr ? L"no main window came up" : L"its window stayed visible";
+}
 
 }  // namespace
 
@@ -216,14 +338,20 @@ int wmain(int argc, wchar_t** argv) {
                                         return window != nullptr && !::IsWindowVisible(window);
                                     },
                                     30000)) {
-            std::printf("the agent did not come up\n");
+            std::printf("the agent did not come up: %ls\n", WhyNotUp(agent, window).c_str());
             return 2;
         }
         ::Sleep(2100);  // media events right after the start count as the start's own
         const ULONGLONG started = ::GetTickCount64();
 
+        std::printf(
+            "each arrival waits for the target's command before its removal: up to "
+            "%lu s while the target starts, %lu s once it runs\n",
+            static_cast<unsigned long>(kFirstCommandMilliseconds / 1000),
+            static_cast<unsigned long>(kCommandMilliseconds / 1000));
         // The first cycles start the target and settle every lazy allocation.
-        Cycles cycles(window);
+        TargetLog targetLog(log);
+        Cycles cycles(window, targetLog);
         if (deviceCycles > 0 && !cycles.Device()) {
             std::printf("FAIL: the agent did not take the first device cycle\n");
             ++failures;
@@ -241,8 +369,9 @@ int wmain(int argc, wchar_t** argv) {
             const int left = deviceCycles - cycles.DeviceCount();
             return mediaLeft > 0 ? (left + mediaLeft - 1) / mediaLeft : left;
         };
+        auto goOn = [&] { return failures == 0 && cycles.Failed() < kMostFailedCycles; };
         auto runDevices = [&](int count) {
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < count && goOn(); ++i) {
                 if (!cycles.Device()) {
                     std::printf("FAIL: the agent did not take device cycle %d\n",
                                 cycles.DeviceCount());
@@ -251,7 +380,7 @@ int wmain(int argc, wchar_t** argv) {
             }
             return true;
         };
-        while (failures == 0 && cycles.MediaCount() < mediaCycles) {
+        while (goOn() && cycles.MediaCount() < mediaCycles) {
             const int share = devicesFor(mediaCycles - cycles.MediaCount());
             if (!cycles.Medium([&] { return runDevices(share); })) {
                 std::printf("FAIL: the agent did not take media cycle %d\n", cycles.MediaCount());
@@ -263,32 +392,46 @@ int wmain(int argc, wchar_t** argv) {
                 std::fflush(stdout);
             }
         }
-        if (failures == 0 && !runDevices(devicesFor(0))) {
+        if (goOn() && !runDevices(devicesFor(0))) {
             ++failures;
         }
-        std::printf("%d device cycles and %d media cycles in %llu s\n", cycles.DeviceCount(),
-                    cycles.MediaCount(), (::GetTickCount64() - started) / 1000);
+        if (cycles.Failed() >= kMostFailedCycles) {
+            std::printf("FAIL: the run stopped after %d failed cycles\n", cycles.Failed());
+        }
+        failures += cycles.Failed();
+        std::printf("%d device cycles and %d media cycles in %llu s, %d of them failed\n",
+                    cycles.DeviceCount(), cycles.MediaCount(),
+                    (::GetTickCount64() - started) / 1000, cycles.Failed());
+        if (cycles.CommandsCame() > 0) {
+            std::printf(
+                "%d commands came within their bounds, the slowest %llu ms after its "
+                "arrival\n",
+                cycles.CommandsCame(), cycles.SlowestMilliseconds());
+        }
 
-        if (!AtomsGone()) {
+        if (AtomsGone()) {
+            std::printf("no command atom is left in the global table\n");
+        } else {
             std::printf("FAIL: a command atom is left in the global table\n");
             ++failures;
         }
-        // Every arrival handed the target its command, once. The target gives the atom back
-        // before it logs the command, so the last line may come a moment after the atom went.
-        int devices = 0;
-        int media = 0;
-        int lines = 0;
-        probe::WaitFor(
-            [&] {
-                lines = LoggedCommands(log, &devices, &media);
-                return lines >= cycles.DeviceCount() + cycles.MediaCount();
-            },
-            30000);
-        std::printf("the target received %d device and %d media commands\n", devices, media);
+        // Every arrival handed the target its command, once, and nothing else came. The target
+        // gives the atom back before it logs the command, so a late one's line may come a moment
+        // after its atom went.
+        const std::size_t expected =
+            static_cast<std::size_t>(cycles.DeviceCount() + cycles.MediaCount());
+        probe::WaitFor([&] { return targetLog.Lines().size() > expected; }, 1000);
+        const std::vector<std::string>& lines = targetLog.Lines();
+        const auto devices = std::count(lines.begin(), lines.end(), Narrow(kDeviceCommand));
+        const auto media = std::count(lines.begin(), lines.end(), Narrow(kMediaCommand));
+        std::printf("the target received %d device and %d media commands\n",
+                    static_cast<int>(devices), static_cast<int>(media));
         if (devices != cycles.DeviceCount() || media != cycles.MediaCount() ||
-            lines != devices + media) {
-            std::printf("FAIL: expected %d device and %d media commands and nothing else\n",
-                        cycles.DeviceCount(), cycles.MediaCount());
+            lines.size() != expected) {
+            std::printf(
+                "FAIL: expected %d device and %d media commands and nothing else, the "
+                "log has %zu lines\n",
+                cycles.DeviceCount(), cycles.MediaCount(), lines.size());
             ++failures;
         }
         const Counters last = Measure(agent.Handle());
@@ -314,7 +457,7 @@ int wmain(int argc, wchar_t** argv) {
             ++failures;
         }
     }
-    if (HWND target = ::FindWindowW(L"FwSoakTarget", nullptr)) {
+    if (HWND target = ::FindWindowW(kTargetClass, nullptr)) {
         ::PostMessageW(target, WM_CLOSE, 0, 0);
     }
     ::RegDeleteTreeW(HKEY_CURRENT_USER, kLauncherKey);

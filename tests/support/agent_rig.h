@@ -118,6 +118,9 @@ struct AgentRigPorts {
     platform::IRegistry* registry = nullptr;
     platform::IGlobalAtoms* atoms = nullptr;
     platform::ITargetWindows* targets = nullptr;
+    // Program starts on a lane of their own (`starts`), as the running agent has them; otherwise
+    // they share the match lane (`worker`).
+    bool separateStarts = false;
 };
 
 class AgentRig {
@@ -125,15 +128,19 @@ public:
     explicit AgentRig(AgentRigPorts own = {})
         : registryPort(own.registry != nullptr ? *own.registry : registry),
           atomsPort(own.atoms != nullptr ? *own.atoms : atoms),
-          targetsPort(own.targets != nullptr ? *own.targets : targets) {}
+          targetsPort(own.targets != nullptr ? *own.targets : targets),
+          startsPort(own.separateStarts ? starts : worker) {}
     AgentRig(const AgentRig&) = delete;
     AgentRig& operator=(const AgentRig&) = delete;
 
     // The core's ports, with `view` as its view.
     AgentCorePorts CorePorts(IAgentView& view) {
-        return AgentCorePorts{view,  window, registryPort, volumes,   notifications,
-                              clock, worker, matching,     launcher,  list,
-                              boxes, texts,  timers,       stopSignal};
+        return AgentCorePorts{
+            view,    window,        registryPort,
+            volumes, notifications, clock,
+            worker,  matching,      launcher,
+            list,    boxes,         texts,
+            timers,  stopSignal,    &startsPort == &worker ? nullptr : &startsPort};
     }
     // The main window's ports, as the view of `core`.
     SteckwartPorts ViewPorts(IAgentCore& core, IModalDialogs& dialogs) {
@@ -156,6 +163,7 @@ public:
     platform::FakeClock clock;
     platform::FakeFileSearch files;
     platform::FakeWorker worker;
+    platform::FakeWorker starts;
     platform::FakeTargetWindows targets;
     platform::FakeProcessStart processes;
     platform::FakeGlobalAtoms atoms;
@@ -165,10 +173,11 @@ public:
     platform::IRegistry& registryPort;
     platform::IGlobalAtoms& atomsPort;
     platform::ITargetWindows& targetsPort;
+    platform::FakeWorker& startsPort;
     std::shared_ptr<FakeMatchServices> matching =
         std::make_shared<FakeMatchServices>(registryPort, files);
-    CLauncher launcher{LauncherPorts{targetsPort, worker, Borrowed(processes), atomsPort, timers,
-                                     clock, boxes, texts, Borrowed(files)}};
+    CLauncher launcher{LauncherPorts{targetsPort, startsPort, Borrowed(processes), atomsPort,
+                                     timers, clock, boxes, texts, Borrowed(files)}};
 };
 
 // The running agent over a rig: the core and the main window as each other's view and core, as

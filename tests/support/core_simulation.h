@@ -1,23 +1,36 @@
 #pragma once
-// A deterministic simulation of the agent's two threads over the fakes. The window thread (the
-// main window, the agent core, the properties dialog) and the worker are driven one step at a
-// time by a schedule: media and devices come and go, the worker runs one work or the window
-// takes the results back, a second passes, the user opens the properties dialog, switches lines
-// and presses OK (with the registry failing from some write on) or Cancel, targets give their
-// commands back, and the user exits. After every step the world's invariants are checked:
+// A deterministic simulation of the agent's threads over the fakes. The window thread (the main
+// window, the agent core, the properties dialog) and the worker's two lanes (matches and looks;
+// program starts) are driven one step at a time by a schedule: media and devices come and go, a
+// medium is reported gone and back at once while it stays in its drive (a flap), a lane runs one
+// work or lets one begin and block until it is run or the end asks it to stop, the window takes
+// the results back, a second passes, the user opens the properties dialog, switches lines and
+// presses OK (with the registry failing from some write on) or Cancel, picks a row of the chooser,
+// targets give their commands back, and the user exits while work is under way (the end lets go a
+// work that does not end within its wait, as the system's worker does). After every step the
+// world's invariants are checked:
 //
 //   1. After an OK, the registry holds what that OK saved until the next OK.
 //   2. Every atom added is deleted exactly once (and by the end, all are).
-//   3. Commands reach targets in the order of their events, at most once per event, and none
-//      for a medium or device removed before its hand-over.
-//   4. The launcher never waits past its deadline.
-//   5. After Exit nothing opens and no work runs.
+//   3. Commands reach targets in the order of their events, at most once per event (a row the
+//      user picks is an event of its own), and none for a medium or device removed before its
+//      hand-over.
+//   4. The launcher never waits past its deadline, counted from the start's request.
+//   5. After Exit nothing opens, no work is given, no program is started and nothing is written.
 //   6. Nothing gets stuck: once the worker is drained and half a minute passes, no launch waits
 //      and none is queued.
+//   7. A medium still there at its hand-over gets its command: the single claimant of the last
+//      accepted insertion of M, when nothing called it off (a removal, an OK, a start that failed
+//      or came too late, the end), has had its command once everything settled.
+//   8. No candidate comes back that the configuration of the moment switches off: a match that
+//      began before an OK never shows or launches what that OK switched off.
+//   9. Nothing the agent does throws out of a message: a failure that escapes breaks the run.
 //
 // A schedule is a line of words ("in:M work:7 done tick props switch:3 ok:2 exit ..."), drawn
 // from a seed or written by hand: a failing seed prints its line, which replays as a test.
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -74,7 +87,8 @@ inline std::string Format(const std::vector<Step>& schedule) {
             line += ' ';
         }
         line += step.op;
-        if (step.op == "work" || step.op == "switch" || step.op == "ok") {
+        if (step.op == "work" || step.op == "switch" || step.op == "ok" || step.op == "start" ||
+            step.op == "take" || step.op == "pick" || step.op == "exit") {
             line += ':';
             line += std::to_string(step.arg);
         }
@@ -88,7 +102,8 @@ inline std::vector<Step> Parse(const std::string& line) {
     std::string word;
     while (words >> word) {
         const std::size_t colon = word.find(':');
-        if (colon == std::string::npos || word.rfind("in:", 0) == 0 || word.rfind("out:", 0) == 0) {
+        if (colon == std::string::npos || word.rfind("in:", 0) == 0 || word.rfind("out:", 0) == 0 ||
+            word.rfind("flap:", 0) == 0) {
             schedule.push_back({word, 0});
         } else {
             schedule.push_back(
@@ -106,9 +121,10 @@ inline std::vector<Step> Draw(std::uint64_t seed, std::size_t length) {
         int weight;
     };
     static const Weighted kOps[] = {
-        {"in:M", 5},   {"out:M", 4}, {"in:N", 3},   {"out:N", 2},  {"in:D", 4}, {"out:D", 3},
-        {"work", 14},  {"done", 12}, {"tick", 8},   {"forged", 2}, {"ack", 3},  {"props", 3},
-        {"switch", 5}, {"ok", 3},    {"cancel", 1}, {"exit", 1},
+        {"in:M", 5},   {"out:M", 4},  {"flap:M", 3}, {"in:N", 3},  {"out:N", 2},  {"flap:N", 1},
+        {"in:D", 5},   {"out:D", 4},  {"work", 12},  {"start", 6}, {"take", 3},   {"done", 12},
+        {"tick", 8},   {"forged", 2}, {"ack", 2},    {"props", 3}, {"switch", 5}, {"ok", 3},
+        {"cancel", 1}, {"pick", 3},   {"exit", 1},
     };
     int total = 0;
     for (const Weighted& op : kOps) {
@@ -267,8 +283,7 @@ private:
 class SimDialogs final : public IModalDialogs {
 public:
     SimDialogs(platform::IRegistry& registry, IConfigurationSaver& saver)
-        : profile_(registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)),
-          saver_(saver) {}
+        : profile_(registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)), saver_(saver) {}
 
     bool RunProperties(const CVazezozeData& config) override {
         ++opened;
@@ -335,6 +350,7 @@ public:
         menus.resources[203].items = {platform::MenuPopup(
             u"Tray", {platform::MenuItem(32870, u"Exit"), platform::MenuItem(1007, u"Props")})};
         worker.onDemand = true;
+        starts.onDemand = true;
         processes.onStart = [this](std::uint32_t processId) { OnProgramStarted(processId); };
         targets.onCommand = [this](const std::u16string& command, platform::Atom atom) {
             OnCommand(command, atom);
@@ -345,13 +361,14 @@ public:
 
     std::optional<std::string> Run(const std::vector<Step>& schedule) {
         for (std::size_t i = 0; i < schedule.size() && !broken_; ++i) {
-            Do(schedule[i]);
+            Guarded(schedule[i]);
             Check("after step " + std::to_string(i + 1) + " (" + schedule[i].op + ")");
         }
         if (!broken_ && !exited_) {
             Settle();
             Check("once settled");
-            Do({"exit", 0});
+            CheckOwed();
+            Guarded({"exit", 0});
             Check("after the final exit");
         }
         if (!broken_) {
@@ -377,6 +394,18 @@ private:
         return name == "M" ? u"M:\\" : name == "N" ? u"N:\\" : std::u16string(kDevice);
     }
 
+    // A failure that escapes the agent's handling breaks the run with its schedule.
+    void Guarded(const Step& step) {
+        try {
+            Do(step);
+        } catch (const std::exception& error) {
+            Break(std::string("invariant 9: a failure escaped at ") + step.op + ": " +
+                  error.what());
+        } catch (...) {
+            Break(std::string("invariant 9: a failure escaped at ") + step.op);
+        }
+    }
+
     void Do(const Step& step) {
         const std::string& op = step.op;
         if (op.rfind("in:", 0) == 0 || op.rfind("out:", 0) == 0) {
@@ -387,18 +416,61 @@ private:
                 return;  // only what is out comes in, and the other way round
             }
             present_[subject] = in;
-            if (in) {
-                eventOf_[subject] = ++events_;
+            if (name != "D") {
+                // The drive's root answers while the medium is in it.
+                in ? matching->volumes.SetDrive(static_cast<char16_t>(name[0]),
+                                                platform::drivetype::kRemovable)
+                   : matching->volumes.RemoveDrive(static_cast<char16_t>(name[0]));
             }
+            if (name == "M" && !in) {
+                owed_.reset();  // really pulled: nothing is owed to it
+            }
+            const int submitted = worker.submitted;
             if (name == "D") {
                 in ? core.Events().HandleDeviceArrival(subject)
                    : core.Events().RemoveDeviceCandidates(subject);
             } else {
                 core.Events().HandleMediaEvent(subject, in);
             }
+            // A medium's arrival inside the quiet time is a repeat of the one before: its event
+            // goes on.
+            if (in && (name == "D" || worker.submitted > submitted)) {
+                eventOf_[subject] = ++events_;
+                pending_[subject].push_back(events_);
+            }
+            if (name == "M" && in && worker.submitted > submitted && !exited_) {
+                // Accepted: owed its command while the viewer claims it.
+                owed_.reset();
+                if (ViewerClaimsM()) {
+                    owed_ = Owed{events_, clock.ElapsedMilliseconds()};
+                    owedMet_ = false;
+                }
+            }
+        } else if (op.rfind("flap:", 0) == 0) {
+            // Reported gone and back at once; the medium stays in its drive.
+            const std::u16string subject = Subject(op.substr(5));
+            if (present_[subject]) {
+                const std::size_t doubts = core.Road().MediaInDoubt();
+                core.Events().HandleMediaEvent(subject, false);
+                if (subject == u"M:\\" && core.Road().MediaInDoubt() == doubts) {
+                    // Outside the quiet time a removal is taken as it is reported, and the
+                    // arrival that follows it at once is a repeat of it.
+                    owed_.reset();
+                }
+                core.Events().HandleMediaEvent(subject, true);
+            }
         } else if (op == "work") {
             startArg_ = step.arg;
             worker.RunWork();
+        } else if (op == "start") {
+            startArg_ = step.arg;
+            starts.RunWork();
+        } else if (op == "take") {
+            // A work begins and blocks until a later step runs it or the end asks it to stop.
+            startArg_ = step.arg;
+            step.arg % 2 == 0 ? worker.Take() : starts.Take();
+        } else if (op == "pick") {
+            Pick(step.arg);
         } else if (op == "done") {
             Deliver();
         } else if (op == "tick") {
@@ -423,10 +495,16 @@ private:
             }
         } else if (op == "exit") {
             if (!exited_) {
+                // A work under way may end within the stop's wait, or be let go.
+                worker.blocked = step.arg % 3 == 0 ? 5000 : 0;
+                starts.blocked = step.arg % 3 == 1 ? 5000 : 0;
+                owed_.reset();
+                processesAtExit_ = processes.started.size();
+                changesAtExit_ = registry.changes;
                 Command(CSteckwartDlg::kCmdExit);
                 exited_ = true;
                 openedAtExit_ = dialogs.opened;
-                submittedAtExit_ = worker.submitted;
+                submittedAtExit_ = worker.submitted + starts.submitted;
                 boxesAtExit_ = messages.shown.size();
                 menusAtExit_ = menus.tracked.size();
             }
@@ -445,7 +523,96 @@ private:
             }
             running.Deliver(message.message, message.wParam, message.lParam);
         }
+        const std::vector<std::u16string> before = CandidateNames();
         running.Deliver(IAgentMessages::kWorkerDoneMessage, 0, 0);
+        if (CandidateNames() != before) {
+            CheckNewCandidates();
+        }
+    }
+
+    // The user selects a row of the chooser and presses OK: an event of its own.
+    void Pick(unsigned arg) {
+        const int rows = listView.GetItemCount();
+        if (rows == 0 || exited_) {
+            return;
+        }
+        const int row = static_cast<int>(arg % static_cast<unsigned>(rows));
+        listView.SetItemState(-1, 0, platform::lvis::kSelected | platform::lvis::kFocused);
+        listView.SetItemState(row, platform::lvis::kSelected, platform::lvis::kSelected);
+        std::uint32_t index = 0;
+        if (list.GetRowValue(row, &index) &&
+            static_cast<int>(index) < core.Candidates().GetCount()) {
+            const CVazezozeDataItem& picked = core.Candidates().GetAt(static_cast<int>(index));
+            const std::u16string subject =
+                picked.devs.empty() ? core.Configuration().mediaRoot : picked.devs.front();
+            ++picks_[subject];
+        }
+        core.LaunchSelected();
+    }
+
+    bool ViewerClaimsM() const {
+        const CVazezozeDataArray& entries = core.Configuration().entries;
+        for (int i = 0; i < entries.GetCount(); ++i) {
+            const CVazezozeDataItem& entry = entries.GetAt(i);
+            if (entry.key == u"ViewerWnd") {
+                return entry.active && !entry.files.empty() && entry.IsFileOn(0);
+            }
+        }
+        return false;
+    }
+
+    // Invariant 8: what came back with the worker's message is claimed under the configuration of
+    // the moment.
+    std::vector<std::u16string> CandidateNames() const {
+        std::vector<std::u16string> names;
+        const CVazezozeDataArray& now = core.Candidates();
+        for (int i = 0; i < now.GetCount(); ++i) {
+            const CVazezozeDataItem& candidate = now.GetAt(i);
+            names.push_back(candidate.key + u"|" +
+                            (candidate.files.empty() ? u"" : candidate.files.front()) + u"|" +
+                            (candidate.devs.empty() ? u"" : candidate.devs.front()));
+        }
+        return names;
+    }
+
+    void CheckNewCandidates() {
+        if (exited_) {
+            return;
+        }
+        const CVazezozeDataArray& now = core.Candidates();
+        const CVazezozeDataArray& entries = core.Configuration().entries;
+        for (int i = 0; i < now.GetCount(); ++i) {
+            const CVazezozeDataItem& candidate = now.GetAt(i);
+            bool claimed = false;
+            for (int e = 0; e < entries.GetCount(); ++e) {
+                const CVazezozeDataItem& entry = entries.GetAt(e);
+                if (entry.key != candidate.key || !entry.active) {
+                    continue;
+                }
+                for (int f = 0; f < static_cast<int>(entry.files.size()); ++f) {
+                    claimed = claimed || (!candidate.files.empty() && entry.IsFileOn(f));
+                }
+                for (int d = 0; d < static_cast<int>(entry.devs.size()); ++d) {
+                    claimed = claimed || (!candidate.devs.empty() && entry.IsDevOn(d));
+                }
+            }
+            if (!claimed) {
+                Break("invariant 8: " + Narrow(candidate.key) +
+                      " came back as a candidate although the configuration switches it off");
+                return;
+            }
+        }
+    }
+
+    // Invariant 7, once everything has settled.
+    void CheckOwed() {
+        if (broken_ || !owed_) {
+            return;
+        }
+        if (!owedMet_) {
+            Break("invariant 7: medium M, still there, never got the command of event " +
+                  std::to_string(owed_->event));
+        }
     }
 
     void Tick() {
@@ -485,6 +652,7 @@ private:
         if (!dialogs.open) {
             return;
         }
+        owed_.reset();  // the OK may switch the viewer off
         registry.saving = true;
         registry.writes = 0;
         registry.failFrom = arg % 4 == 0 ? arg / 4 % 12 : 0;
@@ -502,13 +670,19 @@ private:
     // What the worker does with a program start: it may throw, and the program's window comes
     // after some seconds (or never within the wait), both as the step's argument says.
     void OnProgramStarted(std::uint32_t processId) {
-        if (startArg_ % 5 == 4) {
-            throw std::bad_alloc();
+        if (exited_) {
+            Break("invariant 5: a program was started after Exit");
         }
         const std::u16string& line = processes.started.back();
         const std::u16string key = line == u"C:\\viewer.exe"   ? u"ViewerWnd"
                                    : line == u"C:\\editor.exe" ? u"EditorWnd"
                                                                : u"CamWnd";
+        if (key == u"ViewerWnd" && (startArg_ % 5 == 4 || startArg_ % 40 >= 25)) {
+            owed_.reset();  // a start that fails, or a window that comes too late
+        }
+        if (startArg_ % 5 == 4) {
+            throw std::bad_alloc();
+        }
         targetWindows.Add(key, processId, targetWindows.waits + static_cast<int>(startArg_ % 40));
     }
 
@@ -526,30 +700,63 @@ private:
             return;
         }
         const int event = eventOf_[subject];
-        if (handed_[event]) {
-            Break("invariant 3: a second command for event " + std::to_string(event));
+        if (subject == u"M:\\" && owed_) {
+            owedMet_ = true;  // which of M's launches it is cannot be told apart here
         }
-        if (event < lastEvent_) {
-            Break("invariant 3: command for event " + std::to_string(event) + " after one for " +
-                  std::to_string(lastEvent_));
+        if (picks_[subject] > 0) {
+            --picks_[subject];  // most likely the pick's, which has no event to keep order with
+            return;
         }
-        handed_[event] = true;
-        lastEvent_ = event;
+        // An event's launch may still hand over after a newer event of the same medium or device
+        // was taken: the command belongs to the oldest event of it that keeps the order, and the
+        // events before that one get none any more.
+        std::deque<int>& pending = pending_[subject];
+        const auto it =
+            std::find_if(pending.begin(), pending.end(), [this](int e) { return e >= lastEvent_; });
+        if (it == pending.end()) {
+            Break(pending.empty()
+                      ? "invariant 3: a second command for event " + std::to_string(event)
+                      : "invariant 3: command for event " + std::to_string(pending.back()) +
+                            " after one for " + std::to_string(lastEvent_));
+            return;
+        }
+        lastEvent_ = *it;
+        pending.erase(pending.begin(), it + 1);
     }
 
     // The worker drained, then up to 40 seconds of ticks with the worker kept drained, until no
     // launch waits any more.
     void Settle() {
-        for (int second = 0; second <= 40 && !broken_; ++second) {
+        // A work that began and blocks ends only at its bound: a match's file search after its
+        // twenty seconds; a program start (the system's call that hangs) a while after the
+        // launcher's deadline. The lane's other work waits behind it meanwhile.
+        constexpr int kMatchBlocksFor = 20;
+        constexpr int kStartBlocksFor = 35;
+        for (int second = 0; second <= 90 && !broken_; ++second) {
             if (second > 0 && !launcherRef.IsWaiting() && launcherRef.QueuedLaunches() == 0 &&
-                worker.Waiting() == 0 && worker.Completed() == 0 && window.posted.empty()) {
+                worker.Waiting() == 0 && worker.Completed() == 0 && !worker.UnderWay() &&
+                starts.Waiting() == 0 && starts.Completed() == 0 && !starts.UnderWay() &&
+                window.posted.empty()) {
                 break;
             }
-            for (int round = 0; round < 50 && (worker.Waiting() > 0 || worker.Completed() > 0 ||
-                                               !window.posted.empty());
+            if (owed_ && clock.ElapsedMilliseconds() - owed_->at >= 25'000) {
+                owed_.reset();  // its start came too late for the wait
+            }
+            const bool matchBlocked = worker.UnderWay() && second < kMatchBlocksFor;
+            const bool startBlocked = starts.UnderWay() && second < kStartBlocksFor;
+            for (int round = 0;
+                 round < 50 &&
+                 ((!matchBlocked && (worker.Waiting() > 0 || worker.UnderWay())) ||
+                  (!startBlocked && (starts.Waiting() > 0 || starts.UnderWay())) ||
+                  worker.Completed() > 0 || starts.Completed() > 0 || !window.posted.empty());
                  ++round) {
                 startArg_ = 1;
-                worker.RunWork();
+                if (!matchBlocked) {
+                    worker.RunWork();
+                }
+                if (!startBlocked) {
+                    starts.RunWork();
+                }
                 Deliver();
             }
             Tick();
@@ -620,8 +827,13 @@ private:
         if (exited_) {
             if (dialogs.opened != openedAtExit_ || dialogs.open) {
                 Break("invariant 5: a dialog opened after Exit, " + where);
-            } else if (worker.submitted != submittedAtExit_ || worker.Waiting() > 0) {
+            } else if (worker.submitted + starts.submitted != submittedAtExit_ ||
+                       worker.Waiting() > 0 || starts.Waiting() > 0) {
                 Break("invariant 5: work was given after Exit, " + where);
+            } else if (processes.started.size() != processesAtExit_) {
+                Break("invariant 5: a program was started after Exit, " + where);
+            } else if (registry.changes != changesAtExit_) {
+                Break("invariant 5: the registry was written after Exit, " + where);
             } else if (messages.shown.size() != boxesAtExit_) {
                 Break("invariant 5: a box opened after Exit, " + where);
             } else if (menus.tracked.size() != menusAtExit_) {
@@ -646,7 +858,7 @@ public:
     SimTargets targets{targetWindows, atoms};
     // The agent over the fakes, with the simulation's registry, atoms and targets; the core and
     // the main window wired as the composition root wires them.
-    AgentRig rig{AgentRigPorts{&registry, &atoms, &targets}};
+    AgentRig rig{AgentRigPorts{&registry, &atoms, &targets, /*separateStarts=*/true}};
     RunningRig running{rig, dialogs};
     SimDialogs dialogs{store, running.core};
     CAgentCore& core = running.core;
@@ -659,15 +871,31 @@ public:
     platform::FakeClock& clock = rig.clock;
     platform::FakeFileSearch& files = rig.files;
     platform::FakeWorker& worker = rig.worker;
+    platform::FakeWorker& starts = rig.starts;  // the launcher's lane
+    platform::FakeVolumes& volumes = rig.volumes;
+    platform::FakeListView& listView = rig.listView;
+    CSmartListCtrl& list = rig.list;
+    std::shared_ptr<FakeMatchServices>& matching = rig.matching;
     platform::FakeProcessStart& processes = rig.processes;
     platform::FakeMessageBox& messages = rig.messages;  // the main window's boxes as shown
     CLauncher& launcherRef = rig.launcher;
 
 private:
+    struct Owed {
+        int event;
+        std::uint64_t at;  // elapsed milliseconds at the insertion
+    };
+
     std::optional<std::string> broken_;
+    std::optional<Owed> owed_;
+    bool owedMet_ = false;  // a command for M came since the owed insertion
+    // The events of each medium or device that have not had their command yet, oldest first.
+    std::map<std::u16string, std::deque<int>> pending_;
+    std::map<std::u16string, int> picks_;  // picks of a row whose command has not come yet
+    std::size_t processesAtExit_ = 0;
+    unsigned changesAtExit_ = 0;
     std::map<std::u16string, bool> present_;
     std::map<std::u16string, int> eventOf_;
-    std::map<int, bool> handed_;
     std::vector<platform::Atom> unacknowledged_;
     std::vector<SimRegistry::Saved> lastOk_;
     unsigned checkedChanges_ = ~0u;  // the registry's changes when it was last read

@@ -40,8 +40,7 @@ TEST(CoreSimulation, RandomSchedulesKeepEveryInvariant) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << ran << " schedules in " << seconds << " s ("
               << static_cast<int>(static_cast<double>(ran) / (seconds > 0 ? seconds : 1))
-              << " a second), "
-              << commands << " commands handed over\n";
+              << " a second), " << commands << " commands handed over\n";
     EXPECT_GT(commands, 0) << "the schedules reach the hand-over at all";
 }
 
@@ -69,6 +68,26 @@ TEST(CoreSimulation, ReplayedSchedules) {
         // Exit, then Properties at once; and Exit with the dialog open.
         "exit props in:M work done",
         "props switch:0 exit ok:1 in:D work done",
+        // A flap inside the quiet time, the medium there: one claimant, then two.
+        "in:M flap:M work done start done tick tick",
+        "in:N flap:N work done work done pick:1 start done tick tick",
+        // Pulled right after its arrival, while the match runs and while its program starts.
+        "in:M out:M work done work done start done tick tick",
+        "in:M work done start:3 out:M done tick tick tick tick",
+        // The user picks the row of a medium in doubt whose program runs: its command waits for
+        // the look.
+        "in:M work done start done tick flap:M pick:0 work done",
+        "in:M work done start done tick out:M pick:0 work done",
+        // Pulled and back before the look: the look's answer is not the later insertion's.
+        "in:M in:N tick tick out:N out:M tick tick work:8 work:15 in:M",
+        "in:M work:22 done out:M tick in:D tick in:M",
+        // A match held behind a medium in doubt is started again by an OK.
+        "out:M switch:55 in:M out:D work:18 pick:32 in:D in:N out:M take:12 done done out:M done "
+        "out:D props in:N tick done pick:50 ok:63 work:10 take:46 pick:23 out:D out:D ok:14 done",
+        // A start that blocks past the deadline, and Exit while it blocks (let go, then ending).
+        "in:M work done take:1 tick in:D work done",
+        "in:M work done take:1 exit:1 start work done",
+        "in:M work done take:0 exit:0",
     };
     for (const char* line : schedules) {
         SCOPED_TRACE(line);

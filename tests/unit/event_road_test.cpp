@@ -586,9 +586,9 @@ TEST_F(EventRoadTest, AMatchOfAnOlderConfigurationStartsAgainFromTheNewOneAndKee
     EXPECT_EQ(road.MatchesUnderWay(), 0u);
 }
 
-// The rows of a medium that has just been removed stay until the removal's turn comes after the
-// work before it; OK on one of them meanwhile starts nothing.
-TEST_F(EventRoadTest, ARowOfWhatWasJustRemovedStartsNothing) {
+// A removal waits for no work: while a match is under way (or held up) on the worker, the rows of
+// the medium removed go at once, and the OK then finds nothing to start.
+TEST_F(EventRoadTest, ARemovalTakesItsRowsAwayAtOnceWhateverIsUnderWay) {
     PutEntry(u"ViewerWnd", u"<1>*.abc;");
     PutEntry(u"EditorWnd", u"<1>*.abc;");
     PutEntry(u"CamWnd", u"", u"<1>200;");
@@ -603,14 +603,220 @@ TEST_F(EventRoadTest, ARowOfWhatWasJustRemovedStartsNothing) {
     road.HandleDeviceArrival(u"\\\\?\\USB#VID_7C4E&PID_00C8#7#{X}");  // its match is under way
     clock.Advance(5);
     road.HandleMediaEvent(u"M:\\", false);
-    EXPECT_EQ(Rows().size(), 2u) << "the removal waits for its turn";
-    platform::FakeRowCanvas canvas;
-    list.DrawItem(0, canvas);  // the first row, selected, as the user sees it
-    ASSERT_EQ(list.GetSelectedRow(), 0);
+    EXPECT_TRUE(Rows().empty()) << "the removal does not wait behind the match";
+    EXPECT_FALSE(window.visible);
     road.LaunchSelected();
     EXPECT_TRUE(targets.posted.empty());
-    EXPECT_TRUE(messages.shown.empty());
     worker.RunAll();
     EXPECT_EQ(Commands(), std::vector<std::u16string>{
                               u"[usbconnect(\"\t\\\\?\\USB#VID_7C4E&PID_00C8#7#{X}\")]"});
+}
+
+// A removal inside the quiet time after an accepted insertion, then the arrival again: a volume
+// mounted again at once (the medium there all along) is still launched or offered, once; a medium
+// really pulled is handed to nobody. The look at the drive decides, whenever the removal comes:
+// while the match runs, after its rows are shown, while the program starts or once its window is
+// there.
+TEST_F(EventRoadTest, AMediumReportedGoneAndBackInsideTheQuietTimeIsLaunchedOnlyWhenItIsThere) {
+    const std::u16string openM = u"[open(\"M:\\data.abc\")]";
+    enum class When { kMatchRunning, kResultBack, kProgramStarting, kWindowFound };
+    struct Case {
+        const char* what;
+        bool twoClaimants;
+        When when;
+        bool there;  // the drive's root answers the look
+        std::size_t commands;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {"one claimant, removed while the match runs, there", false, When::kMatchRunning, true, 1,
+         1},
+        {"one claimant, removed while the match runs, gone", false, When::kMatchRunning, false, 0,
+         0},
+        {"one claimant, removed while its program starts, there", false, When::kProgramStarting,
+         true, 1, 1},
+        {"one claimant, removed while its program starts, gone", false, When::kProgramStarting,
+         false, 0, 0},
+        {"one claimant, removed once its window came, there", false, When::kWindowFound, true, 1,
+         1},
+        {"one claimant, removed once its window came, gone", false, When::kWindowFound, false, 0,
+         0},
+        {"two claimants, removed while the match runs, there", true, When::kMatchRunning, true, 0,
+         2},
+        {"two claimants, removed while the match runs, gone", true, When::kMatchRunning, false, 0,
+         0},
+        {"two claimants, removed once the chooser shows, there", true, When::kResultBack, true, 0,
+         2},
+        {"two claimants, removed once the chooser shows, gone", true, When::kResultBack, false, 0,
+         0},
+    };
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    files.AddFile(u"M:\\data.abc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.twoClaimants) {
+            PutEntry(u"EditorWnd", u"<1>*.abc;");
+        }
+        targets = platform::FakeTargetWindows();
+        launcher.ReleaseAll();
+        candidates.DeleteAll();
+        road.FillCandidateList();
+        matching->volumes.drives.clear();
+        matching->pausedMilliseconds = 0;
+        // The viewer is not running: its window comes at the third look after its start.
+        processes.onStart = [&](std::uint32_t id) {
+            targets.Add(u"ViewerWnd", id, targets.waits + 3);
+        };
+        worker.onDemand = true;
+        clock.Advance(5);
+        matching->volumes.SetDrive(u'M', platform::drivetype::kRemovable);
+        road.HandleMediaEvent(u"M:\\", true);
+        if (c.when != When::kMatchRunning) {
+            ASSERT_TRUE(worker.RunNext());  // the rows are shown, the program's start given
+        }
+        if (c.when == When::kWindowFound) {
+            ASSERT_TRUE(worker.RunNext());
+            Tick();
+            Tick();
+            ASSERT_TRUE(targets.posted.empty());  // the window comes at the next look
+        }
+        if (!c.there) {
+            matching->volumes.RemoveDrive(u'M');
+        }
+        road.HandleMediaEvent(u"M:\\", false);  // inside the quiet time
+        road.HandleMediaEvent(u"M:\\", true);   // a repeat, ignored
+        EXPECT_EQ(road.MediaInDoubt(), 1u);
+        if (c.when == When::kWindowFound) {
+            Tick();
+            EXPECT_TRUE(targets.posted.empty()) << "the command waits for the look";
+            EXPECT_TRUE(launcher.IsHolding());
+        }
+        worker.RunAll();
+        for (int second = 0; second < 4; ++second) {
+            Tick();
+        }
+        EXPECT_EQ(road.MediaInDoubt(), 0u);
+        EXPECT_EQ(targets.posted.size(), c.commands);
+        if (c.commands == 1) {
+            EXPECT_EQ(Commands(), std::vector<std::u16string>{openM});
+        }
+        EXPECT_EQ(Rows().size(), c.rows);
+        EXPECT_EQ(window.visible, c.rows > 0);
+        EXPECT_FALSE(launcher.IsWaiting());
+        // A drive that does not answer is asked again until the quiet time is over, no longer.
+        EXPECT_EQ(matching->pausedMilliseconds, c.there ? 0u : 2000u);
+    }
+}
+
+// Pulled inside the quiet time and put in again after it, while the look still waits behind other
+// work: the first insertion's launch is called off, and the second one's command is the only one.
+TEST_F(EventRoadTest, AMediumPutInAgainAfterTheQuietTimeEndsTheDoubtOfItsRemoval) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    files.AddFile(u"M:\\data.abc");
+    // The viewer is not running: its window comes at the second look after its start.
+    processes.onStart = [&](std::uint32_t id) { targets.Add(u"ViewerWnd", id, targets.waits + 2); };
+    worker.onDemand = true;
+    clock.Advance(5);
+    matching->volumes.SetDrive(u'M', platform::drivetype::kRemovable);
+    road.HandleMediaEvent(u"M:\\", true);
+    ASSERT_TRUE(worker.RunNext());  // the match, and the program's start
+    clock.Advance(1);
+    matching->volumes.RemoveDrive(u'M');
+    road.HandleMediaEvent(u"M:\\", false);  // inside the quiet time: in doubt, its look queued
+    EXPECT_EQ(road.MediaInDoubt(), 1u);
+    clock.Advance(2);
+    matching->volumes.SetDrive(u'M', platform::drivetype::kRemovable);
+    road.HandleMediaEvent(u"M:\\", true);  // a new insertion, before the look has run
+    EXPECT_EQ(road.MediaInDoubt(), 0u);
+    worker.RunAll();  // the old look finds the medium there: it decides nothing any more
+    for (int second = 0; second < 6; ++second) {
+        Tick();
+    }
+    EXPECT_EQ(Commands(), std::vector<std::u16string>{u"[open(\"M:\\data.abc\")]"});
+    EXPECT_EQ(Rows().size(), 1u);
+    EXPECT_FALSE(launcher.IsWaiting());
+}
+
+// The volume comes back while the look asks again: the medium is there.
+TEST_F(EventRoadTest, TheLookAsksAgainUntilTheQuietTimeIsOver) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    files.AddFile(u"M:\\data.abc");
+    targets.Add(u"ViewerWnd", 4000);
+    worker.onDemand = true;
+    clock.Advance(5);
+    road.HandleMediaEvent(u"M:\\", true);
+    clock.Advance(1);
+    road.HandleMediaEvent(u"M:\\", false);  // one second of quiet time left
+    int pauses = 0;
+    matching->onPause = [&] {
+        if (++pauses == 3) {
+            matching->volumes.SetDrive(u'M', platform::drivetype::kRemovable);
+        }
+    };
+    worker.RunAll();
+    EXPECT_EQ(pauses, 3);
+    EXPECT_EQ(Commands(), std::vector<std::u16string>{u"[open(\"M:\\data.abc\")]"});
+
+    // Asked to stop (the agent's end), the look gives up at once and nothing comes back.
+    matching->volumes.drives.clear();
+    clock.Advance(5);
+    road.HandleMediaEvent(u"M:\\", true);
+    road.HandleMediaEvent(u"M:\\", false);
+    pauses = 0;
+    matching->onPause = [&] { ++pauses; };
+    ASSERT_TRUE(worker.RunNext());  // the match
+    ASSERT_TRUE(worker.Take());     // the look is under way
+    EXPECT_TRUE(worker.Stop(1000));
+    EXPECT_EQ(pauses, 1);
+}
+
+// A medium's file search reads the clock at each name: it ends at the medium's removal (or a newer
+// event for it), and after its bound, when a medium that stops answering claims nothing.
+TEST_F(EventRoadTest, AFileSearchEndsAtItsMediumsRemovalOrAfterItsBound) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    for (int i = 0; i < 50; ++i) {
+        files.AddFile(u"M:\\f" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                      std::u16string(1, static_cast<char16_t>(u'a' + i / 26)) + u".abc");
+    }
+    targets.Add(u"ViewerWnd", 4000);
+    enum class Meanwhile { kNothing, kSlowMedium, kRemoved, kInsertedAgain };
+    struct Case {
+        const char* what;
+        Meanwhile meanwhile;
+        int leastReadings;  // of the clock in the first search, about one a name
+        int mostReadings;
+        std::size_t commands;
+    };
+    const Case cases[] = {
+        {"a medium that answers is searched to its end", Meanwhile::kNothing, 50, 60, 1},
+        {"a medium too slow for the bound claims nothing", Meanwhile::kSlowMedium, 4, 6, 0},
+        {"the medium removed meanwhile", Meanwhile::kRemoved, 3, 5, 0},
+        // The first search ends; the one of the newer event runs to its end.
+        {"the medium inserted again meanwhile", Meanwhile::kInsertedAgain, 3, 5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        targets.posted.clear();
+        worker.onDemand = true;
+        matching->readings = 0;
+        matching->elapsedPerReading = c.meanwhile == Meanwhile::kSlowMedium ? 5000 : 0;
+        matching->onReading = [&] {
+            if (matching->readings == 3 && c.meanwhile == Meanwhile::kRemoved) {
+                clock.Advance(5);
+                road.HandleMediaEvent(u"M:\\", false);
+            } else if (matching->readings == 3 && c.meanwhile == Meanwhile::kInsertedAgain) {
+                clock.Advance(5);
+                road.HandleMediaEvent(u"M:\\", true);
+            }
+        };
+        clock.Advance(5);
+        road.HandleMediaEvent(u"M:\\", true);
+        ASSERT_TRUE(worker.RunNext());
+        const int firstSearch = matching->readings;
+        EXPECT_GE(firstSearch, c.leastReadings);
+        EXPECT_LE(firstSearch, c.mostReadings);
+        worker.RunAll();
+        EXPECT_EQ(targets.posted.size(), c.commands);
+        matching->onReading = nullptr;
+    }
 }

@@ -287,8 +287,8 @@ TEST_F(LauncherTest, EachStartFailureShowsItsText) {
         EXPECT_EQ(boxes.shown[0].text, c.text);
         EXPECT_EQ(boxes.shown[0].caption, product::kTitle);
         EXPECT_EQ(boxes.shown[0].style, mbstyle::kOk);
+        EXPECT_TRUE(timers.armed.empty()) << "no look for a program that did not start";
     }
-    EXPECT_TRUE(timers.log.empty());
     EXPECT_TRUE(windows.posted.empty());
     EXPECT_TRUE(atoms.table.empty());
 }
@@ -560,8 +560,8 @@ TEST_F(LauncherTest, AProgramIsStartedOnTheWorkerAndLooksBeginOnceTheStartIsBack
     Launch(FileCandidate(u"a.abc"));
     EXPECT_TRUE(processes.started.empty()) << "not on the window's thread";
     EXPECT_TRUE(launcher.IsWaiting());
-    EXPECT_TRUE(timers.armed.empty());
-    EXPECT_TRUE(launcher.OnTimer(launch::kLookTimerId)) << "a stray tick";
+    EXPECT_EQ(timers.armed.count(launch::kLookTimerId), 1u) << "the deadline is watched already";
+    EXPECT_TRUE(launcher.OnTimer(launch::kLookTimerId));
     EXPECT_EQ(windows.finds, 1) << "no look before the start is back";
 
     ASSERT_TRUE(worker.RunNext());
@@ -578,6 +578,97 @@ TEST_F(LauncherTest, AStartThatComesBackAfterTheWindowsEndChangesNothing) {
     EXPECT_FALSE(launcher.IsWaiting());
     EXPECT_TRUE(timers.armed.empty());
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The deadline runs from the moment the start is asked for: a start that hangs on the worker (a
+// share that stops answering) ends its launch thirty seconds later, the queue moves on, and the
+// start that comes back late hands nothing over.
+TEST_F(LauncherTest, AStartThatHangsEndsItsLaunchThirtySecondsAfterItWasAskedFor) {
+    worker.onDemand = true;
+    processes.onStart = [&](std::uint32_t processId) { windows.Add(u"PicView32", processId); };
+    windows.Add(u"UsbTool", 999);
+    Launch(FileCandidate(u"a.abc"));
+    CVazezozeDataItem device = DeviceCandidate(u"\\\\?\\USB#1", u"Cam");
+    device.key = u"UsbTool";
+    Launch(device);
+    ASSERT_TRUE(launcher.WaitDeadline().has_value());
+    EXPECT_EQ(*launcher.WaitDeadline(), clock.ElapsedMilliseconds() + 30'000);
+    clock.Advance(29);
+    launcher.OnTimer(launch::kLookTimerId);
+    EXPECT_TRUE(launcher.IsStarting());
+    clock.Advance(1);
+    launcher.OnTimer(launch::kLookTimerId);
+    EXPECT_FALSE(launcher.IsStarting());
+    EXPECT_EQ(Commands(), std::vector<std::u16string>{u"[usbconnect(\"Cam\t\\\\?\\USB#1\")]"});
+
+    worker.RunAll();  // the start comes back at last, its program's window with it
+    EXPECT_EQ(processes.started.size(), 1u);
+    EXPECT_EQ(windows.posted.size(), 1u) << "nothing for the launch that gave up";
+    EXPECT_FALSE(launcher.IsWaiting());
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(timers.armed.empty());
+}
+
+// A start under way on the worker when the agent ends is called off before it creates the
+// process; one given after the stop never runs.
+TEST_F(LauncherTest, AStartUnderWayAtTheAgentsEndCreatesNoProcess) {
+    worker.onDemand = true;
+    Launch(FileCandidate(u"a.abc"));
+    ASSERT_TRUE(worker.Take());
+    launcher.ReleaseAll();
+    EXPECT_TRUE(worker.Stop(1000));
+    EXPECT_TRUE(processes.started.empty());
+    Launch(FileCandidate(u"b.abc"));
+    worker.RunAll();
+    EXPECT_TRUE(processes.started.empty());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A held medium's command waits, with the launches behind it, until the medium is released (it is
+// there) or called off (it is gone). Devices and other media are not held.
+TEST_F(LauncherTest, AHeldMediumsCommandWaitsForItsReleaseOrItsCallOff) {
+    const std::u16string openE = u"[open(\"E:\\a.abc\")]";
+    const std::u16string connect = u"[usbconnect(\"Cam\t\\\\?\\USB#1\")]";
+    enum class Then { kRelease, kCallOff, kReleaseOnceOfTwo };
+    struct Case {
+        const char* what;
+        std::u16string held;
+        Then then;
+        std::vector<std::u16string> beforeThen;
+        std::vector<std::u16string> after;
+    };
+    const Case cases[] = {
+        {"released", u"E:\\", Then::kRelease, {}, {openE, connect}},
+        {"called off", u"E:\\", Then::kCallOff, {}, {connect}},
+        {"held twice, released once", u"E:\\", Then::kReleaseOnceOfTwo, {}, {}},
+        {"another medium held", u"F:\\", Then::kRelease, {openE, connect}, {openE, connect}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        launcher.ReleaseAll();
+        windows = FakeTargetWindows();
+        Running();
+        windows.Add(u"UsbTool", 999);
+        launcher.HoldMedium(c.held);
+        if (c.then == Then::kReleaseOnceOfTwo) {
+            launcher.HoldMedium(c.held);
+        }
+        Launch(FileCandidate(u"a.abc"));
+        CVazezozeDataItem device = DeviceCandidate(u"\\\\?\\USB#1", u"Cam");
+        device.key = u"UsbTool";
+        Launch(device);
+        EXPECT_EQ(Commands(), c.beforeThen);
+        EXPECT_EQ(launcher.WaitDeadline().has_value(), false);
+        if (c.then == Then::kCallOff) {
+            launcher.CallOffMedium(c.held);
+        }
+        launcher.ReleaseMedium(c.held);
+        EXPECT_EQ(Commands(), c.after);
+    }
 }
 
 }  // namespace

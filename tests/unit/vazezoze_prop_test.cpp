@@ -338,6 +338,51 @@ TEST_F(VazezozePropTest, AFailedSaveIsReportedWithTheEntriesNamesAndTheRestOfOkS
     EXPECT_FALSE(StoredActiv(u"PicView32").has_value());
 }
 
+// Each box of the OK runs the main window's messages; Exit among them ends the agent, and what the
+// OK has not stored by then stays unwritten.
+TEST_F(VazezozePropTest, ExitWhileABoxOfTheOkIsOpenStopsTheOkThere) {
+    struct EndingSaver final : IConfigurationSaver {
+        explicit EndingSaver(CConfiguration& config) : config(config) {}
+        std::vector<std::u16string> SaveEntries(const CVazezozeDataArray& edited) override {
+            return config.SaveEntries(edited);
+        }
+        bool Ended() const override { return ended; }
+        CConfiguration& config;
+        bool ended = false;
+    };
+    struct Case {
+        const char* what;
+        bool saveFails;
+        bool autorunFails;
+        std::vector<int> autorunWrites;
+        std::u16string language;
+    };
+    const Case cases[] = {
+        {"Exit in the box of the entries not saved", true, false, {}, u"prg517u_DEU.dll"},
+        {"Exit in the box of the automatic start", false, true, {0}, u"prg517u_DEU.dll"},
+        {"no box: the OK runs to its end", false, false, {0}, u"prg517u_FRA.dll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(u"prg517u_DEU.dll");
+        autorun.writes.clear();
+        autorun.fail = c.autorunFails;
+        registry.failWrites = c.saveFails;
+        EndingSaver saver(mainConfig);
+        const VazezozePropPorts ports{dialog, entries, files,   devices, combo,
+                                      saver,  profile, autorun, texts,   messages};
+        messages.whileOpen = [&](const ShownMessage&) { saver.ended = true; };
+        prop = std::make_unique<CVazezozeProp>(mainConfig.Data(), ports);
+        ASSERT_TRUE(prop->OnInitDialog());
+        dialog.CheckButton(1008, bst::kUnchecked);
+        combo.SetSelection(2);
+        prop->OnOK();
+        registry.failWrites = false;
+        EXPECT_EQ(autorun.writes, c.autorunWrites);
+        EXPECT_EQ(Selection(u"DLL"), c.language);
+    }
+}
+
 TEST_F(VazezozePropTest, CancelWritesNothingAndLeavesTheMainConfigurationAsItWas) {
     Opened();
     ClickBox(entries, prop->entryList, 0, &CVazezozeProp::OnEntryCheckChange);

@@ -47,10 +47,34 @@ bool FakeWorker::Stop(std::uint32_t milliseconds) {
     queue_.clear();
     completed_.clear();
     stop_.request_stop();
+    if (!underWay_ || blocked > milliseconds) {
+        return !underWay_;  // a work still under way is let go
+    }
+    Job job = std::move(*underWay_);
+    underWay_.reset();
+    Run(std::move(job));  // it ends, and nothing comes back of it
+    return true;
+}
+
+bool FakeWorker::Take() {
+    if (underWay_ || queue_.empty() || stop_.stop_requested()) {
+        return false;
+    }
+    underWay_ = std::move(queue_.front());
+    queue_.pop_front();
     return true;
 }
 
 bool FakeWorker::RunWork() {
+    if (underWay_) {
+        Job job = std::move(*underWay_);
+        underWay_.reset();
+        Finished finished = Run(std::move(job));
+        if (!stop_.stop_requested()) {
+            completed_.push_back(std::move(finished));
+        }
+        return true;
+    }
     if (queue_.empty() || stop_.stop_requested()) {
         return false;
     }

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <exception>
 
 #include "contract/worker_contract.h"
@@ -21,6 +22,11 @@ struct FakeWorkerRig final : WorkerRig {
         }
     }
     const std::vector<std::string>& Failures() override { return failures; }
+    void WorkOutlastsTheStop() override { worker.blocked = UINT32_MAX; }
+    bool BeginWork(const std::function<bool()>&) override {
+        // The fake's work under way runs when the stop asks it to end, or at the next delivery.
+        return worker.Take();
+    }
 
     platform::FakeWorker worker;
     std::vector<std::string> failures;

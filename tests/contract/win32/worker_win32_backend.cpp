@@ -61,6 +61,7 @@ struct Win32WorkerRig final : WorkerRig {
         }
     }
     const std::vector<std::string>& Failures() override { return failures; }
+    bool BeginWork(const std::function<bool()>& begun) override { return DeliverUntil(begun); }
     bool stopped() { return worker.StopToken().stop_requested(); }
 
     platform::win32::ScopedWindow handle;
