@@ -1,5 +1,6 @@
 #include "agent/AgentCore.h"
 
+#include <exception>
 #include <utility>
 
 #include "config/Policies.h"
@@ -44,10 +45,25 @@ std::intptr_t CAgentCore::OnShellMediaChange(std::uintptr_t wParam, std::intptr_
 }
 
 void CAgentCore::OnWorkerDone() {
-    // Both lanes announce their results with the same message.
-    ports_.worker.RunCompleted();
+    // Both lanes announce their results with the same message. A completion that fails on one
+    // lane does not hold back the other's: the failure is reported once both have run.
+    std::exception_ptr failure;
+    try {
+        ports_.worker.RunCompleted();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (ports_.starts != nullptr) {
-        ports_.starts->RunCompleted();
+        try {
+            ports_.starts->RunCompleted();
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

@@ -119,12 +119,16 @@ void CEventRoad::Settle(std::uint64_t doubt, bool present) {
     if (present) {
         ports_.launcher.ReleaseMedium(root);
     } else {
-        // Gone: the removal is taken now, for what began before it. A new insertion taken since
-        // knows better, so its match stays; later results are still held, so the call-off cannot
-        // reach their launches.
+        // Gone: the removal is taken now, for what began before it (a match started again after
+        // a save since keeps its place); later results are still held, so the call-off cannot
+        // reach their launches. The drive scans that follow must not report it gone once more;
+        // the last new medium may be another one by now, which they still watch.
         MarkStale(Subject::kMedium, root, upTo);
         ports_.launcher.CallOffMedium(root);
         ports_.launcher.ReleaseMedium(root);
+        if (drives_.LastNewPath() == root) {
+            drives_.ClearLastNewPath();
+        }
         OnMediumRemoved(root);
     }
     // The results held behind it go on in their order, up to one of a medium still in doubt.

@@ -1,9 +1,9 @@
 #pragma once
 // The road of an event once the intake has decoded it: the debounce of media events, the reload
 // of the configuration, the match, the candidate list of the main window and the launch of a
-// single candidate. Several notification sources report one insertion within a moment, so a
-// media event less than two seconds after the last accepted one is dropped; device events are
-// not debounced.
+// single candidate. Several notification sources report one insertion within a moment, so an
+// insertion less than two seconds after the last accepted media event is dropped as a repeat (a
+// removal never is, see below); device events are not debounced.
 //
 // The reload and the match (a medium's file searches, a device's requests to the driver) run on
 // the worker, and only their result comes back to the window. The reload there reads a snapshot

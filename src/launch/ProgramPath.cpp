@@ -71,14 +71,26 @@ bool EndsWithExe(std::u16string_view text) {
 
 // Whether the rest of an unquoted line, after a run of words, goes on with the same path: its next
 // word holds a backslash and is neither a path of its own nor a switch.
-bool ContinuesAPath(std::u16string_view rest) {
-    rest = SkipBlanks(rest);
-    const std::u16string_view word = rest.substr(0, rest.find_first_of(u" \t"));
-    if (word.empty() || word.find(u'\\') == std::u16string_view::npos) {
-        return false;
+bool ContinuesAPath(std::u16string_view rest, bool anyLaterWord) {
+    for (;;) {
+        rest = SkipBlanks(rest);
+        const std::size_t end = rest.find_first_of(u" \t");
+        const std::u16string_view word = rest.substr(0, end);
+        if (word.empty()) {
+            return false;
+        }
+        const char16_t first = word.front();
+        if (IsAbsolute(word) || first == u'/' || first == u'-' || first == u'"') {
+            return false;  // a switch, a quoted text or a path of its own: the arguments begin
+        }
+        if (word.find(u'\\') != std::u16string_view::npos) {
+            return true;
+        }
+        if (!anyLaterWord || end == std::u16string_view::npos) {
+            return false;
+        }
+        rest = rest.substr(end);
     }
-    const char16_t first = word.front();
-    return !IsAbsolute(word) && first != u'/' && first != u'-' && first != u'"';
 }
 
 bool IsExistingFile(const std::u16string& path, platform::IFileSearch& files) {
@@ -141,10 +153,14 @@ ProgramCheck CheckProgram(std::u16string_view prog, platform::IFileSearch& files
     std::vector<const Prefix*> named;
     std::vector<const Prefix*> withoutExe;
     for (const Prefix& prefix : prefixes) {
-        if (ContinuesAPath(line.substr(prefix.length))) {
+        // A run that ends in ".exe" is cut only by the word right after it. One without: a
+        // folder's name may hold several blanks ("C:\Program Files (x86)\Tools\viewer"), so
+        // any later word that goes on as a path, before the first switch, cuts it.
+        const bool exe = EndsWithExe(line.substr(0, prefix.length));
+        if (ContinuesAPath(line.substr(prefix.length), !exe)) {
             continue;
         }
-        (EndsWithExe(line.substr(0, prefix.length)) ? named : withoutExe).push_back(&prefix);
+        (exe ? named : withoutExe).push_back(&prefix);
     }
     if (named.empty()) {
         named = std::move(withoutExe);

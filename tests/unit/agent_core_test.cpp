@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,23 @@ TEST_F(AgentCoreTest, MatchesComeBackWithTheWorkersMessage) {
     // Anybody may post the message: with nothing back it changes nothing.
     core.OnWorkerDone();
     EXPECT_EQ(core.Candidates().GetCount(), 1);
+}
+
+// Both lanes' results come back with one message: a completion that fails on the match lane does
+// not hold the start lane's back, and the failure still reaches the window's handler.
+TEST(AgentCoreLanes, AFailedCompletionOnOneLaneLetsTheOtherRun) {
+    AgentRig rig{AgentRigPorts{.separateStarts = true}};
+    RecordedView view;
+    CAgentCore core{rig.CorePorts(view)};
+    rig.worker.onDemand = true;
+    rig.starts.onDemand = true;
+    bool started = false;
+    rig.worker.Submit({}, [](const std::exception_ptr&) { throw std::runtime_error("match"); });
+    rig.starts.Submit({}, [&](const std::exception_ptr&) { started = true; });
+    ASSERT_TRUE(rig.worker.RunWork());
+    ASSERT_TRUE(rig.starts.RunWork());
+    EXPECT_THROW(core.OnWorkerDone(), std::runtime_error);
+    EXPECT_TRUE(started);
 }
 
 TEST_F(AgentCoreTest, TheLookTimerStepsAWaitingLaunchAndTheEndEndsItWithoutACommand) {

@@ -203,6 +203,34 @@ TEST_F(EventRoadTest, RemovingTheSearchedMediumEmptiesTheListAndTheLastNewPath) 
     EXPECT_FALSE(window.visible);
 }
 
+// A removal in doubt that the look finds real is taken as a removal: the drive scans that follow
+// do not report the medium gone once more, and still watch another medium that came since.
+TEST_F(EventRoadTest, AMediumFoundGoneAfterItsDoubtIsNoLongerTheLastNewPath) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    files.AddFile(u"M:\\data.abc");
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "another medium came since" : "the medium was the last new one");
+        volumes.volumes.clear();
+        drives.ScanDrives();  // nothing there: the medium is new to the next scan
+        volumes.AddVolume({u"M:\\"});
+        drives.ScanDrives();
+        ASSERT_EQ(drives.LastNewPath(), u"M:\\");
+        worker.onDemand = true;
+        clock.Advance(5);
+        road.HandleMediaEvent(u"M:\\", true);
+        clock.Advance(1);
+        road.HandleMediaEvent(u"M:\\", false);  // inside the quiet time: in doubt
+        if (another) {
+            volumes.AddVolume({u"N:\\"});
+            drives.ScanDrives();
+            ASSERT_EQ(drives.LastNewPath(), u"N:\\");
+        }
+        worker.RunAll();  // the drive does not answer: gone
+        EXPECT_EQ(road.MediaInDoubt(), 0u);
+        EXPECT_EQ(drives.LastNewPath(), another ? u"N:\\" : u"");
+    }
+}
+
 TEST_F(EventRoadTest, DevicesAreNotDebouncedAndTheirRemovalTakesOnlyTheirCandidates) {
     PutEntry(u"CamWnd", u"", u"<1>200;");
     PutEntry(u"ToolWnd", u"", u"<1>200;");

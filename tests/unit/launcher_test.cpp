@@ -227,6 +227,11 @@ TEST_F(LauncherTest, AnUnquotedProgramWithBlanksIsStartedByTheExplicitNameOfTheP
          {planted},
          u"C:\\Program Files\\Vendor\\app.exe",
          u"\"C:\\Program Files\\Vendor\\app.exe\" /x"},
+        {"a folder with two blanks, without extension",
+         u"C:\\Program Files (x86)\\Tools\\viewer /tray",
+         {planted},
+         u"C:\\Program Files (x86)\\Tools\\viewer.exe",
+         u"\"C:\\Program Files (x86)\\Tools\\viewer.exe\" /tray"},
         {"no absolute path", u"app.exe /x", {u"C:\\app.exe"}, u"", u"app.exe /x"},
     };
     for (const Case& c : cases) {
