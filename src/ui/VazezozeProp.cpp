@@ -101,13 +101,13 @@ bool CVazezozeProp::OnInitDialog() {
     entryList.SetCurSel(-1);
     fileList.SetCurSel(-1);
     deviceList.SetCurSel(-1);
-    // A module without the button has nothing to enable.
-    ports_.dialog.EnableItem(kAskAgainId, ports_.saver.HasRememberedChoices());
+    // A module without the button has nothing to enable; a locked dialog forgets nothing.
+    ports_.dialog.EnableItem(kAskAgainId, !locked_ && ports_.saver.HasRememberedChoices());
     return true;
 }
 
 void CVazezozeProp::OnAskAgain() {
-    if (ports_.saver.Ended() || !ports_.dialog.IsItemEnabled(kAskAgainId)) {
+    if (locked_ || ports_.saver.Ended() || !ports_.dialog.IsItemEnabled(kAskAgainId)) {
         return;
     }
     const int answer =
@@ -117,7 +117,7 @@ void CVazezozeProp::OnAskAgain() {
     if (answer == platform::mbanswer::kYes) {
         ports_.saver.ForgetRememberedChoices();
     }
-    ports_.dialog.EnableItem(kAskAgainId, ports_.saver.HasRememberedChoices());
+    ports_.dialog.EnableItem(kAskAgainId, !locked_ && ports_.saver.HasRememberedChoices());
 }
 
 CVazezozeDataItem* CVazezozeProp::SelectedEntry() {

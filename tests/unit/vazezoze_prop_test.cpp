@@ -561,3 +561,31 @@ TEST_F(VazezozePropTest, AnUnknownForcedLanguageIsIgnored) {
     EXPECT_EQ(dialog.disabled, (std::set<int>{CVazezozeProp::kAskAgainId}))
         << "only \"Ask me again\", with nothing remembered to forget";
 }
+
+TEST_F(VazezozePropTest, LockedSettingsKeepTheRememberedChoicesAndAskMeAgainDisabled) {
+    ChoiceOwner owner(mainConfig, registry);
+    CVazezozeDataArray two;
+    two.AddCopy(mainConfig.Data().entries.GetAt(0));
+    two.AddCopy(mainConfig.Data().entries.GetAt(1));
+    ASSERT_TRUE(owner.choices.Remember(u"", two, two.GetAt(0).key));
+    texts.texts[CVazezozeProp::kAskAgainConfirmText] = u"Forget?";
+    messages.answer = mbanswer::kYes;
+    struct Case {
+        RegHandle hive;
+        std::uint32_t lock;
+        bool enabled;
+    };
+    // Each case adds to the last: the machine's value decides over the user's.
+    for (const Case c : {Case{kCurrentUser, 1, false}, Case{kLocalMachine, 1, false},
+                         Case{kLocalMachine, 0, true}}) {
+        store.PutDword(c.hive, policy::kAgentKey, policy::kLockSettings, c.lock);
+        dialog = FakeDialog{};
+        OpenedFor(owner);
+        EXPECT_EQ(dialog.IsItemEnabled(CVazezozeProp::kAskAgainId), c.enabled);
+        if (!c.enabled) {
+            prop->OnAskAgain();
+            EXPECT_TRUE(messages.shown.empty()) << "a locked dialog asks nothing";
+            EXPECT_TRUE(owner.choices.Any()) << "and forgets nothing";
+        }
+    }
+}
