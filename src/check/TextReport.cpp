@@ -336,6 +336,11 @@ std::u16string MatchText(const MatchReport& report) {
             tail.Line(0,
                       u"Held back by a policy: the agent starts nothing and shows no window by "
                       u"itself; the user starts a candidate with \"Bring to front\" in its menu.");
+            if (report.remembered) {
+                tail.Line(1, u"The user's remembered choice " + Quoted(report.remembered->id) +
+                                 u" names " + Quoted(report.remembered->start) +
+                                 u", which does not start by itself either.");
+            }
             break;
     }
     for (const ChoiceReport& choice : report.staleChoices) {

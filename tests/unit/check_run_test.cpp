@@ -442,3 +442,37 @@ TEST_F(CheckRunTest, TheUsersRememberedChoiceExplainsSeveralCandidatesAndIsNamed
     EXPECT_EQ(without[u"decision"].String(), u"chooser");
     EXPECT_TRUE(without[u"rememberedChoice"].IsNull());
 }
+
+// The administrator's word goes before the user's: the report names both, and the decision is
+// the policy's.
+TEST_F(CheckRunTest, APolicyHoldsBackARememberedChoiceTooAndTheReportCarriesBoth) {
+    PutEntry(kCurrentUser, u"A", u"A", u"<1>*.jpg;");
+    PutEntry(kCurrentUser, u"B", u"B", u"<1>*.jpg;");
+    files.AddFile(u"M:\\pic.jpg");
+    CVazezozeData config(registry);
+    config.Load();
+    CVazezozeDataArray ab;
+    ab.AddCopy(config.entries.GetAt(0));
+    ab.AddCopy(config.entries.GetAt(1));
+    ASSERT_TRUE(CRememberedChoices(registry).Remember(u"", ab, u"B"));
+    platform::FakeVolumes volumes;
+    volumes.SetDrive(u'M', platform::drivetype::kRemovable);
+    registry.PutDword(kLocalMachine, policy::kExplorerPoliciesKey, policy::kNoDriveTypeAutoRun,
+                      0x04);
+    const auto run = [&](std::vector<std::u16string> arguments) {
+        return check::RunCheck(arguments, {registry, files, devices, &volumes});
+    };
+
+    std::optional<JsonValue> json = JsonReader::Parse(run({u"M:\\", u"--json"}).out);
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)[u"decision"].String(), u"held-back");
+    EXPECT_EQ((*json)[u"rememberedChoice"][u"start"].String(), u"B");
+    EXPECT_TRUE((*json)[u"staleChoices"].Items().empty());
+    EXPECT_EQ((*json)[u"policy"][u"heldBy"][u"name"].String(), u"NoDriveTypeAutoRun");
+
+    const std::string out = Narrow(run({u"M:\\"}).out);
+    EXPECT_NE(out.find("Held back by a policy"), std::string::npos) << out;
+    EXPECT_NE(out.find("remembered choice \"1\" names \"B\", which does not start by itself"),
+              std::string::npos)
+        << out;
+}
