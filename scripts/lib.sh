@@ -24,7 +24,8 @@ FW_PACKAGES=(cmake make g++ googletest libgtest-dev libgmock-dev
              wixl                # the Windows Installer package prg517u.msi
              osslsigncode openssl  # Authenticode signing, and the tests' throw-away certificate
              fonts-wqy-microhei  # Japanese and Chinese glyphs for the dialogs under Wine
-             libbenchmark-dev)   # Google Benchmark for bench/
+             libbenchmark-dev    # Google Benchmark for bench/
+             libxml2-utils)      # xmllint: the administrative template's files are well-formed
 # Pictures of the screen: the demo's steps when it runs without a display, and scripts/pictures.
 FW_PICTURE_PACKAGES=(imagemagick xdotool)
 # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.

@@ -3,6 +3,9 @@
 #include <exception>
 #include <utility>
 
+#include "config/Policies.h"
+#include "lang/Product.h"
+
 static_assert(IAgentMessages::kShellMediaMessage == CEventIntake::kShellMediaMessage);
 static_assert(IAgentMessages::kTargetAckMessage == launch::kAckMessage);
 
@@ -139,6 +142,30 @@ void CAgentCore::OnRowsFilled(bool any) {
         ports_.view.Show();
     } else {
         ports_.view.Hide();
+    }
+}
+
+bool CAgentCore::MayActByItself(bool device, const std::u16string& subject) {
+    const policy::Arrival arrival{device, device ? 0 : ports_.volumes.DriveType(subject)};
+    return !policy::HoldsBack(policy::ReadAutoStartPolicies(ports_.registry), arrival);
+}
+
+void CAgentCore::OnRowsHeldBack(bool any) {
+    if (exiting_) {
+        return;
+    }
+    if (!any) {
+        ports_.view.Hide();  // nothing left to bring to the front
+        return;
+    }
+    if (toldOfPolicy_) {
+        return;
+    }
+    toldOfPolicy_ = true;
+    // A module without the text says nothing: the rows are there all the same.
+    const std::u16string text = ports_.texts.LoadText(kHeldBackText);
+    if (!text.empty()) {
+        ports_.view.Notify(std::u16string(product::kTitle), text);
     }
 }
 

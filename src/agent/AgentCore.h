@@ -27,6 +27,7 @@
 #include "config/VazezozeDataArray.h"
 #include "detect/DriveScanner.h"
 #include "detect/EventIntake.h"
+#include "lang/LanguageResources.h"
 #include "launch/CandidateList.h"
 #include "launch/EventRoad.h"
 #include "launch/Launcher.h"
@@ -124,6 +125,8 @@ public:
     const CDriveScanner& Drives() const { return drives_; }
     const CEventRoad& Road() const { return road_; }
     const CRememberedChoices& Choices() const { return choices_; }
+    // The text of the icon's notification when a policy holds an arrival back.
+    static constexpr std::uint32_t kHeldBackText = IDS_POLICY_HELD_BACK;
     // The events as the intake hands them on: nothing is taken after the end.
     IHardwareEventSink& Events() { return door_; }
     bool WorkerEnded() const { return workerEnded_; }
@@ -143,6 +146,11 @@ private:
 
     // The road filled the rows: the window shows them, or hides when there are none.
     void OnRowsFilled(bool any) override;
+    // The policies of this moment: the administrator's and the system's AutoPlay switch.
+    bool MayActByItself(bool device, const std::u16string& subject) override;
+    // Held-back rows stay as the window is, for "bring to front"; the first time in a session the
+    // icon says why nothing started.
+    void OnRowsHeldBack(bool any) override;
 
     AgentCorePorts ports_;
     CConfiguration config_;
@@ -161,4 +169,6 @@ private:
     // first paint.
     bool shownByUser_ = false;
     bool hideOnFirstPaint_ = true;
+    // The icon has told of a policy's holding an arrival back in this session.
+    bool toldOfPolicy_ = false;
 };

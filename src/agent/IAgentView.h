@@ -2,6 +2,8 @@
 // The agent's view, as the core drives it: the main window that shows the chooser's rows and
 // the notification-area icon. The core decides when the window is shown or hidden; the view
 // only does it.
+#include <string>
+
 class IAgentView {
 public:
     virtual ~IAgentView() = default;
@@ -17,4 +19,6 @@ public:
     virtual void Quiet() = 0;
     // The agent has ended: the window closes.
     virtual void Close() = 0;
+    // A notification of the icon (a balloon) with the title and the text; nothing once quiet.
+    virtual void Notify(const std::u16string& title, const std::u16string& text) = 0;
 };

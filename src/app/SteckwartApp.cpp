@@ -1,7 +1,9 @@
 #include "app/SteckwartApp.h"
 
+#include <optional>
 #include <vector>
 
+#include "config/Policies.h"
 #include "config/RememberedChoices.h"
 #include "fw_identity.h"
 #include "platform/ascii.h"
@@ -92,8 +94,8 @@ bool CSteckwartApp::InitInstance() {
     stopEvent.OpenOrCreateStopEvent();
 
     // Short-circuit order matters: the automatic-start value is read only without "manuell", the
-    // per-user switch only when that value is there.
-    const bool runWanted = switches_.manual || !IsAutostartRegistered() || GetAutorunSetting() != 0;
+    // administrator's policy and then the per-user switch only when that value is there.
+    const bool runWanted = switches_.manual || !IsAutostartRegistered() || AutomaticStartWanted();
     if (!runWanted) {
         outcome_ = StartupOutcome::kAutostartSwitchedOff;
         return false;
@@ -111,6 +113,13 @@ int CSteckwartApp::ExitInstance() {
         default:
             return steckwart::kExitNormal;
     }
+}
+
+bool CSteckwartApp::AutomaticStartWanted() {
+    if (const std::optional<bool> forced = policy::ForcedAutomaticStart(registry_)) {
+        return *forced;
+    }
+    return GetAutorunSetting() != 0;
 }
 
 std::uint32_t CSteckwartApp::GetAutorunSetting() {

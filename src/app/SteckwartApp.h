@@ -67,7 +67,7 @@ enum class StartupOutcome {
     kRegisterFailed,        // "regserver": the value could not be written
     kUnregistered,          // "unregserver": the value and the user's settings were removed
     kUnregisterFailed,      // "unregserver": the value is still there (settings went anyway)
-    kAutostartSwitchedOff,  // an automatic start that the user switched off
+    kAutostartSwitchedOff,  // an automatic start that the user or the administrator switched off
     kRunsAgent,             // the agent is to run
 };
 
@@ -104,6 +104,9 @@ public:
     // Writes the switch as 1 (`on` non-zero) or 0; false when the write failed.
     bool SetAutorunSetting(int on) override;
 
+    // Whether an automatic start runs the agent: as the administrator forces it, else as the
+    // user's switch says.
+    bool AutomaticStartWanted();
     // Whether the automatic-start value holds any data. Neither its type nor its content count.
     bool IsAutostartRegistered();
     // Writes (`on`) or deletes the automatic-start value. True when the value is as asked

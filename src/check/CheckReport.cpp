@@ -28,6 +28,8 @@ std::u16string_view DecisionName(Decision decision) {
             return u"chooser";
         case Decision::kRemembered:
             return u"remembered";
+        case Decision::kHeldBack:
+            return u"held-back";
     }
     return u"none";
 }

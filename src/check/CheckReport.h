@@ -1,5 +1,6 @@
 #pragma once
 // What one run of the check tool found, ready to be written as text or as JSON.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "check/Lint.h"
 #include "check/MatchTrace.h"
 #include "check/RegistryParts.h"
+#include "config/Policies.h"
 
 namespace check {
 
@@ -18,6 +20,7 @@ enum class Decision {
     kLaunchAtOnce,  // exactly one candidate: started or activated without asking
     kChooser,       // several: the window lists them and the user picks one
     kRemembered,    // several, and the user decided once for exactly them: that one at once
+    kHeldBack,      // a policy keeps the agent from starting or showing anything by itself
 };
 
 // One of the user's remembered choices, as far as the run met it.
@@ -25,6 +28,15 @@ struct ChoiceReport {
     std::u16string id;     // its subkey below the choices' section
     std::u16string start;  // the entry it starts; damaged: empty
     std::u16string note;   // why it is stale or damaged; empty when it decided
+};
+
+// The administrator's word on the event, as the agent reads it at an arrival.
+struct PolicyReport {
+    std::optional<policy::Reading> heldBy;  // the value that holds the event back
+    std::uint32_t driveType = 0;            // of a medium, as GetDriveType tells it
+    std::vector<policy::Reading> damaged;   // values of a type or size that counts as absent
+    // A forced language that names no language module, which the agent ignores.
+    std::optional<policy::Reading> ignoredLanguage;
 };
 
 struct CandidateReport {
@@ -54,6 +66,7 @@ struct MatchReport {
     std::optional<ChoiceReport> remembered;
     std::vector<ChoiceReport> staleChoices;
     std::vector<ChoiceReport> damagedChoices;
+    PolicyReport policies;
 };
 
 struct LintReport {

@@ -8,8 +8,10 @@
 #include "check/ReadOnlyRegistry.h"
 #include "check/TextReport.h"
 #include "check/TraceRecorder.h"
+#include "config/Policies.h"
 #include "config/RememberedChoices.h"
 #include "config/VazezozeData.h"
+#include "lang/LanguageCatalogue.h"
 #include "lang/Product.h"
 #include "launch/Launcher.h"
 #include "launch/Matcher.h"
@@ -89,6 +91,45 @@ void AddCandidates(MatchReport& report, const CVazezozeDataArray& candidates,
     report.decision = DecisionFor(candidates.GetCount());
 }
 
+// The root of the drive a target lies on ("E:\" of "E:\photos"), as the agent asks for the type
+// of the medium's root; any other target as given, with a closing backslash.
+std::u16string DriveRootOf(const std::u16string& target) {
+    if (target.size() >= 2 && target[1] == u':') {
+        return target.substr(0, 2) + u"\\";
+    }
+    return target.empty() || target.back() == u'\\' ? target : target + u"\\";
+}
+
+PolicyReport Policies(const CheckOptions& options, platform::IRegistry& registry,
+                      platform::IVolumes* volumes) {
+    PolicyReport report;
+    const bool device = options.mode == Mode::kDevice;
+    if (!device && volumes != nullptr) {
+        report.driveType = volumes->DriveType(DriveRootOf(options.target));
+    }
+    const std::vector<policy::Reading> readings = policy::ReadAutoStartPolicies(registry);
+    report.heldBy = policy::HoldsBack(readings, {device, report.driveType});
+    std::vector<policy::Reading> all = readings;
+    for (const policy::AgentPolicy& agentPolicy : policy::AgentPolicies()) {
+        if (agentPolicy.name == policy::kNoAutomaticStarts) {
+            continue;  // among the readings above
+        }
+        for (policy::Reading& reading : policy::ReadAgentPolicy(registry, agentPolicy)) {
+            all.push_back(std::move(reading));
+        }
+    }
+    for (const policy::Reading& reading : all) {
+        if (reading.state == policy::ValueState::kDamaged) {
+            report.damaged.push_back(reading);
+        }
+    }
+    if (auto forced = policy::ForcedLanguage(registry);
+        forced && FindBuiltInLanguage(forced->text) == nullptr) {
+        report.ignoredLanguage = forced;
+    }
+    return report;
+}
+
 MatchReport Match(const CheckOptions& options, platform::IRegistry& registry,
                   const RegistryParts& parts, CheckPorts ports) {
     CVazezozeData config(registry);
@@ -112,6 +153,10 @@ MatchReport Match(const CheckOptions& options, platform::IRegistry& registry,
         report.origins.push_back(OriginOf(parts, entry.key));
     }
     report.ignored = SubkeysLeftOut(parts);
+    report.policies = Policies(options, registry, ports.volumes);
+    if (report.policies.heldBy && !report.candidates.empty()) {
+        report.decision = Decision::kHeldBack;
+    }
     return report;
 }
 

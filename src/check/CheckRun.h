@@ -17,6 +17,7 @@
 #include "detect/DeviceIdentity.h"
 #include "platform/file_search.h"
 #include "platform/registry.h"
+#include "platform/volumes.h"
 
 namespace check {
 
@@ -29,6 +30,9 @@ struct CheckPorts {
     platform::IRegistry& registry;  // read only: the tool never changes it
     platform::IFileSearch& files;
     CDeviceIdentityParser& devices;
+    // The drive type of a medium, for the policies that tell drive types apart; without it
+    // every medium counts as of unknown type.
+    platform::IVolumes* volumes = nullptr;
 };
 
 struct CheckOutput {

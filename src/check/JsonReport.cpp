@@ -119,6 +119,59 @@ void Device(CJsonWriter& json, const MatchReport& report) {
     json.EndObject();
 }
 
+void PolicyValue(CJsonWriter& json, const policy::Reading& reading) {
+    json.BeginObject();
+    json.Key(u"name");
+    json.String(reading.name);
+    json.Key(u"hive");
+    json.String(policy::HiveName(reading.hive));
+    json.Key(u"key");
+    json.String(reading.key);
+    json.EndObject();
+}
+
+void Policies(CJsonWriter& json, const PolicyReport& report, bool device) {
+    json.Key(u"policy");
+    json.BeginObject();
+    if (!device) {
+        json.Key(u"driveType");
+        json.Number(report.driveType);
+    }
+    json.Key(u"heldBy");
+    if (report.heldBy) {
+        json.BeginObject();
+        json.Key(u"name");
+        json.String(report.heldBy->name);
+        json.Key(u"hive");
+        json.String(policy::HiveName(report.heldBy->hive));
+        json.Key(u"key");
+        json.String(report.heldBy->key);
+        json.Key(u"value");
+        json.Number(report.heldBy->number);
+        json.EndObject();
+    } else {
+        json.Null();
+    }
+    json.Key(u"damaged");
+    json.BeginArray();
+    for (const policy::Reading& damaged : report.damaged) {
+        PolicyValue(json, damaged);
+    }
+    json.EndArray();
+    json.Key(u"ignoredLanguage");
+    if (report.ignoredLanguage) {
+        json.BeginObject();
+        json.Key(u"code");
+        json.String(report.ignoredLanguage->text);
+        json.Key(u"hive");
+        json.String(policy::HiveName(report.ignoredLanguage->hive));
+        json.EndObject();
+    } else {
+        json.Null();
+    }
+    json.EndObject();
+}
+
 }  // namespace
 
 std::u16string MatchJson(const MatchReport& report, int exitCode) {
@@ -208,6 +261,7 @@ std::u16string MatchJson(const MatchReport& report, int exitCode) {
         }
         json.EndArray();
     }
+    Policies(json, report.policies, report.mode == Mode::kDevice);
     json.Key(u"exitCode");
     json.Number(exitCode);
     json.EndObject();

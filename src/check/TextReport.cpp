@@ -30,6 +30,11 @@ std::u16string SearchError(platform::Status error) {
     }
 }
 
+std::u16string Where(const policy::Reading& reading) {
+    return std::u16string(reading.name) + u" of " + std::u16string(policy::HiveName(reading.hive)) +
+           u"\\" + std::u16string(reading.key);
+}
+
 std::u16string NameWords(const NameTrace& name) {
     switch (name.verdict) {
         case NameTrace::Verdict::kTaken:
@@ -61,6 +66,28 @@ public:
 private:
     std::u16string text_;
 };
+
+void PolicyLines(TextOut& out, const PolicyReport& report, bool device) {
+    if (report.heldBy) {
+        std::u16string why =
+            u"Policy: " + Where(*report.heldBy) + u" = " + DecimalText(report.heldBy->number);
+        if (report.heldBy->name == policy::kNoDriveTypeAutoRun) {
+            why += u" switches off drives of type " + DecimalText(report.driveType);
+        }
+        why += device ? u": nothing starts by itself for this device."
+                      : u": nothing starts by itself for this medium.";
+        out.Line(0, why);
+    }
+    for (const policy::Reading& damaged : report.damaged) {
+        out.Line(0, u"Policy value " + Where(damaged) +
+                        u" is of a type or size the policy does not take: ignored.");
+    }
+    if (report.ignoredLanguage) {
+        out.Line(0, u"Policy value " + Where(*report.ignoredLanguage) + u" names " +
+                        Quoted(report.ignoredLanguage->text) +
+                        u", which is no language of the agent: ignored.");
+    }
+}
 
 void FileElements(TextOut& out, const EntryTrace& entry, bool looked) {
     for (std::size_t i = 0; i < entry.files.size(); ++i) {
@@ -305,6 +332,16 @@ std::u16string MatchText(const MatchReport& report) {
                              Quoted(report.remembered ? report.remembered->start : u"") +
                              u": the agent starts or activates it at once, without its window.");
             break;
+        case Decision::kHeldBack:
+            tail.Line(0,
+                      u"Held back by a policy: the agent starts nothing and shows no window by "
+                      u"itself; the user starts a candidate with \"Bring to front\" in its menu.");
+            if (report.remembered) {
+                tail.Line(1, u"The user's remembered choice " + Quoted(report.remembered->id) +
+                                 u" names " + Quoted(report.remembered->start) +
+                                 u", which does not start by itself either.");
+            }
+            break;
     }
     for (const ChoiceReport& choice : report.staleChoices) {
         tail.Line(1, u"Remembered choice " + Quoted(choice.id) + u" for " + Quoted(choice.start) +
@@ -314,6 +351,7 @@ std::u16string MatchText(const MatchReport& report) {
         tail.Line(1, u"Remembered choice " + Quoted(choice.id) + u" cannot be read: " +
                          choice.note + u"; the agent ignores it.");
     }
+    PolicyLines(tail, report.policies, report.mode == Mode::kDevice);
     return text + tail.Take();
 }
 

@@ -1,7 +1,9 @@
 #include "lang/LanguageCatalogue.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "config/Policies.h"
 #include "fw_identity.h"
 #include "lang/Product.h"
 #include "platform/ascii.h"
@@ -197,6 +199,18 @@ bool LanguageCatalogue::ConvertLanguageFileName(std::u16string_view name,
     }
     *newName = baseName + std::u16string(code) + u"." + std::u16string(extension);
     return true;
+}
+
+std::u16string ForcedLanguageModule(platform::IRegistry& registry) {
+    const std::optional<policy::Reading> forced = policy::ForcedLanguage(registry);
+    if (!forced) {
+        return {};
+    }
+    const BuiltInLanguage* language = FindBuiltInLanguage(forced->text);
+    if (language == nullptr) {
+        return {};
+    }
+    return DefaultBaseName() + std::u16string(language->code) + u".dll";
 }
 
 void BuildLanguageCatalogue(CAppProfile& profile) {

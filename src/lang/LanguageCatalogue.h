@@ -77,5 +77,9 @@ private:
     CAppProfile& profile_;
 };
 
+// The module file of the language an administrator forces ("prg517u_FRA.dll"), or empty when
+// none is forced or the code names no built-in language (which is then ignored).
+std::u16string ForcedLanguageModule(platform::IRegistry& registry);
+
 // Refreshes the catalogue once per start, before the language module is loaded.
 void BuildLanguageCatalogue(CAppProfile& profile);

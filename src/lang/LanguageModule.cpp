@@ -23,8 +23,12 @@ CLanguageModule::CLanguageModule(platform::IModules& modules, platform::IMessage
 
 bool CLanguageModule::LoadLanguageModule(CAppProfile& profile, platform::ITextLoader& texts) {
     BuildLanguageCatalogue(profile);
-    const std::u16string fileName =
-        profile.GetString(catalogue::kSelectionSection, catalogue::kDll);
+    // The administrator's language, where one is forced, wins over the user's selection, which
+    // stays as it is for the day the policy goes.
+    std::u16string fileName = ForcedLanguageModule(profile.Registry());
+    if (fileName.empty()) {
+        fileName = profile.GetString(catalogue::kSelectionSection, catalogue::kDll);
+    }
 
     // The selection comes from the user's settings, so the module is taken from the agent's own
     // folder only: never from the current folder or the PATH, never from elsewhere by a path

@@ -15,7 +15,8 @@ class CLanguageModule {
 public:
     CLanguageModule(platform::IModules& modules, platform::IMessageBox& messages);
 
-    // Refreshes the language catalogue, then loads and checks the selected module; true when a
+    // Refreshes the language catalogue, then loads and checks the selected module (the one an
+    // administrator forces, where a policy names a built-in language); true when a
     // module was loaded and accepted. Each rejection shows one message of its own; a missing
     // text 201 is also reported by `texts` before that.
     bool LoadLanguageModule(CAppProfile& profile, platform::ITextLoader& texts);

@@ -26,6 +26,7 @@
 #define IDC_AUTORUN 1008
 #define ID_ASK_AGAIN 1010 /* forgets the remembered choices; a module may lack it */
 #define IDC_LANGUAGE 1557
+#define IDC_LOCKED_NOTE 1560 /* the line saying that the administrator locked the settings */
 
 /* About box. */
 #define IDC_BIG_ICON 2016
@@ -57,5 +58,6 @@
 #define IDS_ABOUT_TEXT 10032         /* about box text */
 #define IDS_BAD_HEX_CHARACTER 19665  /* %s: a bad character in hexadecimal text */
 #define IDS_ASK_AGAIN_CONFIRM 10026  /* whether every remembered choice is to be forgotten */
+#define IDS_POLICY_HELD_BACK 10040   /* icon's notification: a policy holds starts back, <= 255 */
 
 #endif

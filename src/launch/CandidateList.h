@@ -31,4 +31,11 @@ public:
     virtual ~ICandidateDisplay() = default;
     // The rows have been filled again; `any`: at least one row.
     virtual void OnRowsFilled(bool any) = 0;
+    // Asked when a match of an arrival comes back, before anything is started or shown: whether
+    // it may start a program or show the chooser by itself. False holds its rows back: they are
+    // filled, for the user to start one by hand, and neither shown nor launched.
+    virtual bool MayActByItself(bool device, const std::u16string& subject) = 0;
+    // The rows of an arrival have been filled and held back; `any`: at least one row. Later
+    // fillings of the same rows (a removal of something else) are held back too.
+    virtual void OnRowsHeldBack(bool any) = 0;
 };

@@ -311,11 +311,18 @@ void CEventRoad::TakeMatched(Match& match) {
     }
     candidates_ = std::move(match.candidates);
     candidatesDeviceKey_ = match.kind == Subject::kDevice ? match.deviceKey : std::u16string();
+    // The one place where an arrival starts something or shows the chooser by itself; the
+    // policies are read now, at this arrival, and the rows stay for a start by hand either way.
+    heldBack_ = !ports_.display.MayActByItself(match.kind == Subject::kDevice, match.subject);
     // The user decided once for exactly these candidates: the rows are there for "bring to
-    // front", but the window is not shown for them.
+    // front", but the window is not shown for them. The administrator's word goes before the
+    // user's: a held-back arrival starts no remembered choice either (a stale one still goes).
     const std::optional<int> remembered =
         candidates_.GetCount() > 1 ? RememberedCandidate(candidatesDeviceKey_) : std::nullopt;
     FillCandidateList(!remembered);
+    if (heldBack_) {
+        return;
+    }
     if (candidates_.GetCount() == 1) {
         LaunchCandidate(0);
     } else if (remembered) {
@@ -383,7 +390,11 @@ bool CEventRoad::FillCandidateList(bool show) {
     if (any) {
         list_.SelectFirstRow();
     }
-    ports_.display.OnRowsFilled(any && show);
+    if (heldBack_) {
+        ports_.display.OnRowsHeldBack(any);
+    } else {
+        ports_.display.OnRowsFilled(any && show);
+    }
     return true;
 }
 

@@ -90,7 +90,8 @@ public:
     void RemoveDeviceCandidates(const std::u16string& interfacePath) override;
 
     // Rebuilds the list's rows from the candidates and tells the display whether there are any
-    // to show (none when `show` is false: a remembered choice decided for them). False when a
+    // to show (none when `show` is false: a remembered choice decided for them), and whether
+    // they are held back (then `show` does not count: nothing is shown by itself). False when a
     // row could not be added (the display is then told nothing).
     bool FillCandidateList(bool show = true);
     // The main window's OK: launches the candidate of the selected row, or asks the user to
@@ -185,4 +186,6 @@ private:
     std::u16string candidatesDeviceKey_;
     std::uint64_t rememberedStarts_ = 0;
     RememberedStart lastRemembered_;
+    // The rows in the list are those of an arrival that a policy kept from acting by itself.
+    bool heldBack_ = false;
 };

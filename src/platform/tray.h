@@ -23,6 +23,9 @@ inline constexpr std::uint32_t kContextMenu = 0x007B;  // WM_CONTEXTMENU: Shift+
 
 // The tooltip field holds 128 characters, its terminator included.
 inline constexpr std::size_t kTrayTipCapacity = 127;
+// A balloon's title holds 64 characters, its text 256, their terminators included.
+inline constexpr std::size_t kBalloonTitleCapacity = 63;
+inline constexpr std::size_t kBalloonTextCapacity = 255;
 
 struct TrayIconData {
     std::uint32_t id = 0;
@@ -51,6 +54,11 @@ public:
     virtual bool UseVersion4(std::uint32_t id) = 0;
     // NIM_SETFOCUS: the keyboard goes back to the notification area, at the icon.
     virtual bool ReturnFocus(std::uint32_t id) = 0;
+    // NIM_MODIFY with NIF_INFO of an added icon: the shell shows a notification (a balloon) with
+    // the information icon, the title and the text, each cut to its field's capacity. The icon's
+    // own data stays as it is.
+    virtual bool ShowBalloon(std::uint32_t id, const std::u16string& title,
+                             const std::u16string& text) = 0;
 };
 
 }  // namespace platform

@@ -80,6 +80,12 @@ void CSteckwartDlg::Quiet() {
     RemoveTrayIcon();
 }
 
+void CSteckwartDlg::Notify(const std::u16string& title, const std::u16string& text) {
+    if (!exiting) {
+        ports_.tray.ShowBalloon(kIconId, title, text);
+    }
+}
+
 void CSteckwartDlg::Close() {
     ports_.window.Post(platform::wm::kClose, 0, 0);
 }

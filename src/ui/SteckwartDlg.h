@@ -99,6 +99,7 @@ public:
     bool IsShown() const override;
     void Quiet() override;
     void Close() override;
+    void Notify(const std::u16string& title, const std::u16string& text) override;
 
     // --- Messages, as the dialog procedure unpacks them. ---
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <optional>
+
 #include "combib/kvcom/KVNUM_T.h"
+#include "config/Policies.h"
 #include "lang/LanguageCatalogue.h"
 #include "lang/Product.h"
 
@@ -55,8 +58,16 @@ std::u16string CVazezozeProp::CatalogueValue(std::u16string_view name, std::uint
 }
 
 bool CVazezozeProp::OnInitDialog() {
+    // The administrator's word as it stands at this opening.
+    platform::IRegistry& registry = ports_.profile.Registry();
+    locked_ = policy::SettingsLocked(registry).has_value();
+    const std::u16string forcedLanguage = ForcedLanguageModule(registry);
+    const std::optional<bool> forcedAutorun = policy::ForcedAutomaticStart(registry);
+
     const std::u16string selected =
-        ports_.profile.GetString(catalogue::kSelectionSection, catalogue::kDll, kUnknown);
+        forcedLanguage.empty()
+            ? ports_.profile.GetString(catalogue::kSelectionSection, catalogue::kDll, kUnknown)
+            : forcedLanguage;
     const std::uint32_t count = LanguageCount();
     int selectedLine = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -67,9 +78,18 @@ bool CVazezozeProp::OnInitDialog() {
     }
     ports_.languageCombo.SetSelection(selectedLine);
 
-    ports_.dialog.CheckButton(kAutorunId, ports_.autorun.GetAutorunSetting() != 0
-                                              ? platform::bst::kChecked
-                                              : platform::bst::kUnchecked);
+    const bool autorunOn = forcedAutorun ? *forcedAutorun : ports_.autorun.GetAutorunSetting() != 0;
+    ports_.dialog.CheckButton(kAutorunId,
+                              autorunOn ? platform::bst::kChecked : platform::bst::kUnchecked);
+    // What an administrator decides the user cannot change, and a disabled control is not
+    // stored by OK.
+    if (locked_ || !forcedLanguage.empty()) {
+        ports_.dialog.EnableItem(kLanguageComboId, false);
+    }
+    if (locked_ || forcedAutorun) {
+        ports_.dialog.EnableItem(kAutorunId, false);
+    }
+    ports_.dialog.ShowItem(kLockedNoteId, locked_);
 
     for (int i = 0; i < entries_.GetCount(); ++i) {
         const CVazezozeDataItem& entry = entries_.GetAt(i);
@@ -81,13 +101,13 @@ bool CVazezozeProp::OnInitDialog() {
     entryList.SetCurSel(-1);
     fileList.SetCurSel(-1);
     deviceList.SetCurSel(-1);
-    // A module without the button has nothing to enable.
-    ports_.dialog.EnableItem(kAskAgainId, ports_.saver.HasRememberedChoices());
+    // A module without the button has nothing to enable; a locked dialog forgets nothing.
+    ports_.dialog.EnableItem(kAskAgainId, !locked_ && ports_.saver.HasRememberedChoices());
     return true;
 }
 
 void CVazezozeProp::OnAskAgain() {
-    if (ports_.saver.Ended() || !ports_.dialog.IsItemEnabled(kAskAgainId)) {
+    if (locked_ || ports_.saver.Ended() || !ports_.dialog.IsItemEnabled(kAskAgainId)) {
         return;
     }
     const int answer =
@@ -97,7 +117,7 @@ void CVazezozeProp::OnAskAgain() {
     if (answer == platform::mbanswer::kYes) {
         ports_.saver.ForgetRememberedChoices();
     }
-    ports_.dialog.EnableItem(kAskAgainId, ports_.saver.HasRememberedChoices());
+    ports_.dialog.EnableItem(kAskAgainId, !locked_ && ports_.saver.HasRememberedChoices());
 }
 
 CVazezozeDataItem* CVazezozeProp::SelectedEntry() {
@@ -131,23 +151,49 @@ void CVazezozeProp::OnEntrySelChange() {
 }
 
 void CVazezozeProp::OnEntryCheckChange(int line) {
+    if (line < 0 || line >= entries_.GetCount()) {
+        return;
+    }
+    if (locked_) {
+        entryList.SetOn(line, entries_.GetAt(line).active);
+        return;
+    }
     entries_.GetAt(line).active = entryList.IsOn(line);
 }
 
 void CVazezozeProp::OnFileCheckChange(int line) {
     // The line's text keeps the prefix it was filled with; only the box shows the new state.
     if (CVazezozeDataItem* entry = SelectedEntry()) {
+        if (line < 0 || line >= static_cast<int>(entry->files.size())) {
+            return;
+        }
+        if (locked_) {
+            fileList.SetOn(line, entry->IsFileOn(line));
+            return;
+        }
         entry->SetFileOn(line, fileList.IsOn(line));
     }
 }
 
 void CVazezozeProp::OnDeviceCheckChange(int line) {
     if (CVazezozeDataItem* entry = SelectedEntry()) {
+        if (line < 0 || line >= static_cast<int>(entry->devs.size())) {
+            return;
+        }
+        if (locked_) {
+            deviceList.SetOn(line, entry->IsDevOn(line));
+            return;
+        }
         entry->SetDevOn(line, deviceList.IsOn(line));
     }
 }
 
 void CVazezozeProp::OnOK() {
+    if (locked_) {
+        // Nothing is written: not the entries, not the language, not the automatic start.
+        ports_.dialog.EndDialog(platform::dlgresult::kOk);
+        return;
+    }
     const std::vector<std::u16string> unsaved = ports_.saver.SaveEntries(entries_);
     ports_.dialog.EndDialog(platform::dlgresult::kOk);
     // Each box runs the main window's messages meanwhile, Exit among them: what the OK would
@@ -190,6 +236,10 @@ void CVazezozeProp::StoreAutorun() {
 }
 
 void CVazezozeProp::StoreLanguage() {
+    // A forced language is the administrator's: the user's own choice stays as it was.
+    if (!ports_.dialog.IsItemEnabled(kLanguageComboId)) {
+        return;
+    }
     const int line = ports_.languageCombo.GetSelection();
     // Without a line (an empty catalogue) there is nothing to select; placeholders must not
     // become the language of the next start.

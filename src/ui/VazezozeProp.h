@@ -47,6 +47,7 @@ public:
     static constexpr int kLanguageComboId = 1557;
     static constexpr int kAskAgainId = ID_ASK_AGAIN;
     static constexpr std::uint32_t kAskAgainConfirmText = IDS_ASK_AGAIN_CONFIRM;
+    static constexpr int kLockedNoteId = IDC_LOCKED_NOTE;
     static constexpr std::uint32_t kAutorunOnFailedText = 10000;
     static constexpr std::uint32_t kAutorunOffFailedText = 10001;
     // %s: the names of the entries that were not saved, one a line.
@@ -73,6 +74,11 @@ public:
 
     // The dialog's copy of the entries.
     const CVazezozeDataArray& Entries() const { return entries_; }
+    // An administrator locked the settings when the dialog opened: it shows them and changes
+    // none. The lists stay enabled so that every entry's files and devices can be looked at, but
+    // a box changed in them is put back at once; the language and the automatic start are
+    // disabled, a line says why, and OK closes without writing anything.
+    bool Locked() const { return locked_; }
 
     CCheckListBox entryList;
     CCheckListBox fileList;
@@ -90,4 +96,5 @@ private:
 
     VazezozePropPorts ports_;
     CVazezozeDataArray entries_;
+    bool locked_ = false;
 };

@@ -14,6 +14,7 @@
 #include "platform/win32/scoped_handle.h"
 #include "support/accessible_probe.h"
 #include "support/neighbour_icon.h"
+#include "support/policy_value.h"
 #include "support/product_settings.h"
 #include "support/window_probe.h"
 
@@ -749,6 +750,59 @@ void LinkCjkFontUnderWine() {
 
 // Pictures of both dialogs in four languages, for looking at: texts must neither be cut nor
 // overlap. They are written to build/windows/screenshots.
+TEST_F(AgentDialogs, LockedSettingsAreShownAndAClickedBoxAndOkChangeNothing) {
+    e2e::PolicyValue locked(HKEY_LOCAL_MACHINE, e2e::kAgentPolicyKey, L"LockSettings", 1);
+    ASSERT_TRUE(locked.Set());
+    SelectLanguage(L"ENU");
+    StartAgent();
+    HWND dialog = OpenProperties();
+    ASSERT_NE(dialog, nullptr);
+    HWND entries = ::GetDlgItem(dialog, 1001);
+    EXPECT_EQ(ListLines(entries), (std::vector<std::wstring>{L"Picture Viewer", L"Note Taker"}));
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, 1560))) << "the line that says why";
+    EXPECT_EQ(ItemText(dialog, 1560), L"The administrator has locked these settings.");
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, 1557)));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, 1008)));
+
+    // An entry's files can be looked at; a click on its box is put back at once.
+    ASSERT_TRUE(ReadyForClicks(dialog)) << "the dialog did not become the active window";
+    ASSERT_TRUE(SelectLineByClick(entries, 0)) << "the click did not select the line";
+    EXPECT_EQ(ListLines(::GetDlgItem(dialog, 1002)).size(), 2u);
+    ClickAt(entries, BoxOf(entries, 0));
+    ::Sleep(500);
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    EXPECT_EQ(ListChecks(entries), (std::vector<LRESULT>{1, 0}));
+    Screenshot(dialog, L"properties_locked.bmp");
+
+    ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(Gone(dialog));
+    EXPECT_EQ(GetDword(Entry(L"PicView32"), L"Activ"), 1u);
+    EXPECT_EQ(GetDword(Entry(L"TextWnd"), L"Activ"), 0u);
+    EXPECT_EQ(GetString(std::wstring(kProfileKey) + L"\\Landessprache", L"DLL"),
+              L"prg517u_ENU.dll");
+}
+
+TEST_F(AgentDialogs, AForcedLanguageWinsOverTheUsersChoice) {
+    e2e::PolicyValue forced(HKEY_LOCAL_MACHINE, e2e::kAgentPolicyKey, L"Language",
+                            std::wstring(L"ENU"));
+    ASSERT_TRUE(forced.Set());
+    SelectLanguage(L"FRA");
+    StartAgent();
+    HWND dialog = OpenProperties();
+    ASSERT_NE(dialog, nullptr);
+    wchar_t caption[128] = {};
+    ::GetWindowTextW(dialog, caption, 128);
+    EXPECT_EQ(std::wstring(caption), L"Properties") << "the English module";
+    HWND languages = ::GetDlgItem(dialog, 1557);
+    EXPECT_EQ(::SendMessageW(languages, CB_GETCURSEL, 0, 0), 1) << "English";
+    EXPECT_FALSE(::IsWindowEnabled(languages));
+    ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(Gone(dialog));
+    EXPECT_EQ(GetString(std::wstring(kProfileKey) + L"\\Landessprache", L"DLL"), L"prg517u_FRA.dll")
+        << "the user's choice stays for the day the policy goes";
+}
+
 TEST_F(AgentDialogs, ScreenshotsOfBothDialogsInFourLanguages) {
     LinkCjkFontUnderWine();
     // A choice the user made once in the chooser: "Ask me again" has something to forget.

@@ -27,6 +27,7 @@
 #include "platform/win32/com_apartment.h"
 #include "platform/win32/scoped_handle.h"
 #include "support/accessible_probe.h"
+#include "support/policy_value.h"
 #include "support/product_settings.h"
 #include "support/usbio_standin.h"
 #include "support/window_probe.h"
@@ -219,6 +220,40 @@ std::wstring LoadedModule(DWORD processId, const std::wstring& name) {
         }
     }
     return {};
+}
+
+// A text of a language module, read from its file.
+std::wstring ModuleText(const std::wstring& module, UINT id) {
+    HMODULE library = ::LoadLibraryExW((e2e::BuildFolder() + module).c_str(), nullptr,
+                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (library == nullptr) {
+        return {};
+    }
+    const wchar_t* text = nullptr;
+    const int length = ::LoadStringW(library, id, reinterpret_cast<LPWSTR>(&text), 0);
+    std::wstring copy = length > 0 ? std::wstring(text, static_cast<std::size_t>(length)) : L"";
+    ::FreeLibrary(library);
+    return copy;
+}
+
+// How many notifications of the notification area show now: the shell's balloons, tooltip
+// windows with the balloon style of the task bar. (Wine's balloon answers no text to a window of
+// another process; which text the agent gives it, the unit tests hold.)
+int BalloonsShowing() {
+    int found = 0;
+    ::EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            constexpr LONG kBalloonStyle = 0x40;  // TTS_BALLOON
+            HWND owner = ::GetWindow(window, GW_OWNER);
+            if (probe::ClassName(window) == L"tooltips_class32" && ::IsWindowVisible(window) &&
+                (::GetWindowLongW(window, GWL_STYLE) & kBalloonStyle) != 0 && owner != nullptr &&
+                probe::ClassName(owner) == L"Shell_TrayWnd") {
+                ++*reinterpret_cast<int*>(context);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 class Launch : public ::testing::Test {
@@ -780,6 +815,45 @@ TEST_F(LaunchUsb, AHungDeviceRequestNeitherStopsTheAgentAnsweringNorHoldsItsEnd)
     EXPECT_EQ(e2e::RunAgent(L"kill", 20000), 0u);
     EXPECT_TRUE(agent_->WaitForExit(10000)) << "the hung request held the agent's end";
     EXPECT_EQ(agent_->ExitCode(), 0u);
+}
+
+TEST_F(Launch, AutoplayTurnedOffForTheMachineHoldsInsertionsBackSaysSoOnceAndNotWhenItGoes) {
+    PutSampleEntry(L"FwSamplePolicy", L"<1>*.abc;");
+    PutMediumFile(L"data.abc");
+    e2e::PolicyValue off(HKEY_LOCAL_MACHINE,
+                         L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer",
+                         L"NoDriveTypeAutoRun", 0xFF);
+    ASSERT_TRUE(off.Set());
+    const std::wstring notice = ModuleText(L"prg517u_DEU.dll", 10040);  // German, the default
+    ASSERT_FALSE(notice.empty());
+    StartAgent();
+
+    // The medium is matched and its row filled, for "bring to front"; nothing starts, the
+    // window stays hidden, and the icon says why.
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    ASSERT_TRUE(RowsBecome(window_, 1));
+    EXPECT_TRUE(probe::WaitFor([&] { return BalloonsShowing() == 1; }, 20000))
+        << "no notification of the icon";
+    ::Sleep(1000);
+    EXPECT_FALSE(::IsWindowVisible(window_));
+    EXPECT_TRUE(LoggedCommands(L"FwSamplePolicy").empty());
+    EXPECT_EQ(::FindWindowW(L"FwSamplePolicy", nullptr), nullptr);
+
+    // The next insertion is held back too, without a second notification.
+    EXPECT_TRUE(probe::WaitFor([&] { return BalloonsShowing() == 0; }, 60000))
+        << "the notification did not go";
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    ASSERT_TRUE(RowsBecome(window_, 1));
+    EXPECT_FALSE(probe::WaitFor([&] { return BalloonsShowing() > 0; }, 5000))
+        << "a second notification";
+    EXPECT_TRUE(LoggedCommands(L"FwSamplePolicy").empty());
+
+    // Without the value, the next insertion starts the program.
+    off.Remove();
+    ::Sleep(2100);
+    ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
+    EXPECT_EQ(WaitForCommands(L"FwSamplePolicy", 1),
+              std::vector<std::wstring>{L"[open(\"M:\\data.abc\")]"});
 }
 
 }  // namespace

@@ -26,13 +26,36 @@ inline constexpr wchar_t kSelectionKey[] = FW_WIDE(FW_PROFILE_ROOT "\\Landesspra
 inline constexpr wchar_t kMachineKey[] = FW_WIDE(FW_REGISTRY_ROOT);
 inline constexpr wchar_t kDefaultLanguageValue[] = L"DefaultLanguage";
 
-// The agent, its check tool and its language modules: what both installers put in the program
-// folder (the setup program adds its uninstall.exe).
-inline constexpr const wchar_t* kProductFiles[] = {
-    L"prg517u.exe",     L"prg517u-check.exe", L"prg517u_DEU.dll", L"prg517u_ENU.dll",
-    L"prg517u_FRA.dll", L"prg517u_RUS.dll",   L"prg517u_JPN.dll", L"prg517u_PLK.dll",
-    L"prg517u_ESP.dll", L"prg517u_ITA.dll",   L"prg517u_CHS.dll", L"prg517u_ROM.dll",
-    L"prg517u_CSY.dll", L"prg517u_ELL.dll"};
+// The agent, its check tool, its language modules and the administrative template of its
+// policies: what both installers put in the program folder (the setup program adds its
+// uninstall.exe).
+inline constexpr const wchar_t* kProductFiles[] = {L"prg517u.exe",
+                                                   L"prg517u-check.exe",
+                                                   L"prg517u_DEU.dll",
+                                                   L"prg517u_ENU.dll",
+                                                   L"prg517u_FRA.dll",
+                                                   L"prg517u_RUS.dll",
+                                                   L"prg517u_JPN.dll",
+                                                   L"prg517u_PLK.dll",
+                                                   L"prg517u_ESP.dll",
+                                                   L"prg517u_ITA.dll",
+                                                   L"prg517u_CHS.dll",
+                                                   L"prg517u_ROM.dll",
+                                                   L"prg517u_CSY.dll",
+                                                   L"prg517u_ELL.dll",
+                                                   L"PolicyDefinitions\\prg517u.admx",
+                                                   L"PolicyDefinitions\\de-DE\\prg517u.adml",
+                                                   L"PolicyDefinitions\\en-US\\prg517u.adml",
+                                                   L"PolicyDefinitions\\fr-FR\\prg517u.adml",
+                                                   L"PolicyDefinitions\\ru-RU\\prg517u.adml",
+                                                   L"PolicyDefinitions\\ja-JP\\prg517u.adml",
+                                                   L"PolicyDefinitions\\pl-PL\\prg517u.adml",
+                                                   L"PolicyDefinitions\\es-ES\\prg517u.adml",
+                                                   L"PolicyDefinitions\\it-IT\\prg517u.adml",
+                                                   L"PolicyDefinitions\\zh-CN\\prg517u.adml",
+                                                   L"PolicyDefinitions\\ro-RO\\prg517u.adml",
+                                                   L"PolicyDefinitions\\cs-CZ\\prg517u.adml",
+                                                   L"PolicyDefinitions\\el-GR\\prg517u.adml"};
 
 // The folder of the running test program, with a trailing backslash.
 std::wstring TestFolder();

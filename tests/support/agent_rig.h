@@ -40,7 +40,7 @@
 #include "ui/SteckwartDlg.h"
 
 // The view as the core drives it, in memory: what the core had it do, in order ("show", "hide",
-// "front", "quiet", "close"), and whether the window is shown.
+// "front", "quiet", "close", "notify"), and whether the window is shown.
 class RecordedView final : public IAgentView {
 public:
     void Show() override {
@@ -55,8 +55,13 @@ public:
     bool IsShown() const override { return shown; }
     void Quiet() override { calls.push_back("quiet"); }
     void Close() override { calls.push_back("close"); }
+    void Notify(const std::u16string& title, const std::u16string& text) override {
+        calls.push_back("notify");
+        notifications.push_back({title, text});
+    }
 
     std::vector<std::string> calls;
+    std::vector<std::pair<std::u16string, std::u16string>> notifications;  // title, text
     bool shown = true;  // a dialog is shown at its creation, until its first paint
 };
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "config/Policies.h"
 #include "fw_identity.h"
+#include "lang/Product.h"
 #include "platform/fake/row_canvas_fake.h"
 #include "platform/fake/window_class_fake.h"
 #include "support/agent_rig.h"
@@ -136,6 +138,63 @@ TEST_F(AgentCoreTest, TheCoreAloneDecidesWhenTheWindowIsShown) {
     view.calls.clear();
     core.Events().RemoveDeviceCandidates(kCamera);
     EXPECT_EQ(view.calls, Calls{"hide"});
+}
+
+TEST_F(AgentCoreTest, APolicyHoldsArrivalsBackAndTheIconSaysSoOncePerSession) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    rig.files.AddFile(u"M:\\data.abc");
+    rig.volumes.SetDrive(u'M', platform::drivetype::kRemovable);
+    rig.targets.Add(u"ViewerWnd", 4000);
+    rig.targets.Add(u"CamWnd", 4711);
+    rig.texts.texts[CAgentCore::kHeldBackText] = u"Nothing starts by itself.";
+    // "Turn off Autoplay" for removable drives, and non-volume devices.
+    rig.registry.PutDword(platform::kLocalMachine, policy::kExplorerPoliciesKey,
+                          policy::kNoDriveTypeAutoRun, 0x04);
+    rig.registry.PutDword(platform::kCurrentUser, policy::kWindowsExplorerPoliciesKey,
+                          policy::kNoAutoplayForNonVolume, 1);
+    Started();
+
+    core.Events().HandleMediaEvent(u"M:\\", true);
+    EXPECT_EQ(view.calls, Calls{"notify"});
+    EXPECT_EQ(view.notifications.at(0),
+              std::make_pair(std::u16string(product::kTitle),
+                             std::u16string(u"Nothing starts by itself.")));
+    EXPECT_TRUE(rig.targets.posted.empty());
+    EXPECT_EQ(rig.list.RowCount(), 1);  // for "bring to front"
+
+    // The next one is held back too, and the icon says nothing more.
+    view.calls.clear();
+    ArriveDevice(kCamera);
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_TRUE(rig.targets.posted.empty());
+    EXPECT_EQ(rig.list.RowCount(), 1);
+
+    // The user brings it to the front and starts it by hand.
+    core.ShowByUser();
+    core.LaunchSelected(false);
+    EXPECT_EQ(rig.targets.posted.size(), 1u);
+
+    // The policy goes: the next arrival starts at once, with nothing to say.
+    rig.registry.PutDword(platform::kCurrentUser, policy::kWindowsExplorerPoliciesKey,
+                          policy::kNoAutoplayForNonVolume, 0);
+    view.calls.clear();
+    core.Events().RemoveDeviceCandidates(kCamera);
+    ArriveDevice(kCamera);
+    EXPECT_EQ(rig.targets.posted.size(), 2u);
+    EXPECT_EQ(view.notifications.size(), 1u);
+}
+
+TEST_F(AgentCoreTest, AModuleWithoutTheTextShowsNoNotificationAndHoldsBackAllTheSame) {
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    rig.targets.Add(u"CamWnd", 4711);
+    rig.registry.PutDword(platform::kCurrentUser, policy::kAgentKey, policy::kNoAutomaticStarts, 1);
+    Started();
+    ArriveDevice(kCamera);
+    EXPECT_TRUE(view.notifications.empty());
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_TRUE(rig.targets.posted.empty());
+    EXPECT_EQ(rig.list.RowCount(), 1);
 }
 
 TEST_F(AgentCoreTest, AWindowTheUserShowedStaysWhenTheTargetAnswers) {

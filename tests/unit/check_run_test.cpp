@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "check/CheckRun.h"
+#include "config/Policies.h"
 #include "config/RememberedChoices.h"
 #include "config/VazezozeData.h"
 #include "detect/DeviceIdentity.h"
@@ -16,6 +17,7 @@
 #include "platform/fake/file_search_fake.h"
 #include "platform/fake/registry_fake.h"
 #include "platform/fake/text_loader_fake.h"
+#include "platform/fake/volumes_fake.h"
 #include "support/json_value.h"
 #include "support/launcher_entry.h"
 #include "support/text.h"
@@ -122,6 +124,57 @@ TEST_F(CheckRunTest, DecisionAndExitCodeFollowTheNumberOfCandidates) {
     EXPECT_EQ(Json({u"M:\\"}, check::kExitNothing)[u"decision"].String(), u"none");
     files.AddFile(u"M:\\pic.jpg");
     EXPECT_EQ(Json({u"M:\\"}, check::kExitClaimed)[u"decision"].String(), u"chooser");
+}
+
+TEST_F(CheckRunTest, APolicyThatHoldsTheEventBackIsNamedWithItsHive) {
+    PutEntry(kCurrentUser, u"A", u"A", u"<1>*.jpg;", u"<1>200;");
+    files.AddFile(u"M:\\pic.jpg");
+    files.AddFile(u"M:\\photos\\pic.jpg");
+    platform::FakeVolumes volumes;
+    volumes.SetDrive(u'M', platform::drivetype::kRemovable);
+    registry.PutDword(kLocalMachine, policy::kExplorerPoliciesKey, policy::kNoDriveTypeAutoRun,
+                      0xFF);
+    // A damaged user's value and a language of no module: named, and ignored.
+    registry.PutString(kCurrentUser, policy::kAgentKey, policy::kLockSettings, u"1");
+    registry.PutString(kLocalMachine, policy::kAgentKey, policy::kLanguage, u"XYZ");
+    const auto run = [&](std::vector<std::u16string> arguments) {
+        return check::RunCheck(arguments, {registry, files, devices, &volumes});
+    };
+
+    const check::CheckOutput text = run({u"M:\\photos"});
+    EXPECT_EQ(text.exitCode, check::kExitClaimed);
+    const std::string out = Narrow(text.out);
+    EXPECT_NE(out.find("Held back by a policy"), std::string::npos) << out;
+    EXPECT_NE(out.find("NoDriveTypeAutoRun of HKLM\\Software\\Microsoft\\Windows\\CurrentVersion"
+                       "\\Policies\\Explorer = 255 switches off drives of type 2"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("LockSettings of HKCU"), std::string::npos) << out;
+    EXPECT_NE(out.find("names \"XYZ\""), std::string::npos) << out;
+
+    std::optional<JsonValue> json = JsonReader::Parse(run({u"M:\\", u"--json"}).out);
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)[u"decision"].String(), u"held-back");
+    const JsonValue& policies = (*json)[u"policy"];
+    EXPECT_EQ(policies[u"driveType"].Number(), 2);
+    EXPECT_EQ(policies[u"heldBy"][u"name"].String(), u"NoDriveTypeAutoRun");
+    EXPECT_EQ(policies[u"heldBy"][u"hive"].String(), u"HKLM");
+    EXPECT_EQ(policies[u"heldBy"][u"value"].Number(), 255);
+    EXPECT_EQ(Strings(policies[u"damaged"], u"name"), std::vector<std::u16string>{u"LockSettings"});
+    EXPECT_EQ(policies[u"ignoredLanguage"][u"code"].String(), u"XYZ");
+
+    // A device is no drive: the user's switch for non-volume devices holds it.
+    json =
+        JsonReader::Parse(run({u"--device", u"\\\\?\\USB#VID_7C4E&PID_00C8#1#{x}", u"--json"}).out);
+    ASSERT_TRUE(json);
+    EXPECT_TRUE((*json)[u"policy"][u"heldBy"].IsNull());
+    registry.PutDword(kCurrentUser, policy::kWindowsExplorerPoliciesKey,
+                      policy::kNoAutoplayForNonVolume, 1);
+    json =
+        JsonReader::Parse(run({u"--device", u"\\\\?\\USB#VID_7C4E&PID_00C8#1#{x}", u"--json"}).out);
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)[u"policy"][u"heldBy"][u"name"].String(), u"NoAutoplayfornonVolume");
+    EXPECT_EQ((*json)[u"policy"][u"heldBy"][u"hive"].String(), u"HKCU");
 }
 
 TEST_F(CheckRunTest, ACommandTooLongForAnAtomIsShownAsNotHandedOver) {
@@ -388,4 +441,38 @@ TEST_F(CheckRunTest, TheUsersRememberedChoiceExplainsSeveralCandidatesAndIsNamed
     const JsonValue without = Json({u"M:\\"}, check::kExitClaimed);
     EXPECT_EQ(without[u"decision"].String(), u"chooser");
     EXPECT_TRUE(without[u"rememberedChoice"].IsNull());
+}
+
+// The administrator's word goes before the user's: the report names both, and the decision is
+// the policy's.
+TEST_F(CheckRunTest, APolicyHoldsBackARememberedChoiceTooAndTheReportCarriesBoth) {
+    PutEntry(kCurrentUser, u"A", u"A", u"<1>*.jpg;");
+    PutEntry(kCurrentUser, u"B", u"B", u"<1>*.jpg;");
+    files.AddFile(u"M:\\pic.jpg");
+    CVazezozeData config(registry);
+    config.Load();
+    CVazezozeDataArray ab;
+    ab.AddCopy(config.entries.GetAt(0));
+    ab.AddCopy(config.entries.GetAt(1));
+    ASSERT_TRUE(CRememberedChoices(registry).Remember(u"", ab, u"B"));
+    platform::FakeVolumes volumes;
+    volumes.SetDrive(u'M', platform::drivetype::kRemovable);
+    registry.PutDword(kLocalMachine, policy::kExplorerPoliciesKey, policy::kNoDriveTypeAutoRun,
+                      0x04);
+    const auto run = [&](std::vector<std::u16string> arguments) {
+        return check::RunCheck(arguments, {registry, files, devices, &volumes});
+    };
+
+    std::optional<JsonValue> json = JsonReader::Parse(run({u"M:\\", u"--json"}).out);
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)[u"decision"].String(), u"held-back");
+    EXPECT_EQ((*json)[u"rememberedChoice"][u"start"].String(), u"B");
+    EXPECT_TRUE((*json)[u"staleChoices"].Items().empty());
+    EXPECT_EQ((*json)[u"policy"][u"heldBy"][u"name"].String(), u"NoDriveTypeAutoRun");
+
+    const std::string out = Narrow(run({u"M:\\"}).out);
+    EXPECT_NE(out.find("Held back by a policy"), std::string::npos) << out;
+    EXPECT_NE(out.find("remembered choice \"1\" names \"B\", which does not start by itself"),
+              std::string::npos)
+        << out;
 }

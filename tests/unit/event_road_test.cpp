@@ -74,7 +74,15 @@ protected:
         void OnRowsFilled(bool any) override {
             window.Show(any ? platform::sw::kShow : platform::sw::kHide);
         }
+        bool MayActByItself(bool device, const std::u16string& subject) override {
+            asked.push_back({device, subject});
+            return actsByItself;
+        }
+        void OnRowsHeldBack(bool any) override { heldBack.push_back(any); }
         platform::FakeWindow& window;
+        bool actsByItself = true;
+        std::vector<std::pair<bool, std::u16string>> asked;  // device, subject
+        std::vector<bool> heldBack;                          // `any` of each held-back filling
     };
 
     AgentRig rig;  // the fakes and the launcher, wired as for the core
@@ -242,6 +250,39 @@ TEST_F(EventRoadTest, DevicesAreNotDebouncedAndTheirRemovalTakesOnlyTheirCandida
     road.RemoveDeviceCandidates(path);  // compared without regard to letter case
     EXPECT_EQ(candidates.GetCount(), 0);
     EXPECT_FALSE(window.visible);
+}
+
+TEST_F(EventRoadTest, AHeldBackArrivalFillsItsRowsButShowsAndStartsNothingUntilTheUserDoes) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    PutEntry(u"CamWnd", u"", u"<1>200;");
+    files.AddFile(u"M:\\data.abc");
+    targets.Add(u"ViewerWnd", 4000);
+    display.actsByItself = false;
+    clock.Advance(5);
+    road.HandleMediaEvent(u"M:\\", true);
+    // One candidate, which would start at once: its row is there, and nothing else happens.
+    EXPECT_EQ(Rows(), std::vector<std::u16string>{u"Name of ViewerWnd | data.abc"});
+    EXPECT_TRUE(window.shows.empty());
+    EXPECT_TRUE(targets.posted.empty());
+    EXPECT_EQ(display.asked, (std::vector<std::pair<bool, std::u16string>>{{false, u"M:\\"}}));
+    EXPECT_EQ(display.heldBack, std::vector<bool>{true});
+
+    // The removal of a device refills the same rows: they stay held back, not shown.
+    road.RemoveDeviceCandidates(u"\\\\?\\USB#VID_1#1#{X}");
+    EXPECT_TRUE(window.shows.empty());
+    EXPECT_EQ(display.heldBack, (std::vector<bool>{true, true}));
+
+    // The user starts it by hand.
+    road.LaunchSelected();
+    EXPECT_EQ(Commands(), std::vector<std::u16string>{u"[open(\"M:\\data.abc\")]"});
+
+    // The policy is read again at the next arrival: a device now starts at once.
+    display.actsByItself = true;
+    const std::u16string device = u"\\\\?\\usb#vid_7c4e&pid_00c8#7#{x}";
+    road.HandleDeviceArrival(device);
+    EXPECT_EQ(display.asked.back(), std::make_pair(true, device));
+    EXPECT_EQ(window.shows, std::vector<int>{platform::sw::kShow});
+    EXPECT_EQ(processes.started.size() + targets.posted.size(), 2u);
 }
 
 TEST_F(EventRoadTest, ARowThatCannotBeAddedLeavesTheWindowAsItWas) {
@@ -664,6 +705,46 @@ TEST_F(EventRoadTest, ARememberedChoiceStartsItsEntryForExactlyItsSetAndNeverASw
     EXPECT_TRUE(window.visible);
     EXPECT_EQ(Rows().size(), 2u);
     EXPECT_EQ(startedKeys().size(), 2u);
+}
+
+// The administrator's word goes before the user's: a held-back arrival starts no remembered
+// choice either, and its rows are there but not shown; without the policy the choice starts.
+TEST_F(EventRoadTest, AHeldBackArrivalStartsNoRememberedChoiceEither) {
+    PutEntry(u"ViewerWnd", u"<1>*.abc;");
+    PutEntry(u"EditorWnd", u"<1>*.abc;");
+    files.AddFile(u"M:\\data.abc");
+    targets.Add(u"ViewerWnd", 4000);
+    targets.Add(u"EditorWnd", 4001);
+    auto insert = [&] {
+        window.Show(platform::sw::kHide);
+        window.shows.clear();
+        clock.Advance(5);
+        road.HandleMediaEvent(u"M:\\", true);
+    };
+    insert();
+    ASSERT_EQ(Rows().size(), 2u);
+    listView.SetItemState(-1, 0, platform::lvis::kSelected | platform::lvis::kFocused);
+    listView.SetItemState(1, platform::lvis::kSelected, platform::lvis::kSelected);
+    platform::FakeRowCanvas canvas;
+    list.DrawItem(1, canvas);
+    road.LaunchSelected(true);
+    ASSERT_EQ(targets.posted.size(), 1u);
+    ASSERT_TRUE(choices.Any());
+
+    display.actsByItself = false;
+    insert();
+    EXPECT_EQ(targets.posted.size(), 1u) << "nothing starts by itself";
+    EXPECT_TRUE(window.shows.empty());
+    EXPECT_FALSE(window.visible);
+    EXPECT_EQ(Rows().size(), 2u) << "for \"bring to front\"";
+    EXPECT_EQ(display.heldBack, std::vector<bool>{true});
+    EXPECT_TRUE(choices.Any()) << "the choice stays for the day the policy goes";
+
+    display.actsByItself = true;
+    insert();
+    EXPECT_EQ(targets.posted.size(), 2u) << "the remembered entry starts at once";
+    EXPECT_FALSE(window.visible);
+    EXPECT_EQ(display.heldBack, std::vector<bool>{true});
 }
 
 TEST_F(EventRoadTest, ADevicesChoiceHoldsForItsKeyAndAnUntickedStartRemembersNothing) {

@@ -85,6 +85,36 @@ TEST_F(LanguageModuleTest, OldOneLetterSelectionLoadsTheConvertedName) {
     EXPECT_EQ(modules.LoadLog().back(), u"C:\\Program Files\\Flinkwerk\\prg517u_ENU.DLL");
 }
 
+TEST_F(LanguageModuleTest, TheAdministratorsLanguageWinsOverTheUsersAndAnUnknownCodeIsIgnored) {
+    Install(u"prg517u_FRA.dll", GoodModule());
+    Install(u"prg517u_JPN.dll", GoodModule());
+    Install(u"prg517u_ENU.dll", GoodModule());
+    Select(u"prg517u_FRA.dll");
+    struct Case {
+        std::u16string_view machine, user;  // the policy's codes; empty: not set
+        std::u16string_view loaded;
+    };
+    const Case cases[] = {
+        {u"", u"jpn", u"prg517u_JPN.dll"},   {u"ENU", u"JPN", u"prg517u_ENU.dll"},
+        {u"XYZ", u"", u"prg517u_FRA.dll"},    // no such language: the user's choice
+        {u"..\\x", u"", u"prg517u_FRA.dll"},  // a path is no code either
+        {u"", u"", u"prg517u_FRA.dll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.machine) + "/" + Narrow(c.user));
+        for (auto [root, code] :
+             {std::pair{kLocalMachine, c.machine}, std::pair{kCurrentUser, c.user}}) {
+            registry.PutString(
+                root, FW_U16("Software\\Policies\\" FW_REGISTRY_COMPANY "\\" FW_REGISTRY_PRODUCT),
+                u"Language", code);
+        }
+        ASSERT_TRUE(languageModule.LoadLanguageModule(profile, texts));
+        EXPECT_EQ(modules.LoadLog().back(), std::u16string(kFolder) + std::u16string(c.loaded));
+        EXPECT_EQ(registry.GetString(kCurrentUser, kSelection, u"DLL"), u"prg517u_FRA.dll")
+            << "the user's choice stays for the day the policy goes";
+    }
+}
+
 struct RejectionCase {
     const char* what;
     std::u16string_view selection;

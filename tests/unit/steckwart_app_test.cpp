@@ -13,6 +13,7 @@
 #include "app/AppMain.h"
 #include "app/SteckwartApp.h"
 #include "combib/mcl/MclError.h"
+#include "config/Policies.h"
 #include "fw_identity.h"
 #include "platform/fake/kernel_objects_fake.h"
 #include "platform/fake/message_box_fake.h"
@@ -255,6 +256,44 @@ TEST(StartupDecision, ReadsOnlyWhatTheDecisionNeedsInItsOrder) {
         world.registry.ClearQueryLog();
         Invoke(world, std::u16string(c.arguments));
         EXPECT_EQ(world.registry.QueryLog(), c.reads);
+    }
+}
+
+TEST(StartupDecision, TheAdministratorsAutomaticStartWinsOverTheUsersSwitch) {
+    constexpr std::optional<std::uint32_t> kUnset;
+    struct Case {
+        std::u16string_view arguments;
+        std::optional<std::uint32_t> machine, user;  // the policy's values
+        std::uint32_t autorun;                       // the user's switch
+        StartupOutcome expected;
+    };
+    using O = StartupOutcome;
+    const Case cases[] = {
+        {u"", 1, kUnset, 0, O::kRunsAgent},
+        {u"", kUnset, 1, 0, O::kRunsAgent},
+        {u"", 0, kUnset, 1, O::kAutostartSwitchedOff},
+        {u"", kUnset, 0, 1, O::kAutostartSwitchedOff},
+        {u"", 0, 1, 0, O::kAutostartSwitchedOff},  // the machine's decides
+        {u"", 1, 0, 0, O::kRunsAgent},
+        {u"manuell", 0, kUnset, 0, O::kRunsAgent},  // a start by hand still works
+        {u"regserver", 0, kUnset, 1, O::kRegistered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.arguments) + " machine " + std::to_string(c.machine.value_or(9)) +
+                     " user " + std::to_string(c.user.value_or(9)));
+        World world;
+        PutRunValue(world);
+        world.registry.PutDword(kCurrentUser, kSettings, u"Autorun", c.autorun);
+        if (c.machine) {
+            world.registry.PutDword(kLocalMachine, policy::kAgentKey, policy::kAutomaticStart,
+                                    *c.machine);
+        }
+        if (c.user) {
+            world.registry.PutDword(kCurrentUser, policy::kAgentKey, policy::kAutomaticStart,
+                                    *c.user);
+        }
+        const StartupOutcome outcome = Invoke(world, std::u16string(c.arguments));
+        EXPECT_EQ(outcome, c.expected) << Name(outcome) << " instead of " << Name(c.expected);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/Configuration.h"
+#include "config/Policies.h"
 #include "config/RememberedChoices.h"
 #include "fw_identity.h"
 #include "lang/LanguageCatalogue.h"
@@ -73,6 +74,20 @@ struct FakeAutorun final : IAutorunSetting {
     std::function<void()> onWrite;
 };
 
+// The configuration's owner with the user's choices, as the agent core is.
+struct ChoiceOwner final : IConfigurationSaver {
+    ChoiceOwner(CConfiguration& configuration, IRegistry& registry)
+        : config(configuration), choices(registry) {}
+    std::vector<std::u16string> SaveEntries(const CVazezozeDataArray& edited) override {
+        return config.SaveEntries(edited);
+    }
+    bool Ended() const override { return false; }
+    bool HasRememberedChoices() override { return choices.Any(); }
+    bool ForgetRememberedChoices() override { return choices.ForgetAll(); }
+    CConfiguration& config;
+    CRememberedChoices choices;
+};
+
 }  // namespace
 
 class VazezozePropTest : public ::testing::Test {
@@ -134,6 +149,17 @@ protected:
         EXPECT_TRUE(prop->OnInitDialog());
         registry.changes = 0;
         return *prop;
+    }
+
+    // Opened with `owner` as the configuration's owner, who has the user's choices.
+    void OpenedFor(ChoiceOwner& owner) {
+        VazezozePropPorts ports = Ports();
+        prop = std::make_unique<CVazezozeProp>(
+            mainConfig.Data(),
+            VazezozePropPorts{ports.dialog, ports.entryList, ports.fileList, ports.deviceList,
+                              ports.languageCombo, owner, ports.profile, ports.autorun, ports.texts,
+                              ports.messageBox});
+        EXPECT_TRUE(prop->OnInitDialog());
     }
 
     // What the user does with the mouse: select a line, or click its check box.
@@ -430,28 +456,8 @@ TEST_F(VazezozePropTest, ADamagedLanguageCountIsCapped) {
 // "Ask me again": forgets every remembered choice once the user says yes; disabled while there is
 // none to forget.
 TEST_F(VazezozePropTest, AskMeAgainForgetsEveryRememberedChoiceAfterTheUsersYes) {
-    // The configuration's owner with the user's choices, as the agent core is.
-    struct Owner final : IConfigurationSaver {
-        Owner(CConfiguration& configuration, IRegistry& registry)
-            : config(configuration), choices(registry) {}
-        std::vector<std::u16string> SaveEntries(const CVazezozeDataArray& edited) override {
-            return config.SaveEntries(edited);
-        }
-        bool Ended() const override { return false; }
-        bool HasRememberedChoices() override { return choices.Any(); }
-        bool ForgetRememberedChoices() override { return choices.ForgetAll(); }
-        CConfiguration& config;
-        CRememberedChoices choices;
-    } owner(mainConfig, registry);
-    auto open = [&] {
-        VazezozePropPorts ports = Ports();
-        prop = std::make_unique<CVazezozeProp>(
-            mainConfig.Data(),
-            VazezozePropPorts{ports.dialog, ports.entryList, ports.fileList, ports.deviceList,
-                              ports.languageCombo, owner, ports.profile, ports.autorun, ports.texts,
-                              ports.messageBox});
-        EXPECT_TRUE(prop->OnInitDialog());
-    };
+    ChoiceOwner owner(mainConfig, registry);
+    auto open = [&] { OpenedFor(owner); };
     const int askAgain = CVazezozeProp::kAskAgainId;
     texts.texts[CVazezozeProp::kAskAgainConfirmText] = u"Forget?";
 
@@ -484,4 +490,102 @@ TEST_F(VazezozePropTest, AskMeAgainForgetsEveryRememberedChoiceAfterTheUsersYes)
     // A disabled button asks nothing.
     prop->OnAskAgain();
     EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+TEST_F(VazezozePropTest, LockedSettingsAreShownAndNothingTheUserClicksIsKeptOrWritten) {
+    store.PutDword(kLocalMachine, policy::kAgentKey, policy::kLockSettings, 1);
+    Opened();
+    ASSERT_TRUE(prop->Locked());
+    EXPECT_EQ(dialog.hidden.count(CVazezozeProp::kLockedNoteId), 0u) << "the line says why";
+    EXPECT_EQ(dialog.disabled, (std::set<int>{1008, 1557, CVazezozeProp::kAskAgainId}));
+    // Every entry is there and its files and devices can be looked at.
+    EXPECT_EQ(entries.lines.size(), 2u);
+    SelectEntry(0);
+    EXPECT_EQ(files.lines.size(), 2u);
+
+    // A click on a box changes it in the control, and the dialog puts it back at once.
+    ClickBox(entries, prop->entryList, 0, &CVazezozeProp::OnEntryCheckChange);
+    EXPECT_EQ(entries.lines[0].check, bst::kChecked);
+    ClickBox(files, prop->fileList, 0, &CVazezozeProp::OnFileCheckChange);
+    EXPECT_EQ(files.lines[0].check, bst::kChecked);
+    ClickBox(devices, prop->deviceList, 1, &CVazezozeProp::OnDeviceCheckChange);
+    EXPECT_EQ(devices.lines[1].check, bst::kUnchecked);
+    EXPECT_TRUE(prop->Entries().GetAt(0).active);
+
+    dialog.CheckButton(1008, bst::kUnchecked);
+    combo.SetSelection(2);
+    prop->OnOK();
+    EXPECT_EQ(dialog.endResult, dlgresult::kOk);
+    EXPECT_EQ(registry.changes, 0);
+    EXPECT_TRUE(autorun.writes.empty());
+    EXPECT_EQ(Selection(u"DLL"), u"prg517u_DEU.dll");
+}
+
+TEST_F(VazezozePropTest, UnlockedTheLineStaysHiddenAndAUsersLockIsTheUsersOnlyWithoutTheMachines) {
+    store.PutDword(kLocalMachine, policy::kAgentKey, policy::kLockSettings, 0);
+    store.PutDword(kCurrentUser, policy::kAgentKey, policy::kLockSettings, 1);
+    Opened();
+    EXPECT_FALSE(prop->Locked());
+    EXPECT_EQ(dialog.hidden.count(CVazezozeProp::kLockedNoteId), 1u);
+    EXPECT_EQ(dialog.disabled, (std::set<int>{CVazezozeProp::kAskAgainId}))
+        << "only \"Ask me again\", with nothing remembered to forget";
+}
+
+TEST_F(VazezozePropTest, AForcedAutomaticStartAndLanguageAreShownDisabledAndNotStored) {
+    struct Forced {
+        std::uint32_t autorun;  // the policy's value
+        int box;                // what the box shows
+    };
+    for (const Forced forced : {Forced{1, bst::kChecked}, Forced{0, bst::kUnchecked}}) {
+        store.PutDword(kCurrentUser, policy::kAgentKey, policy::kAutomaticStart, forced.autorun);
+        store.PutString(kLocalMachine, policy::kAgentKey, policy::kLanguage, u"fra");
+        autorun.value = 1 - forced.autorun;  // the user's own switch says the opposite
+        dialog = FakeDialog{};
+        combo = FakeComboBox{};
+        entries = FakeCheckList{};
+        Opened();
+        EXPECT_EQ(dialog.IsButtonChecked(1008), forced.box);
+        EXPECT_EQ(combo.selection, 2) << "the forced language's line";
+        EXPECT_EQ(dialog.disabled, (std::set<int>{1008, 1557, CVazezozeProp::kAskAgainId}))
+            << "nothing remembered to forget";
+        prop->OnOK();
+        EXPECT_TRUE(autorun.writes.empty());
+        EXPECT_EQ(Selection(u"DLL"), u"prg517u_DEU.dll") << "the user's choice stays";
+    }
+}
+
+TEST_F(VazezozePropTest, AnUnknownForcedLanguageIsIgnored) {
+    store.PutString(kLocalMachine, policy::kAgentKey, policy::kLanguage, u"XYZ");
+    Opened();
+    EXPECT_EQ(combo.selection, 0);
+    EXPECT_EQ(dialog.disabled, (std::set<int>{CVazezozeProp::kAskAgainId}))
+        << "only \"Ask me again\", with nothing remembered to forget";
+}
+
+TEST_F(VazezozePropTest, LockedSettingsKeepTheRememberedChoicesAndAskMeAgainDisabled) {
+    ChoiceOwner owner(mainConfig, registry);
+    CVazezozeDataArray two;
+    two.AddCopy(mainConfig.Data().entries.GetAt(0));
+    two.AddCopy(mainConfig.Data().entries.GetAt(1));
+    ASSERT_TRUE(owner.choices.Remember(u"", two, two.GetAt(0).key));
+    texts.texts[CVazezozeProp::kAskAgainConfirmText] = u"Forget?";
+    messages.answer = mbanswer::kYes;
+    struct Case {
+        RegHandle hive;
+        std::uint32_t lock;
+        bool enabled;
+    };
+    // Each case adds to the last: the machine's value decides over the user's.
+    for (const Case c : {Case{kCurrentUser, 1, false}, Case{kLocalMachine, 1, false},
+                         Case{kLocalMachine, 0, true}}) {
+        store.PutDword(c.hive, policy::kAgentKey, policy::kLockSettings, c.lock);
+        dialog = FakeDialog{};
+        OpenedFor(owner);
+        EXPECT_EQ(dialog.IsItemEnabled(CVazezozeProp::kAskAgainId), c.enabled);
+        if (!c.enabled) {
+            prop->OnAskAgain();
+            EXPECT_TRUE(messages.shown.empty()) << "a locked dialog asks nothing";
+            EXPECT_TRUE(owner.choices.Any()) << "and forgets nothing";
+        }
+    }
 }

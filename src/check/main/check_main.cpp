@@ -16,6 +16,7 @@
 #include "platform/win32/dll_search.h"
 #include "platform/win32/file_search_win32.h"
 #include "platform/win32/registry_win32.h"
+#include "platform/win32/volumes_win32.h"
 #include "platform/win32/win32.h"
 
 namespace {
@@ -50,7 +51,9 @@ int wmain(int argc, wchar_t** argv) {
         NoTexts texts;
         CDeviceIdentityParser devices(lookup, texts);
 
-        const check::CheckOutput output = check::RunCheck(arguments, {registry, files, devices});
+        platform::Win32Volumes volumes;
+        const check::CheckOutput output =
+            check::RunCheck(arguments, {registry, files, devices, &volumes});
         check::WriteOutput(out, output.out);
         check::WriteOutput(err, output.err);
         return output.exitCode;

@@ -40,6 +40,22 @@ public:
         focusReturns.push_back(id);
         return icons.count(id) == 1;
     }
+    bool ShowBalloon(std::uint32_t id, const std::u16string& title,
+                     const std::u16string& text) override {
+        if (icons.count(id) == 0) {
+            return false;
+        }
+        balloons.push_back(
+            {id, title.substr(0, kBalloonTitleCapacity), text.substr(0, kBalloonTextCapacity)});
+        return true;
+    }
+
+    struct Balloon {
+        std::uint32_t id;
+        std::u16string title;
+        std::u16string text;
+    };
+    std::vector<Balloon> balloons;  // as the shell showed them
 
     std::map<std::uint32_t, TrayIconData> icons;
     std::set<std::uint32_t> version4;         // icons that take the version-4 notifications

@@ -68,6 +68,23 @@ bool Win32TrayIcons::UseVersion4(std::uint32_t id) {
     return ::Shell_NotifyIconW(NIM_SETVERSION, &data) != FALSE;
 }
 
+bool Win32TrayIcons::ShowBalloon(std::uint32_t id, const std::u16string& title,
+                                 const std::u16string& text) {
+    // The record of system version 5.0 already has the balloon's fields.
+    NOTIFYICONDATAW data = Version5Record(window_.Handle(), id);
+    data.uFlags = NIF_INFO;
+    data.dwInfoFlags = NIIF_INFO;
+    const std::size_t titleLength =
+        std::min({title.size(), kBalloonTitleCapacity, std::size(data.szInfoTitle) - 1});
+    std::copy_n(title.data(), titleLength, reinterpret_cast<char16_t*>(data.szInfoTitle));
+    data.szInfoTitle[titleLength] = L'\0';
+    const std::size_t textLength =
+        std::min({text.size(), kBalloonTextCapacity, std::size(data.szInfo) - 1});
+    std::copy_n(text.data(), textLength, reinterpret_cast<char16_t*>(data.szInfo));
+    data.szInfo[textLength] = L'\0';
+    return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
 bool Win32TrayIcons::ReturnFocus(std::uint32_t id) {
     NOTIFYICONDATAW data = Version5Record(window_.Handle(), id);
     return ::Shell_NotifyIconW(NIM_SETFOCUS, &data) != FALSE;

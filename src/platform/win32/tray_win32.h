@@ -16,6 +16,8 @@ public:
     bool Delete(std::uint32_t id) override;
     bool UseVersion4(std::uint32_t id) override;
     bool ReturnFocus(std::uint32_t id) override;
+    bool ShowBalloon(std::uint32_t id, const std::u16string& title,
+                     const std::u16string& text) override;
 
 private:
     bool Put(DWORD action, const TrayIconData& icon);
