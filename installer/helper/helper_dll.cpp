@@ -333,8 +333,56 @@ bool IsPlainFile(const std::wstring& path, DWORD attributes) {
            info.nNumberOfLinks == 1;
 }
 
-// What the folder holds. A link (a junction, a symbolic link) counts as other files: whoever
-// made it could point it elsewhere after the setup protected what it points to.
+// The path of `name` relative to the program folder, in the folder at `relative` ("" for the
+// program folder itself).
+std::u16string RelativePath(const std::u16string& relative, std::wstring_view name) {
+    const std::u16string_view part = View(name.data(), name.size());
+    return relative.empty() ? std::u16string(part) : relative + u'\\' + std::u16string(part);
+}
+
+// Adds what `folder` (at `relative` in the program folder) holds to `listed`, with what each
+// entry is; of the folders in it, those that are installed folders and no link with what they
+// hold too. False when a folder cannot be listed.
+bool ListFolder(const std::wstring& folder, const std::u16string& relative,
+                std::vector<std::pair<std::u16string, install_helper::EntryKind>>& listed) {
+    WIN32_FIND_DATAW found = {};
+    const FindHandle find = FindFirst(folder, found);
+    if (!find) {
+        return false;
+    }
+    std::vector<std::pair<std::wstring, std::u16string>> folders;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        const std::wstring path = folder + L"\\" + name;
+        std::u16string at = RelativePath(relative, name);
+        install_helper::EntryKind kind = install_helper::EntryKind::kOther;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            kind = install_helper::EntryKind::kOther;
+        } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            kind = install_helper::EntryKind::kFolder;
+            // What any other folder holds is not looked at: the folder alone is refused.
+            if (install_helper::IsInstalledFolder(at)) {
+                folders.emplace_back(path, at);
+            }
+        } else if (IsPlainFile(path, found.dwFileAttributes)) {
+            kind = install_helper::EntryKind::kPlainFile;
+        }
+        listed.emplace_back(std::move(at), kind);
+    } while (::FindNextFileW(find.get(), &found));
+    for (const auto& [path, at] : folders) {
+        if (!ListFolder(path, at, listed)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the folder holds, in all its folders. A link (a junction, a symbolic link) anywhere
+// counts as other files: whoever made it could point it elsewhere after the setup protected what
+// it points to; it is never followed.
 install_helper::FolderContents ContentsOfFolder(const std::wstring& folder) {
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -347,23 +395,15 @@ install_helper::FolderContents ContentsOfFolder(const std::wstring& folder) {
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         return install_helper::FolderContents::kHoldsOther;
     }
-    WIN32_FIND_DATAW found = {};
-    const FindHandle find = FindFirst(folder, found);
-    if (!find) {
+    // The paths are kept first, so that the entries, which only view them, see paths that stay.
+    std::vector<std::pair<std::u16string, install_helper::EntryKind>> listed;
+    if (!ListFolder(folder, u"", listed)) {
         return install_helper::FolderContents::kHoldsOther;
     }
-    // The names are kept first, so that the entries, which only view them, see names that stay.
-    std::vector<std::pair<std::wstring, bool>> listed;
-    do {
-        const std::wstring name = found.cFileName;
-        const bool plain = name != L"." && name != L".." &&
-                           IsPlainFile(folder + L"\\" + name, found.dwFileAttributes);
-        listed.emplace_back(name, plain);
-    } while (::FindNextFileW(find.get(), &found));
     std::vector<install_helper::FolderEntry> entries;
     entries.reserve(listed.size());
-    for (const auto& [name, plain] : listed) {
-        entries.push_back({View(name.data(), name.size()), plain});
+    for (const auto& [path, kind] : listed) {
+        entries.push_back({path, kind});
     }
     return install_helper::ContentsOf(entries);
 }
@@ -449,6 +489,53 @@ install_helper::FolderRuling RuleOnFolder(const wchar_t* folder, bool allowAnyFo
 constexpr wchar_t kProtectedFolderRights[] =
     L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
 
+// Gives every entry of `folder` (at `relative` in the program folder), and of the installed
+// folders in it, `owner` and only the rights that it inherits. Each entry is held open while it
+// is looked at and changed, a folder until all it holds is done too, so that it stays the plain
+// file or the folder that it was found to be; anything else that has come meanwhile fails the
+// protection. False when any of it failed.
+bool ResetInstalledRights(const std::wstring& folder, const std::u16string& relative, PSID owner,
+                          PACL inheritedOnly) {
+    WIN32_FIND_DATAW found = {};
+    const FindHandle find = FindFirst(folder, found);
+    if (!find) {
+        return false;
+    }
+    bool all = true;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        std::wstring entry = folder + L"\\" + found.cFileName;
+        const std::u16string at = RelativePath(relative, name);
+        const KernelHandle held = OpenAsItIs(entry, FILE_READ_ATTRIBUTES);
+        BY_HANDLE_FILE_INFORMATION info = {};
+        if (!held || !::GetFileInformationByHandle(held.get(), &info)) {
+            return false;
+        }
+        const bool isFolder =
+            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+                FILE_ATTRIBUTE_DIRECTORY;
+        const bool allowed = isFolder ? install_helper::IsInstalledFolder(at)
+                                      : install_helper::IsInstalledFile(at) &&
+                                            IsPlainFile(entry, found.dwFileAttributes);
+        if (!allowed) {
+            return false;
+        }
+        all = ::SetNamedSecurityInfoW(entry.data(), SE_FILE_OBJECT,
+                                      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                                          UNPROTECTED_DACL_SECURITY_INFORMATION,
+                                      owner, nullptr, inheritedOnly, nullptr) == ERROR_SUCCESS &&
+              all;
+        if (isFolder && !ResetInstalledRights(entry, at, owner, inheritedOnly)) {
+            return false;
+        }
+    } while (::FindNextFileW(find.get(), &found));
+    return all;
+}
+
 // Gives `folder` (a normal form) the rights above, making it and every missing folder above it
 // with them; whatever is already in it gets the folder's rights and the administrators as owner.
 // False when any of it failed.
@@ -509,37 +596,12 @@ bool ProtectFolder(const std::wstring& folder) {
                           owner, nullptr, rights, nullptr) != ERROR_SUCCESS) {
         return false;
     }
-    // What an earlier installation left: only the folder's rights, no rights of its own. Each
-    // entry is held open while it is looked at and changed, so that it stays the plain file that
-    // it was found to be; anything else that has come meanwhile fails the protection.
+    // What an earlier installation left: only the folder's rights, no rights of its own.
     ACL inheritedOnly = {};
     if (!::InitializeAcl(&inheritedOnly, sizeof inheritedOnly, ACL_REVISION)) {
         return false;
     }
-    WIN32_FIND_DATAW found = {};
-    const FindHandle find = FindFirst(folder, found);
-    if (!find) {
-        return false;
-    }
-    bool all = true;
-    do {
-        const std::wstring_view name = found.cFileName;
-        if (name == L"." || name == L"..") {
-            continue;
-        }
-        std::wstring entry = folder + L"\\" + found.cFileName;
-        const KernelHandle held = OpenAsItIs(entry, FILE_READ_ATTRIBUTES);
-        if (!held || !install_helper::IsInstalledName(View(name.data(), name.size())) ||
-            !IsPlainFile(entry, found.dwFileAttributes)) {
-            return false;
-        }
-        all = ::SetNamedSecurityInfoW(entry.data(), SE_FILE_OBJECT,
-                                      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
-                                          UNPROTECTED_DACL_SECURITY_INFORMATION,
-                                      owner, nullptr, &inheritedOnly, nullptr) == ERROR_SUCCESS &&
-              all;
-    } while (::FindNextFileW(find.get(), &found));
-    return all;
+    return ResetInstalledRights(folder, u"", owner, &inheritedOnly);
 }
 
 // The keys of the user's settings that the agent's "unregserver" removes, below

@@ -119,26 +119,61 @@ std::optional<std::u16string> NormalFolder(std::u16string_view path) {
     return normal;
 }
 
-bool IsInstalledName(std::u16string_view name) {
-    // Any other letter than A to Z in a name makes it no installed name, whatever the file
-    // system's case rules say of it.
-    return std::any_of(
-        kInstalledFileNames.begin(), kInstalledFileNames.end(),
-        [&](std::u16string_view installed) { return SameIgnoringAsciiCase(name, installed); });
+std::vector<std::u16string> InstalledFolders() {
+    std::vector<std::u16string> folders{std::u16string(kPolicyFolderName)};
+    for (const std::u16string_view culture : kPolicyCultures) {
+        folders.push_back(std::u16string(kPolicyFolderName) + u'\\' + std::u16string(culture));
+    }
+    return folders;
+}
+
+std::vector<std::u16string> InstalledFiles() {
+    std::vector<std::u16string> files(kInstalledFileNames.begin(), kInstalledFileNames.end());
+    files.push_back(std::u16string(kPolicyFolderName) + u'\\' +
+                    std::u16string(kPolicyTemplateName));
+    for (const std::u16string_view culture : kPolicyCultures) {
+        files.push_back(std::u16string(kPolicyFolderName) + u'\\' + std::u16string(culture) +
+                        u'\\' + std::u16string(kPolicyTextsName));
+    }
+    return files;
+}
+
+namespace {
+
+// Any other letter than A to Z in a path makes it no installed one, whatever the file system's
+// case rules say of it.
+bool IsAmong(std::u16string_view path, const std::vector<std::u16string>& installed) {
+    return std::any_of(installed.begin(), installed.end(),
+                       [&](std::u16string_view one) { return SameIgnoringAsciiCase(path, one); });
+}
+
+}  // namespace
+
+bool IsInstalledFolder(std::u16string_view path) {
+    return IsAmong(path, InstalledFolders());
+}
+
+bool IsInstalledFile(std::u16string_view path) {
+    return IsAmong(path, InstalledFiles());
 }
 
 FolderContents ContentsOf(std::span<const FolderEntry> entries) {
+    const std::vector<std::u16string> folders = InstalledFolders();
+    const std::vector<std::u16string> files = InstalledFiles();
     bool empty = true;
     bool agent = false;
     for (const FolderEntry& entry : entries) {
-        if (entry.name == u"." || entry.name == u"..") {
+        if (entry.path == u"." || entry.path == u"..") {
             continue;
         }
         empty = false;
-        if (!entry.plainFile || !IsInstalledName(entry.name)) {
+        const bool allowed = (entry.kind == EntryKind::kFolder && IsAmong(entry.path, folders)) ||
+                             (entry.kind == EntryKind::kPlainFile && IsAmong(entry.path, files));
+        if (!allowed) {
             return FolderContents::kHoldsOther;
         }
-        agent = agent || SameIgnoringAsciiCase(entry.name, kAgentFileName);
+        agent = agent || (entry.kind == EntryKind::kPlainFile &&
+                          SameIgnoringAsciiCase(entry.path, kAgentFileName));
     }
     if (empty) {
         return FolderContents::kEmpty;
@@ -149,8 +184,14 @@ FolderContents ContentsOf(std::span<const FolderEntry> entries) {
 static_assert(std::all_of(kInstalledFileNames.begin(), kInstalledFileNames.end(),
                           [](std::u16string_view name) {
                               return name.size() <= kLongestInstalledName;
-                          }),
-              "the folder's longest length leaves room for every installed name");
+                          }) &&
+                  std::all_of(kPolicyCultures.begin(), kPolicyCultures.end(),
+                              [](std::u16string_view culture) {
+                                  return kPolicyFolderName.size() + 1 + culture.size() + 1 +
+                                             kPolicyTextsName.size() <=
+                                         kLongestInstalledName;
+                              }),
+              "the folder's longest length leaves room for every installed path");
 
 bool IsBelow(std::u16string_view folder, std::u16string_view parent) {
     if (folder.size() < 3 || parent.size() < 3 || folder.substr(0, 3) != parent.substr(0, 3)) {

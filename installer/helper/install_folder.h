@@ -15,9 +15,11 @@
 
 namespace install_helper {
 
-// The agent's file in the program folder, and the longest of the names installed there.
+// The agent's file in the program folder, and the longest of the paths installed there (relative
+// to the folder).
 inline constexpr char16_t kAgentFileName[] = u"prg517u.exe";
-inline constexpr std::size_t kLongestInstalledName = sizeof u"prg517u-check.exe" / 2 - 1;
+inline constexpr std::size_t kLongestInstalledName =
+    sizeof u"PolicyDefinitions\\xx-XX\\prg517u.adml" / 2 - 1;
 // The agent reads its own path into a buffer of this many characters (NUL included), and so
 // does the system for a program of the Run value: every installed file must fit.
 inline constexpr std::size_t kPathCapacity = 260;
@@ -47,8 +49,8 @@ enum class FolderContents {
     kHoldsOther      // it holds files of something else
 };
 
-// Every name that the installers put into the program folder: the agent, the check tool, the
-// language modules, the README and the setup's uninstaller. Nothing else belongs there.
+// Every file that the installers put into the program folder itself: the agent, the check tool,
+// the language modules, the README and the setup's uninstaller.
 inline constexpr std::array<std::u16string_view, 16> kInstalledFileNames = {
     u"prg517u.exe",     u"prg517u-check.exe", u"prg517u_DEU.dll", u"prg517u_ENU.dll",
     u"prg517u_FRA.dll", u"prg517u_RUS.dll",   u"prg517u_JPN.dll", u"prg517u_PLK.dll",
@@ -56,21 +58,46 @@ inline constexpr std::array<std::u16string_view, 16> kInstalledFileNames = {
     u"prg517u_CSY.dll", u"prg517u_ELL.dll",   u"README.txt",      u"uninstall.exe",
 };
 
-// Whether `name` is one of them, as the file system compares names.
-bool IsInstalledName(std::u16string_view name);
-
-// One entry of a folder's listing, as the system shows it.
-struct FolderEntry {
-    std::u16string_view name;
-    // A file of its own: no folder, no link of any kind (a symbolic link, a junction, a second
-    // name of a file elsewhere), whose rights would be those of something else.
-    bool plainFile;
+// The administrative template beside them: its folder, the template in it and, in one folder
+// per culture, the template's texts.
+inline constexpr std::u16string_view kPolicyFolderName = u"PolicyDefinitions";
+inline constexpr std::u16string_view kPolicyTemplateName = u"prg517u.admx";
+inline constexpr std::u16string_view kPolicyTextsName = u"prg517u.adml";
+inline constexpr std::array<std::u16string_view, 12> kPolicyCultures = {
+    u"de-DE", u"en-US", u"fr-FR", u"ru-RU", u"ja-JP", u"pl-PL",
+    u"es-ES", u"it-IT", u"zh-CN", u"ro-RO", u"cs-CZ", u"el-GR",
 };
 
-// What an existing folder holds, from its listing ("." and ".." left out or not): an earlier
-// installation only when the agent is there and every entry is a plain file of an installed
-// name, so that no file of anybody else's gets the folder's rights. A subfolder always counts as
-// other files: what it holds is not looked at.
+// The installed layout as paths relative to the program folder, parts joined by a backslash:
+// every folder that the installers make in it, and every file that they put there. Nothing else
+// belongs there.
+std::vector<std::u16string> InstalledFolders();
+std::vector<std::u16string> InstalledFiles();
+
+// Whether `path` (relative, as above) is one of the installed folders, or of the installed
+// files, as the file system compares names.
+bool IsInstalledFolder(std::u16string_view path);
+bool IsInstalledFile(std::u16string_view path);
+
+// What an entry of a folder's listing is, as the system shows it.
+enum class EntryKind {
+    kOther,      // a link of any kind (a symbolic link, a junction, a second name of a file
+                 // elsewhere), whose rights would be those of something else, or what cannot
+                 // be read
+    kPlainFile,  // a file of its own
+    kFolder,     // a folder of its own, no link
+};
+
+// One entry of the folder's contents, at any depth: its path relative to the folder (parts
+// joined by a backslash; "." and ".." of the folder itself may be there or not).
+struct FolderEntry {
+    std::u16string_view path;
+    EntryKind kind;
+};
+
+// What an existing folder holds, from the listing of all it holds: an earlier installation only
+// when the agent is there and every entry is an installed folder or a plain file at an installed
+// path, so that no file of anybody else's gets the folder's rights.
 FolderContents ContentsOf(std::span<const FolderEntry> entries);
 
 // The ruling on the folder the installer was given. Keep the numbers: the setup program reads them.

@@ -202,6 +202,12 @@ TEST(InstallHelper, RulesOnTheFolderByItsLongNameAndWhatItHolds) {
     MakeFolder(L"C:\\Nested", {L"prg517u.exe", L"prg517u_ENU.dll\\"});
     MakeFolder(L"C:\\NestedOnly", {L"sub\\"});
     MakeFolder(L"C:\\NoAgent", {L"README.txt"});
+    MakeFolder(L"C:\\InstalledTree",
+               {L"prg517u.exe", L"PolicyDefinitions\\", L"PolicyDefinitions\\prg517u.admx",
+                L"PolicyDefinitions\\de-DE\\", L"PolicyDefinitions\\de-DE\\prg517u.adml"});
+    MakeFolder(L"C:\\PlantedTree",
+               {L"prg517u.exe", L"PolicyDefinitions\\", L"PolicyDefinitions\\de-DE\\",
+                L"PolicyDefinitions\\de-DE\\version.dll"});
     const std::wstring shortEvil = ShortName(evil);
     const std::wstring shortProgramFiles = ShortName(programFiles);
 
@@ -226,6 +232,8 @@ TEST(InstallHelper, RulesOnTheFolderByItsLongNameAndWhatItHolds) {
         {L"C:\\Nested", 1, 4, L"C:\\Nested"},
         {L"C:\\NestedOnly", 1, 4, L"C:\\NestedOnly"},
         {L"C:\\NoAgent", 1, 4, L"C:\\NoAgent"},
+        {L"C:\\InstalledTree", 1, 1, L"C:\\InstalledTree"},
+        {L"C:\\PlantedTree", 1, 4, L"C:\\PlantedTree"},
         {programFiles, 1, 4, programFiles},
         {L"C:\\Agent:stream", 1, 3, L""},
     };
@@ -313,6 +321,11 @@ TEST(InstallHelper, ProtectsAFolderOutsideAsTheProgramFilesFolderIs) {
     }
     EXPECT_EQ(helper.protectFolder(L"C:\\Earlier\\"), 1);
     ExpectProtectedFolder(L"C:\\Earlier");
+    MakeFolder(L"C:\\EarlierTree",
+               {L"prg517u.exe", L"PolicyDefinitions\\", L"PolicyDefinitions\\prg517u.admx",
+                L"PolicyDefinitions\\el-GR\\", L"PolicyDefinitions\\el-GR\\prg517u.adml"});
+    EXPECT_EQ(helper.protectFolder(L"C:\\EarlierTree"), 1);
+    ExpectProtectedFolder(L"C:\\EarlierTree");
     EXPECT_EQ(helper.protectFolder(L"C:\\Bad:stream"), 0);
 }
 
@@ -324,7 +337,10 @@ TEST(InstallHelper, ProtectsOnlyWhatTheRulingWouldStillTake) {
     MakeFolder(L"C:\\AddedFile", {L"prg517u.exe", L"version.dll"});
     MakeFolder(L"C:\\AddedFolder", {L"prg517u.exe", L"uninstall.exe\\"});
     MakeFolder(L"C:\\Foreign", {L"notes.txt"});
-    for (const wchar_t* folder : {L"C:\\AddedFile", L"C:\\AddedFolder", L"C:\\Foreign"}) {
+    MakeFolder(L"C:\\AddedInTree",
+               {L"prg517u.exe", L"PolicyDefinitions\\", L"PolicyDefinitions\\notes.txt"});
+    for (const wchar_t* folder :
+         {L"C:\\AddedFile", L"C:\\AddedFolder", L"C:\\Foreign", L"C:\\AddedInTree"}) {
         EXPECT_EQ(helper.protectFolder(folder), 0)
             << std::string(folder, folder + std::wcslen(folder));
     }

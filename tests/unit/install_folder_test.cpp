@@ -143,46 +143,111 @@ TEST(InstallFolder, TheRulingRefusesWhatNobodyAskedForAndProtectsOnlyWhatItMayTa
     EXPECT_EQ(RuleOnFolder(u"C:\\Program Files\\Agent", u"", false, C::kAbsent), R::kRefuseOutside);
 }
 
-// An earlier installation is a folder of the agent and installed files only: one planted file,
-// a subfolder or a link among them makes it a folder of somebody else's.
+// An earlier installation is a folder of the agent and the installed folders and files only: one
+// planted file, another folder or a link among them, at any depth, makes it a folder of somebody
+// else's.
 TEST(InstallFolder, OnlyTheAgentAndInstalledPlainFilesMakeAnEarlierInstallation) {
     using C = FolderContents;
+    using K = EntryKind;
     const struct {
         const char* what;
         std::vector<FolderEntry> entries;
         FolderContents contents;
     } cases[] = {
         {"nothing", {}, C::kEmpty},
-        {"only the folder's own entries", {{u".", false}, {u"..", false}}, C::kEmpty},
-        {"the agent", {{u".", false}, {u"..", false}, {u"prg517u.exe", true}}, C::kHoldsTheAgent},
+        {"only the folder's own entries", {{u".", K::kOther}, {u"..", K::kOther}}, C::kEmpty},
+        {"the agent",
+         {{u".", K::kOther}, {u"..", K::kOther}, {u"prg517u.exe", K::kPlainFile}},
+         C::kHoldsTheAgent},
         {"the agent in other case, with the README and uninstaller",
-         {{u"PRG517U.EXE", true}, {u"readme.TXT", true}, {u"Uninstall.exe", true}},
+         {{u"PRG517U.EXE", K::kPlainFile},
+          {u"readme.TXT", K::kPlainFile},
+          {u"Uninstall.exe", K::kPlainFile}},
          C::kHoldsTheAgent},
         {"the agent beside a planted file",
-         {{u"prg517u.exe", true}, {u"prg517u_DEU.dll", true}, {u"evil.dll", true}},
+         {{u"prg517u.exe", K::kPlainFile},
+          {u"prg517u_DEU.dll", K::kPlainFile},
+          {u"evil.dll", K::kPlainFile}},
          C::kHoldsOther},
         {"the agent beside a subfolder",
-         {{u"prg517u.exe", true}, {u"prg517u_ENU.dll", false}},
+         {{u"prg517u.exe", K::kPlainFile}, {u"prg517u_ENU.dll", K::kFolder}},
          C::kHoldsOther},
-        {"the agent as a link or a second name", {{u"prg517u.exe", false}}, C::kHoldsOther},
+        {"the agent as a link or a second name", {{u"prg517u.exe", K::kOther}}, C::kHoldsOther},
         {"installed names without the agent",
-         {{u"README.txt", true}, {u"uninstall.exe", true}},
+         {{u"README.txt", K::kPlainFile}, {u"uninstall.exe", K::kPlainFile}},
          C::kHoldsOther},
         {"a name only like an installed one",
-         {{u"prg517u.exe", true}, {u"prg517u.exe.local", true}},
+         {{u"prg517u.exe", K::kPlainFile}, {u"prg517u.exe.local", K::kPlainFile}},
          C::kHoldsOther},
         {"a look-alike letter",
-         {{u"prg517u.exe", true}, {u"README.t\u0445t", true}},
+         {{u"prg517u.exe", K::kPlainFile}, {u"README.t\u0445t", K::kPlainFile}},
          C::kHoldsOther},
-        {"a stream's name", {{u"prg517u.exe", true}, {u"prg517u.exe:x", true}}, C::kHoldsOther},
+        {"a stream's name",
+         {{u"prg517u.exe", K::kPlainFile}, {u"prg517u.exe:x", K::kPlainFile}},
+         C::kHoldsOther},
+        {"the agent with the template's tree",
+         {{u"prg517u.exe", K::kPlainFile},
+          {u"PolicyDefinitions", K::kFolder},
+          {u"PolicyDefinitions\\prg517u.admx", K::kPlainFile},
+          {u"PolicyDefinitions\\de-DE", K::kFolder},
+          {u"PolicyDefinitions\\de-DE\\prg517u.adml", K::kPlainFile},
+          {u"policydefinitions\\EN-us", K::kFolder}},
+         C::kHoldsTheAgent},
+        {"a planted file in the template's folder",
+         {{u"prg517u.exe", K::kPlainFile},
+          {u"PolicyDefinitions", K::kFolder},
+          {u"PolicyDefinitions\\evil.dll", K::kPlainFile}},
+         C::kHoldsOther},
+        {"a planted file in a culture's folder",
+         {{u"prg517u.exe", K::kPlainFile},
+          {u"PolicyDefinitions", K::kFolder},
+          {u"PolicyDefinitions\\fr-FR", K::kFolder},
+          {u"PolicyDefinitions\\fr-FR\\prg517u.admx", K::kPlainFile}},
+         C::kHoldsOther},
+        {"an unknown culture's folder",
+         {{u"prg517u.exe", K::kPlainFile},
+          {u"PolicyDefinitions", K::kFolder},
+          {u"PolicyDefinitions\\xx-XX", K::kFolder}},
+         C::kHoldsOther},
+        {"a file named like an installed folder",
+         {{u"prg517u.exe", K::kPlainFile}, {u"PolicyDefinitions", K::kPlainFile}},
+         C::kHoldsOther},
+        {"a file named like a culture's folder",
+         {{u"prg517u.exe", K::kPlainFile},
+          {u"PolicyDefinitions", K::kFolder},
+          {u"PolicyDefinitions\\ja-JP", K::kPlainFile}},
+         C::kHoldsOther},
+        {"a folder named like an installed file",
+         {{u"prg517u.exe", K::kPlainFile},
+          {u"PolicyDefinitions", K::kFolder},
+          {u"PolicyDefinitions\\prg517u.admx", K::kFolder}},
+         C::kHoldsOther},
+        {"the template's folder as a link",
+         {{u"prg517u.exe", K::kPlainFile}, {u"PolicyDefinitions", K::kOther}},
+         C::kHoldsOther},
+        {"the template's texts as a link",
+         {{u"prg517u.exe", K::kPlainFile},
+          {u"PolicyDefinitions", K::kFolder},
+          {u"PolicyDefinitions\\el-GR", K::kFolder},
+          {u"PolicyDefinitions\\el-GR\\prg517u.adml", K::kOther}},
+         C::kHoldsOther},
+        {"a template only at the top",
+         {{u"prg517u.exe", K::kPlainFile}, {u"prg517u.adml", K::kPlainFile}},
+         C::kHoldsOther},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ContentsOf(c.entries), c.contents) << c.what;
     }
-    // Every file that the installers put there, all at once, is still an earlier installation.
+    // Every folder and file that the installers put there, all at once, is still an earlier
+    // installation.
+    const std::vector<std::u16string> folders = InstalledFolders();
+    const std::vector<std::u16string> files = InstalledFiles();
     std::vector<FolderEntry> all;
-    for (const std::u16string_view name : kInstalledFileNames) {
-        all.push_back({name, true});
+    for (const std::u16string& path : folders) {
+        all.push_back({path, K::kFolder});
+    }
+    for (const std::u16string& path : files) {
+        all.push_back({path, K::kPlainFile});
     }
     EXPECT_EQ(ContentsOf(all), C::kHoldsTheAgent);
 }
@@ -195,37 +260,118 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
-std::set<std::string> Matches(const std::string& text, const std::regex& pattern) {
-    std::set<std::string> names;
-    for (std::sregex_iterator at(text.begin(), text.end(), pattern), end; at != end; ++at) {
-        names.insert((*at)[1].str() == "${AGENT}" ? "prg517u.exe" : (*at)[1].str());
-    }
-    return names;
+// What an installer puts into the program folder, as paths relative to it, parts joined by a
+// backslash.
+struct Layout {
+    std::set<std::string> folders;
+    std::set<std::string> files;
+};
+
+std::string Joined(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "\\" + name;
 }
 
-// A file that an installer adds to the folder and the list leaves out would make every later
-// installation with the switch refuse the folder; one that the list names and no installer puts
-// there would let a planted file of that name pass.
+// The setup's layout: each File into the folder of the SetOutPath before it, under the name of
+// its source (or its /oname), and the uninstaller that it writes.
+Layout SetupLayout(const std::string& script) {
+    Layout layout;
+    const std::regex outPath(R"re(^\s*SetOutPath "\$INSTDIR(?:\\([^"]+))?"\s*$)re");
+    const std::regex file(
+        R"re(^\s*File "(?:\$\{FW_BIN\}|\$\{FW_POLICIES\})\\(?:[^"]*\\)?([^"\\]+)")re");
+    const std::regex renamed(R"re(^\s*File "/oname=([^"$]+)")re");
+    const std::regex uninstaller(R"re(WriteUninstaller "\$INSTDIR\\([^"]+)")re");
+    std::istringstream lines(script);
+    std::string folder;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, outPath)) {
+            folder = match[1].str();
+            if (!folder.empty()) {
+                layout.folders.insert(folder);
+            }
+        } else if (std::regex_search(line, match, file) ||
+                   std::regex_search(line, match, renamed)) {
+            const std::string name = match[1].str() == "${AGENT}" ? "prg517u.exe" : match[1].str();
+            layout.files.insert(Joined(folder, name));
+        } else if (std::regex_search(line, match, uninstaller)) {
+            layout.files.insert(match[1].str());
+        }
+    }
+    return layout;
+}
+
+// The package's layout: each Directory and File below the installation's folder, by its Name.
+Layout PackageLayout(const std::string& package) {
+    Layout layout;
+    const std::regex element(R"re(<(/?)(Directory|File)\b([^>]*)>)re");
+    const std::regex name(R"re(\bName="([^"]+)")re");
+    const std::regex id(R"re(\bId="([^"]+)")re");
+    // The folders open at each point; below the installation's folder, their names.
+    std::vector<std::string> open;
+    int inside = -1;
+    for (std::sregex_iterator at(package.begin(), package.end(), element), end; at != end; ++at) {
+        const std::string closing = (*at)[1].str();
+        const std::string kind = (*at)[2].str();
+        const std::string attributes = (*at)[3].str();
+        if (kind == "Directory" && closing == "/") {
+            open.pop_back();
+            if (static_cast<int>(open.size()) <= inside) {
+                inside = -1;
+            }
+            continue;
+        }
+        std::smatch match;
+        const std::string named =
+            std::regex_search(attributes, match, name) ? match[1].str() : std::string();
+        std::string path;
+        for (std::size_t i = inside < 0 ? open.size() : static_cast<std::size_t>(inside) + 1;
+             i < open.size(); ++i) {
+            path = Joined(path, open[i]);
+        }
+        if (kind == "File") {
+            layout.files.insert(inside < 0 ? "outside\\" + named : Joined(path, named));
+            continue;
+        }
+        if (inside >= 0) {
+            layout.folders.insert(Joined(path, named));
+        }
+        if (!attributes.ends_with("/")) {
+            if (std::regex_search(attributes, match, id) && match[1].str() == "INSTALLDIR") {
+                inside = static_cast<int>(open.size());
+            }
+            open.push_back(named);
+        }
+    }
+    return layout;
+}
+
+// A folder or file that an installer adds to the program folder and the list leaves out would
+// make every later installation with the switch refuse the folder; one that the list names and
+// no installer puts there would let a planted file of that name pass.
 TEST(InstallFolder, TheInstalledNamesAreWhatBothInstallersPutIntoTheFolder) {
-    std::set<std::string> listed;
-    for (const std::u16string_view name : kInstalledFileNames) {
-        listed.insert(Narrow(name));
+    Layout listed;
+    for (const std::u16string& path : InstalledFolders()) {
+        listed.folders.insert(Narrow(path));
+    }
+    for (const std::u16string& path : InstalledFiles()) {
+        listed.files.insert(Narrow(path));
     }
     const std::string setup = ReadAll(std::string(FW_SOURCE_DIR) + "/installer/prg517u.nsi");
     const std::string package = ReadAll(std::string(FW_SOURCE_DIR) + "/installer/prg517u.wxs");
     ASSERT_FALSE(setup.empty());
     ASSERT_FALSE(package.empty());
-    std::set<std::string> bySetup =
-        Matches(setup, std::regex(R"re(\n\s*File "\$\{FW_BIN\}\\([^"]+)")re"));
-    bySetup.merge(Matches(setup, std::regex(R"re(\n\s*File "/oname=([^"$]+)")re")));
-    bySetup.merge(Matches(setup, std::regex(R"re(WriteUninstaller "\$INSTDIR\\([^"]+)")re")));
-    EXPECT_EQ(bySetup, listed);
+    const Layout bySetup = SetupLayout(setup);
+    EXPECT_EQ(bySetup.folders, listed.folders);
+    EXPECT_EQ(bySetup.files, listed.files);
     // The package installs no README and no uninstaller of its own, nothing else either.
-    const std::set<std::string> byPackage =
-        Matches(package, std::regex(R"re(<File [^>]*Name="([^"]+)")re"));
-    EXPECT_FALSE(byPackage.empty());
-    for (const std::string& name : byPackage) {
-        EXPECT_TRUE(listed.contains(name)) << name;
+    const Layout byPackage = PackageLayout(package);
+    EXPECT_FALSE(byPackage.files.empty());
+    for (const std::string& path : byPackage.files) {
+        EXPECT_TRUE(listed.files.contains(path)) << path;
+    }
+    EXPECT_TRUE(byPackage.folders.contains("PolicyDefinitions\\el-GR"));
+    for (const std::string& path : byPackage.folders) {
+        EXPECT_TRUE(listed.folders.contains(path)) << path;
     }
 }
 #endif
