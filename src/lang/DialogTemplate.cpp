@@ -9,6 +9,7 @@ constexpr std::uint16_t kOrdinalMark = 0xFFFF;
 struct Name {
     std::u16string text;
     bool ordinal = false;
+    std::uint16_t number = 0;
 };
 
 // Reads little-endian fields within the bytes; every read past the end fails the reader, and
@@ -44,7 +45,7 @@ public:
         Name name;
         const std::uint16_t first = Word();
         if (first == kOrdinalMark) {
-            Word();
+            name.number = Word();
             name.ordinal = true;
             return name;
         }
@@ -107,19 +108,31 @@ Header ReadHeader(Reader& reader) {
     return header;
 }
 
-struct ReadItem {
-    DialogTemplateItem item;
-    bool classByNumber = false;
-    bool titleByNumber = false;
-    bool creationData = false;
-    std::size_t start = 0;
-};
+// The system's own classes, as a template gives them by number.
+std::optional<std::u16string> PredefinedClass(std::uint16_t number) {
+    switch (number) {
+        case 0x0080:
+            return u"Button";
+        case 0x0081:
+            return u"Edit";
+        case 0x0082:
+            return u"Static";
+        case 0x0083:
+            return u"ListBox";
+        case 0x0084:
+            return u"ScrollBar";
+        case 0x0085:
+            return u"ComboBox";
+        default:
+            return std::nullopt;
+    }
+}
 
-ReadItem ReadOneItem(Reader& reader, bool extended) {
-    ReadItem read;
+// One item, read; none when the caller could not make its control alike (the reader may still
+// be good).
+std::optional<DialogTemplateItem> ReadOneItem(Reader& reader, bool extended) {
     reader.AlignToDword();
-    read.start = reader.Position();
-    DialogTemplateItem& item = read.item;
+    DialogTemplateItem item;
     if (extended) {
         item.helpId = reader.Dword();
         item.exStyle = reader.Dword();
@@ -137,12 +150,19 @@ ReadItem ReadOneItem(Reader& reader, bool extended) {
     Name title = reader.NameOrOrdinal();
     const std::uint16_t creationBytes = reader.Word();
     reader.Skip(creationBytes);
+    if (className.ordinal) {
+        std::optional<std::u16string> predefined = PredefinedClass(className.number);
+        if (!predefined) {
+            return std::nullopt;
+        }
+        className.text = std::move(*predefined);
+    }
+    if (className.text.empty() || title.ordinal || creationBytes != 0) {
+        return std::nullopt;
+    }
     item.className = std::move(className.text);
     item.title = std::move(title.text);
-    read.classByNumber = className.ordinal;
-    read.titleByNumber = title.ordinal;
-    read.creationData = creationBytes != 0;
-    return read;
+    return item;
 }
 
 constexpr std::uint32_t kChild = 0x40000000;           // WS_CHILD
@@ -161,57 +181,36 @@ ControlStyles CreationStyles(const DialogTemplateItem& item) {
     return styles;
 }
 
-std::optional<DialogWithoutItem> TakeItemOut(std::span<const std::uint8_t> dialogTemplate,
-                                             std::uint32_t id) {
+std::optional<DialogWithoutItems> TakeItemsOut(std::span<const std::uint8_t> dialogTemplate,
+                                               std::uint32_t required) {
     Reader reader(dialogTemplate);
     const Header header = ReadHeader(reader);
-    if (!reader.Good() || header.count == 0) {
+    if (!reader.Good()) {
         return std::nullopt;
     }
-    std::optional<ReadItem> taken;
-    // Where the item after the taken one starts, or the template's end when it was the last.
-    std::size_t rest = 0;
-    std::size_t end = 0;
-    // Where the taken item's predecessor (or the header) ends, short of the padding.
-    std::size_t before = 0;
+    const std::size_t headerEnd = reader.Position();
+    DialogWithoutItems result;
+    result.items.reserve(header.count);
+    std::size_t requiredFound = 0;
     for (std::size_t index = 0; index < header.count; ++index) {
-        const std::size_t previousEnd = reader.Position();
-        ReadItem read = ReadOneItem(reader, header.extended);
-        if (!reader.Good()) {
+        std::optional<DialogTemplateItem> item = ReadOneItem(reader, header.extended);
+        if (!reader.Good() || !item) {
             return std::nullopt;
         }
-        if (taken && rest == 0) {
-            rest = read.start;
+        if (item->id == required) {
+            ++requiredFound;
         }
-        if (read.item.id == id) {
-            if (taken) {
-                return std::nullopt;  // which of the two would the window's code look for?
-            }
-            read.item.index = index;
-            before = previousEnd;
-            taken = std::move(read);
-        }
-        end = reader.Position();
+        result.items.push_back(std::move(*item));
     }
-    if (!taken || taken->classByNumber || taken->titleByNumber || taken->creationData ||
-        taken->item.className.empty()) {
+    // With none, which would the window's code find? With two, which of them?
+    if (requiredFound != 1) {
         return std::nullopt;
     }
-    DialogWithoutItem result;
     const auto at = [&](std::size_t offset) {
         return dialogTemplate.begin() + static_cast<std::ptrdiff_t>(offset);
     };
-    if (rest == 0) {
-        // The last item: the template ends where the one before it ended.
-        result.copy.assign(at(0), at(before));
-    } else {
-        // The items after it keep their DWORD boundaries: the taken item spans whole DWORDs.
-        result.copy.assign(at(0), at(taken->start));
-        result.copy.insert(result.copy.end(), at(rest), at(end));
-    }
-    const std::uint16_t count = header.count - 1;
-    result.copy[header.countOffset] = static_cast<std::uint8_t>(count & 0xFF);
-    result.copy[header.countOffset + 1] = static_cast<std::uint8_t>(count >> 8);
-    result.item = std::move(taken->item);
+    result.copy.assign(at(0), at(headerEnd));
+    result.copy[header.countOffset] = 0;
+    result.copy[header.countOffset + 1] = 0;
     return result;
 }

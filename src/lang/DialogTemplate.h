@@ -1,10 +1,10 @@
 #pragma once
 // Dialog templates as a language module holds them (DLGTEMPLATE and DLGTEMPLATEEX), read byte by
-// byte within their size. A window may make one of its controls itself, later than the dialog
-// manager would: it runs the dialog from a copy of its template without that control's item, and
-// makes the control from the item saved here when it is first needed, with the template's own
-// place, size, styles and identifier. A template that does not read cleanly is not copied: the
-// caller uses it as it stands.
+// byte within their size. A window may make its controls itself, later than the dialog manager
+// would: it runs the dialog from a copy of its template without the items, and makes the controls
+// from the items saved here when they are first needed, in the template's order, with the
+// template's own places, sizes, styles, identifiers and texts. A template that does not read
+// cleanly is not copied: the caller uses it as it stands.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,18 +23,18 @@ struct DialogTemplateItem {
     std::int16_t cx = 0;
     std::int16_t cy = 0;
     std::uint32_t id = 0;
+    // The class by name; a class the template gives by number is one of the system's, named here.
     std::u16string className;
     std::u16string title;
-    // Its place among the template's items (0 for the first): the control comes right after the
-    // one before it in the window's order, as the dialog manager would have put it.
-    std::size_t index = 0;
 };
 
-struct DialogWithoutItem {
-    // The template without the item, its item count one less; as DWORD-aligned as the system
-    // needs it when the vector's storage is (a vector's storage from the heap always is).
+struct DialogWithoutItems {
+    // The template's header alone, no item counted; as DWORD-aligned as the system needs it when
+    // the vector's storage is (a vector's storage from the heap always is).
     std::vector<std::uint8_t> copy;
-    DialogTemplateItem item;
+    // The items in the template's order, which is the order of the window's controls: Tab
+    // visits them in it, and a screen reader names a control by the label before it.
+    std::vector<DialogTemplateItem> items;
 };
 
 // The window styles with which the dialog manager creates an item's control: a child window that
@@ -46,9 +46,10 @@ struct ControlStyles {
 };
 ControlStyles CreationStyles(const DialogTemplateItem& item);
 
-// The template of `size` bytes without the one item whose identifier is `id`. None (the
-// template is to be used as it stands) when the template does not read cleanly within its size,
-// when no item or more than one item has that identifier, or when the item is one the caller
-// could not make alike: its class or its title given by number, or creation data of its own.
-std::optional<DialogWithoutItem> TakeItemOut(std::span<const std::uint8_t> dialogTemplate,
-                                             std::uint32_t id);
+// The template of `size` bytes without its items, and the items. None (the template is to be
+// used as it stands) when the template does not read cleanly within its size, when not exactly
+// one item has the identifier `required` (the control the window's code looks for), or when an
+// item is one the caller could not make alike: its class a number that names none of the
+// system's classes, or an empty name; its title by number; creation data of its own.
+std::optional<DialogWithoutItems> TakeItemsOut(std::span<const std::uint8_t> dialogTemplate,
+                                               std::uint32_t required);

@@ -14,7 +14,7 @@ RunningAgent::RunningAgent(HINSTANCE ownModule, IModules& modules, IRegistry& re
       tray_(window_, ownModule),
       menus_(window_, resources_),
       timers_(window_),
-      chooserList_(ownModule, window_, listView_, CSteckwartDlg::kListControlId),
+      lateControls_(ownModule, window_, listView_, CSteckwartDlg::kListControlId),
       notifications_(window_),
       windowClasses_(ownModule, resources_),
       workerServices_(std::make_shared<WorkerServices>(registry)),
@@ -34,7 +34,7 @@ RunningAgent::RunningAgent(HINSTANCE ownModule, IModules& modules, IRegistry& re
                                  mainWindowBoxes != nullptr ? *mainWindowBoxes : dialogBoxes_}),
       dialog_(SteckwartPorts{window_, tray_, menus_, timers_, lateList_, chooserRows_, modules,
                              texts, boxes_, dialogs_, core_}),
-      host_(ownModule, resources_, dialog_, core_, window_, chooserList_, boxes_) {
+      host_(ownModule, resources_, dialog_, core_, window_, lateControls_, boxes_) {
     // Once per process; a failed registration is tried again by the next run.
     MainWindowClass().Register(windowClasses_);
 }

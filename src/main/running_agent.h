@@ -37,7 +37,7 @@
 #include "ui/MainWindowClass.h"
 #include "ui/MessageBoxQueue.h"
 #include "ui/SteckwartDlg.h"
-#include "ui/win32/chooser_list_win32.h"
+#include "ui/win32/late_controls_win32.h"
 #include "ui/win32/modal_dialogs_win32.h"
 #include "ui/win32/steckwart_dlg_win32.h"
 
@@ -78,8 +78,8 @@ private:
     platform::Win32Menus menus_;
     platform::Win32Timers timers_;
     platform::Win32ListView listView_;
-    Win32ChooserList chooserList_;
-    CLateListView lateList_{listView_, chooserList_};
+    Win32LateControls lateControls_;
+    CLateListView lateList_{listView_, lateControls_};
     platform::Win32GlobalAtoms atoms_;
     platform::Win32ChangeNotifications notifications_;
     platform::Win32Volumes volumes_;

@@ -85,15 +85,16 @@ public:
     virtual bool IsEnabled() = 0;
 };
 
-// The list view of a window that makes it only when it is first needed, with the place, size,
-// styles and identifier that the window's template gives it.
-class IListViewMaker {
+// The controls of a window that makes them only when they are first needed, the list view among
+// them, with the places, sizes, styles and identifiers that the window's template gives them.
+class IControlsMaker {
 public:
-    virtual ~IListViewMaker() = default;
+    virtual ~IControlsMaker() = default;
 
-    // Whether the control is there already (the dialog manager made it with the window).
+    // Whether the list view is there already (the dialog manager made it with the window).
     virtual bool Exists() = 0;
-    // Makes the control when it is not there yet; true when it is there afterwards.
+    // Makes the controls when they are not there yet (once); true when the list view is there
+    // afterwards.
     virtual bool Make() = 0;
 };
 

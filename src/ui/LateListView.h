@@ -1,16 +1,17 @@
 #pragma once
 // A list view that comes into being when it is first needed: the first row, column or selection
-// given to it makes the control (through its window's maker), and so does the window when it
-// shows it. Until then it answers as an empty list, and what only changes an empty list (its
-// rows deleted) makes nothing. Once the control is there, every call goes to it, and the window
-// is told once, so that it can give the new control its columns.
+// given to it makes the control (through its window's maker, which makes the window's other
+// controls with it), and so does the window when it shows it. Until then it answers as an empty
+// list, and what only changes an empty list (its rows deleted) makes nothing. Once the control is
+// there, every call goes to it, and the window is told once, so that it can give the new control
+// its columns.
 #include <functional>
 
 #include "platform/list_view.h"
 
 class CLateListView final : public platform::IListView {
 public:
-    CLateListView(platform::IListView& control, platform::IListViewMaker& maker)
+    CLateListView(platform::IListView& control, platform::IControlsMaker& maker)
         : control_(control), maker_(maker) {}
     CLateListView(const CLateListView&) = delete;
     CLateListView& operator=(const CLateListView&) = delete;
@@ -44,7 +45,7 @@ public:
 
 private:
     platform::IListView& control_;
-    platform::IListViewMaker& maker_;
+    platform::IControlsMaker& maker_;
     std::function<void()> made_;
     bool isMade_ = false;
 };

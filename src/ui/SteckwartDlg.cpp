@@ -33,7 +33,7 @@ int ScaleForDpi(int pixels, std::uint32_t dpi) {
 
 CSteckwartDlg::CSteckwartDlg(SteckwartPorts ports) : ports_(std::move(ports)) {
     appIcon = ports_.window.LoadAppIcon(kIconId);
-    ports_.listView.OnMade([this] { OnListMade(); });
+    ports_.listView.OnMade([this] { OnControlsMade(); });
 }
 
 CSteckwartDlg::~CSteckwartDlg() {
@@ -41,8 +41,13 @@ CSteckwartDlg::~CSteckwartDlg() {
 }
 
 void CSteckwartDlg::Show() {
-    // A list that cannot be made leaves the window as it is without one: its buttons still work.
+    // The window's controls come with its first show, unless the first rows made them before. A
+    // list that cannot be made leaves the window as it is without one: its buttons still work.
     ports_.listView.Make();
+    // A module whose box has no text shows none: nothing is decided once through it.
+    if (ports_.window.ItemText(kAlwaysBoxId).empty()) {
+        ports_.window.ShowItem(kAlwaysBoxId, false);
+    }
     ports_.window.Show(platform::sw::kShow);
     if (focusFirstTabStopOnShow_) {
         focusFirstTabStopOnShow_ = false;
@@ -50,7 +55,7 @@ void CSteckwartDlg::Show() {
     }
 }
 
-void CSteckwartDlg::OnListMade() {
+void CSteckwartDlg::OnControlsMade() {
     SetupListColumns();
     focusFirstTabStopOnShow_ = true;
 }
@@ -102,13 +107,9 @@ bool CSteckwartDlg::OnInitDialog() {
     }
     ports_.window.SetIcon(appIcon, true);
     ports_.window.SetIcon(appIcon, false);
-    // A module whose box has no text shows none: nothing is decided once through it.
-    if (ports_.window.ItemText(kAlwaysBoxId).empty()) {
-        ports_.window.ShowItem(kAlwaysBoxId, false);
-    }
     AddTrayIcon();
-    // A template that the host ran as it stands made the list with the window: it has its
-    // columns now, and the system gives the focus as it does for any dialog.
+    // A template that the host ran as it stands made the controls with the window: the list has
+    // its columns now, and the system gives the focus as it does for any dialog.
     ports_.listView.TakeOverIfThere();
     focusFirstTabStopOnShow_ = false;
     return true;

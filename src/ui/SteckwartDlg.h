@@ -38,7 +38,7 @@ struct SteckwartPorts {
     platform::ITrayIcons& tray;
     platform::IMenus& menus;
     platform::ITimers& timers;
-    CLateListView& listView;       // control 1000, made when first needed: its columns
+    CLateListView& listView;       // control 1000, made with the others when first needed
     CSmartListCtrl& list;          // its rows, which the agent fills and the window draws
     platform::IModules& modules;   // the current resource module
     platform::ITextLoader& texts;  // texts by number, reported when missing
@@ -92,7 +92,8 @@ public:
     CSteckwartDlg& operator=(const CSteckwartDlg&) = delete;
 
     // --- What the core has the view do (IAgentView). ---
-    // The first show makes the chooser's list, unless its first rows made it before.
+    // The first show makes the window's controls, unless the chooser's first rows made them
+    // before.
     void Show() override;
     void Hide() override;
     void BringToFront() override;
@@ -150,14 +151,15 @@ private:
     void AddTrayIcon();
     void RemoveTrayIcon();
     void SetupListColumns();
-    // The chooser's list has been made: its columns, and the focus once the window shows.
-    void OnListMade();
+    // The window's controls have been made, the chooser's list among them: the list's columns,
+    // and the focus once the window shows.
+    void OnControlsMade();
 
     SteckwartPorts ports_;
     platform::IconHandle appIcon = 0;
     bool exiting = false;
-    // The list was made after the dialog manager had given the focus to the first control with
-    // a tab stop; the next show gives it there again, as the list may be that control.
+    // The controls were made after the dialog manager had found no control to give the focus
+    // to; the next show gives it to the first control with a tab stop, as the system would have.
     bool focusFirstTabStopOnShow_ = false;
     // The shell tells of the keyboard's selection of the icon (NOTIFYICON_VERSION_4).
     bool trayVersion4_ = false;

@@ -422,10 +422,12 @@ TEST_F(Launch, AReaderThatHoldsTheWindowBeforeTheFirstEventReadsTheFirstChoosers
     PutMediumFile(L"data.abc");
     StartAgent();
     // Nobody has asked for an accessibility object of the agent's own yet: the agent has not
-    // loaded the runtime. No chooser has been shown: the list waits for the first.
+    // loaded the runtime. No chooser has been shown: the window's controls wait for the first,
+    // and so do the common controls.
     ASSERT_FALSE(LoadedModules(agent_->Id()).empty());
     EXPECT_EQ(LoadedModule(agent_->Id(), L"oleacc.dll"), L"");
-    EXPECT_EQ(::GetDlgItem(window_, 1000), nullptr);
+    EXPECT_EQ(::GetWindow(window_, GW_CHILD), nullptr);
+    EXPECT_EQ(LoadedModule(agent_->Id(), L"comctl32.dll"), L"");
 
     // A reader holds the window's object (the system's, for a dialog) before the first event.
     const platform::win32::ScopedComApartment apartment;
@@ -433,12 +435,18 @@ TEST_F(Launch, AReaderThatHoldsTheWindowBeforeTheFirstEventReadsTheFirstChoosers
     ASSERT_TRUE(probe::ClientObject(window_, held));
     const long controlsBefore = probe::ChildCount(held.Get());
 
-    // The first event shows the first chooser: the object held from before has the list among
-    // its children now, and the list's own object reads the rows.
+    // The first event shows the first chooser: the object held from before has the window's
+    // controls among its children now, and the list's own object reads the rows.
     ASSERT_TRUE(SendVolume(window_, DBT_DEVICEARRIVAL));
     EXPECT_TRUE(RowsBecome(window_, 2));
     EXPECT_TRUE(probe::WaitFor([&] { return ::IsWindowVisible(window_) != FALSE; }));
-    EXPECT_EQ(probe::ChildCount(held.Get()), controlsBefore + 1) << "the list among them";
+    long childWindows = 0;
+    for (HWND child = ::GetWindow(window_, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        ++childWindows;
+    }
+    EXPECT_GE(childWindows, 6) << "the label, the list, the box and three buttons";
+    EXPECT_EQ(probe::ChildCount(held.Get()), controlsBefore + childWindows);
     HWND heldWindow = nullptr;
     ASSERT_EQ(::WindowFromAccessibleObject(held.Get(), &heldWindow), S_OK);
     const HWND list = ::FindWindowExW(heldWindow, nullptr, WC_LISTVIEWW, nullptr);
@@ -464,11 +472,12 @@ TEST_F(Launch, AReaderThatHoldsTheWindowBeforeTheFirstEventReadsTheFirstChoosers
     EXPECT_TRUE(LoggedCommands(L"FwSampleB").empty());
 }
 
-// The list made with the first chooser is the one that the dialog manager makes from the
-// language module's template: the same place and size, styles, identifier, its place among the
-// window's controls (after its label, which names it, and before the buttons, which Tab visits
-// after it), its columns, and the keyboard's focus when the chooser comes up.
-TEST_F(Launch, TheFirstChoosersListIsTheTemplatesAsTheDialogManagerMakesIt) {
+// The controls made with the first chooser are the ones that the dialog manager makes from the
+// language module's template: the same classes, texts, places and sizes, styles, identifiers,
+// help identifiers, their order (the list after its label, which names it, and before the buttons,
+// which Tab visits after it), the default button; the list's columns, and the keyboard's focus when
+// the chooser comes up.
+TEST_F(Launch, TheFirstChoosersControlsAreTheTemplatesAsTheDialogManagerMakesThem) {
     PutSampleEntry(L"FwSampleA", L"<1>*.abc;");
     PutSampleEntry(L"FwSampleB", L"<1>data.*<|>*.abc;");
     PutMediumFile(L"data.abc");
@@ -537,11 +546,33 @@ TEST_F(Launch, TheFirstChoosersListIsTheTemplatesAsTheDialogManagerMakesIt) {
         }
         return order;
     };
+    // Everything else of each control, in the window's order.
+    const auto controlsOf = [&](HWND window) {
+        std::vector<std::wstring> controls;
+        for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t text[256] = {};
+            ::GetWindowTextW(child, text, 256);
+            std::wstring line = std::to_wstring(::GetDlgCtrlID(child)) + L" " +
+                                probe::ClassName(child) + L" \"" + text + L"\"";
+            for (LONG value : placeOf(child)) {
+                line += L" " + std::to_wstring(value);
+            }
+            line += L" style " + std::to_wstring(::GetWindowLongW(child, GWL_STYLE)) + L" ex " +
+                    std::to_wstring(::GetWindowLongW(child, GWL_EXSTYLE)) + L" help " +
+                    std::to_wstring(::GetWindowContextHelpId(child));
+            controls.push_back(line);
+        }
+        return controls;
+    };
     EXPECT_EQ(placeOf(list), placeOf(referenceList));
     EXPECT_EQ(::GetWindowLongW(list, GWL_STYLE), ::GetWindowLongW(referenceList, GWL_STYLE));
     EXPECT_EQ(::GetWindowLongW(list, GWL_EXSTYLE), ::GetWindowLongW(referenceList, GWL_EXSTYLE));
     EXPECT_EQ(orderOf(window_), orderOf(reference));
     EXPECT_EQ(tabOrderOf(window_), tabOrderOf(reference));
+    EXPECT_EQ(controlsOf(window_), controlsOf(reference));
+    EXPECT_EQ(::SendMessageW(window_, DM_GETDEFID, 0, 0),
+              ::SendMessageW(reference, DM_GETDEFID, 0, 0));
     ::DestroyWindow(reference);
     ::UnregisterClassW(FW_WIDE(FW_WINDOW_CLASS), ::GetModuleHandleW(nullptr));
     ::FreeLibrary(module);
@@ -1097,8 +1128,8 @@ TEST_F(Launch, AlwaysUseThisProgramStartsItWithoutTheChooserUntilItIsSwitchedOff
     PutMediumFile(L"data.abc");
     StartAgent();
     const DWORD thread = ::GetWindowThreadProcessId(window_, nullptr);
-    HWND box = ::GetDlgItem(window_, kAlwaysBox);
-    ASSERT_NE(box, nullptr) << "the chooser has no box";
+    // The window's controls come with the first chooser.
+    HWND box = nullptr;
     // Which sample a row of the chooser starts: its name is "Sample <key>".
     auto keyOfRow = [&](int row) { return CellText(window_, row, 0).substr(7); };
     auto commandsOf = [&](const std::wstring& key) { return LoggedCommands(key).size(); };
@@ -1123,6 +1154,8 @@ TEST_F(Launch, AlwaysUseThisProgramStartsItWithoutTheChooserUntilItIsSwitchedOff
 
     ASSERT_TRUE(insert());
     ASSERT_TRUE(RowsBecome(window_, 3));
+    box = ::GetDlgItem(window_, kAlwaysBox);
+    ASSERT_NE(box, nullptr) << "the chooser has no box";
     ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Screenshot(window_, L"chooser-always_DEU.bmp");
     const std::wstring chosen = tickAndStart();

@@ -160,8 +160,8 @@ public:
     platform::FakeTimers timers;
     platform::FakeListView listView;
     // The chooser's list, made when first needed (as the agent's own template has it).
-    platform::FakeListViewMaker listMaker;
-    CLateListView lateList{listView, listMaker};
+    platform::FakeControlsMaker controlsMaker;
+    CLateListView lateList{listView, controlsMaker};
     CSmartListCtrl list{lateList};
     platform::FakeChangeNotifications notifications;
     platform::FakeModules modules;

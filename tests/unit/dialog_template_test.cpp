@@ -1,6 +1,6 @@
-// The copy of a dialog template without one control's item, and the item saved from it: both
-// template formats, the item anywhere among the others, and templates that do not read cleanly,
-// which are used as they stand.
+// The copy of a dialog template without its controls' items, and the items saved from it: both
+// template formats, classes by name and by the system's numbers, and templates that do not read
+// cleanly or hold an item that could not be made alike, which are used as they stand.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -141,57 +141,107 @@ const Item kOk = Control(1, u"Button", u"&Start", 0x50010001, {277, 151, 72, 14}
 const Item kHide = Control(2, u"Button", u"&Hide", 0x50010000, {355, 151, 72, 14});
 // An odd-length title, so that the item after it needs padding to its DWORD boundary.
 const Item kProperties = Control(1007, u"Button", u"&Properties", 0x50010000, {7, 151, 90, 14});
+// Help identifier and extended style of its own.
+const Item kAlways = [] {
+    Item item = Control(1009, u"Button", u"&Always", 0x50010003, {7, 148, 420, 10});
+    item.exStyle = 0x4;
+    item.helpId = 12;
+    return item;
+}();
+
+// What the window makes a control from: everything the template's item says.
+std::vector<std::string> Saved(const DialogTemplateItem& item) {
+    std::string className(item.className.begin(), item.className.end());
+    std::string title(item.title.begin(), item.title.end());
+    return {className,
+            title,
+            std::to_string(item.id),
+            std::to_string(item.style),
+            std::to_string(item.exStyle),
+            std::to_string(item.helpId),
+            std::to_string(item.x) + "," + std::to_string(item.y) + "," + std::to_string(item.cx) +
+                "," + std::to_string(item.cy)};
+}
+
+std::vector<std::string> Expected(const Item& item, bool extended, std::u16string className) {
+    DialogTemplateItem saved;
+    saved.className = std::move(className);
+    saved.title = item.title;
+    saved.id = item.id;
+    saved.style = item.style;
+    saved.exStyle = item.exStyle;
+    saved.helpId = extended ? item.helpId : 0;
+    saved.x = item.x;
+    saved.y = item.y;
+    saved.cx = item.cx;
+    saved.cy = item.cy;
+    return Saved(saved);
+}
 
 }  // namespace
 
-TEST(DialogTemplate, TheCopyIsTheTemplateWrittenWithoutTheItemAndTheItemIsSavedWhole) {
+TEST(DialogTemplate, TheCopyIsTheHeaderAloneAndTheItemsAreSavedWholeInTheirOrder) {
     struct Case {
         const char* what;
         std::vector<Item> items;
-        std::size_t index;  // where the list is
     };
     const std::vector<Case> cases = {
-        {"after its label, as the modules have it", {kLabel, kList, kProperties, kOk, kHide}, 1},
-        {"first", {kList, kLabel, kOk}, 0},
-        {"last", {kLabel, kProperties, kList}, 2},
-        {"alone", {kList}, 0},
+        {"as the modules have it", {kLabel, kList, kAlways, kProperties, kOk, kHide}},
+        {"the list first", {kList, kLabel, kOk}},
+        {"the list last", {kLabel, kProperties, kList}},
+        {"the list alone", {kList}},
     };
     for (bool extended : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (extended ? " (DLGTEMPLATEEX)" : " (DLGTEMPLATE)"));
-            std::vector<Item> without = c.items;
-            without.erase(without.begin() + static_cast<std::ptrdiff_t>(c.index));
-            const auto taken = TakeItemOut(Template(extended, c.items), kListId);
+            const auto taken = TakeItemsOut(Template(extended, c.items), kListId);
             ASSERT_TRUE(taken.has_value());
-            EXPECT_EQ(taken->copy, Template(extended, without));
-            const DialogTemplateItem& item = taken->item;
-            EXPECT_EQ(item.index, c.index);
-            EXPECT_EQ(item.id, kListId);
-            EXPECT_EQ(item.className, u"SysListView32");
-            EXPECT_EQ(item.title, u"");
-            EXPECT_EQ(item.style, kList.style);
-            EXPECT_EQ(item.exStyle, kList.exStyle);
-            EXPECT_EQ(item.helpId, extended ? kList.helpId : 0u);
-            EXPECT_EQ((std::vector<int>{item.x, item.y, item.cx, item.cy}),
-                      (std::vector<int>{7, 28, 420, 114}));
+            EXPECT_EQ(taken->copy, Template(extended, {}));
+            ASSERT_EQ(taken->items.size(), c.items.size());
+            for (std::size_t i = 0; i < c.items.size(); ++i) {
+                EXPECT_EQ(Saved(taken->items[i]),
+                          Expected(c.items[i], extended, c.items[i].className))
+                    << "item " << i;
+            }
         }
     }
 }
 
+TEST(DialogTemplate, AClassGivenByTheSystemsNumberIsSavedByItsName) {
+    struct Case {
+        std::uint16_t number;
+        std::u16string name;
+    };
+    for (const Case& c : std::vector<Case>{{0x0080, u"Button"},
+                                           {0x0081, u"Edit"},
+                                           {0x0082, u"Static"},
+                                           {0x0083, u"ListBox"},
+                                           {0x0084, u"ScrollBar"},
+                                           {0x0085, u"ComboBox"}}) {
+        Item byNumber = kLabel;
+        byNumber.className = u"";
+        byNumber.classOrdinal = c.number;
+        const auto taken = TakeItemsOut(Template(true, {byNumber, kList}), kListId);
+        ASSERT_TRUE(taken.has_value()) << c.number;
+        EXPECT_EQ(Saved(taken->items[0]), Expected(byNumber, true, c.name)) << c.number;
+    }
+}
+
 TEST(DialogTemplate, ATemplateWithoutAFontReadsAsWell) {
-    const auto taken = TakeItemOut(Template(true, {kLabel, kList, kOk}, 0x80C80000), kListId);
+    const auto taken = TakeItemsOut(Template(true, {kLabel, kList, kOk}, 0x80C80000), kListId);
     ASSERT_TRUE(taken.has_value());
-    EXPECT_EQ(taken->copy, Template(true, {kLabel, kOk}, 0x80C80000));
+    EXPECT_EQ(taken->copy, Template(true, {}, 0x80C80000));
+    EXPECT_EQ(taken->items.size(), 3u);
 }
 
 TEST(DialogTemplate, ATemplateThatIsNotCopiedCleanlyIsUsedAsItStands) {
-    Item byNumber = kList;
-    byNumber.classOrdinal = 0x0083;  // a list box, by its number
-    Item titledByNumber = kList;
-    titledByNumber.titleOrdinal = 100;
-    Item withData = kList;
+    Item unknownNumber = kLabel;
+    unknownNumber.classOrdinal = 0x0086;  // none of the system's classes
+    Item titledByNumber = kLabel;
+    titledByNumber.titleOrdinal = 100;  // an icon's number
+    Item withData = kOk;
     withData.creationData = {1, 2, 3, 4};
-    Item nameless = kList;
+    Item nameless = kOk;
     nameless.className = u"";
     Item otherId = kList;
     otherId.id = 1001;
@@ -200,13 +250,13 @@ TEST(DialogTemplate, ATemplateThatIsNotCopiedCleanlyIsUsedAsItStands) {
         std::vector<std::uint8_t> bytes;
     };
     std::vector<Case> cases = {
-        {"no item with the identifier", Template(true, {kLabel, otherId, kOk})},
+        {"no item with the list's identifier", Template(true, {kLabel, otherId, kOk})},
         {"no items at all", Template(true, {})},
         {"two items with it", Template(true, {kLabel, kList, kList})},
-        {"its class by number", Template(true, {kLabel, byNumber})},
-        {"its title by number", Template(true, {kLabel, titledByNumber})},
-        {"creation data of its own", Template(true, {kLabel, withData})},
-        {"an empty class name", Template(false, {kLabel, nameless})},
+        {"a class by a number the system has no class for", Template(true, {unknownNumber, kList})},
+        {"a title by number", Template(true, {titledByNumber, kList})},
+        {"creation data of its own", Template(true, {kList, withData})},
+        {"an empty class name", Template(false, {kList, nameless})},
         {"empty", {}},
         {"three bytes", {1, 0, 0xFF}},
     };
@@ -225,30 +275,30 @@ TEST(DialogTemplate, ATemplateThatIsNotCopiedCleanlyIsUsedAsItStands) {
         cases.push_back({"cut inside the header", bytes});
     }
     for (const Case& c : cases) {
-        EXPECT_FALSE(TakeItemOut(c.bytes, kListId).has_value()) << c.what;
+        EXPECT_FALSE(TakeItemsOut(c.bytes, kListId).has_value()) << c.what;
     }
 
     // Cut at every length: none reads past its end, none is copied (the whole one is).
     for (bool extended : {true, false}) {
         const std::vector<std::uint8_t> whole = Template(extended, {kLabel, kList, kOk});
-        ASSERT_TRUE(TakeItemOut(whole, kListId).has_value());
+        ASSERT_TRUE(TakeItemsOut(whole, kListId).has_value());
         for (std::size_t length = 0; length < whole.size(); ++length) {
             const std::vector<std::uint8_t> cut(
                 whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
-            EXPECT_FALSE(TakeItemOut(cut, kListId).has_value())
+            EXPECT_FALSE(TakeItemsOut(cut, kListId).has_value())
                 << (extended ? "EX " : "") << "cut at " << length << " of " << whole.size();
         }
     }
 }
 
-TEST(DialogTemplate, AnItemThatEndsTheTemplateShortOfItsBoundaryIsCopied) {
+TEST(DialogTemplate, AnItemThatEndsTheTemplateShortOfItsBoundaryIsRead) {
     // The last item's title leaves the template two bytes short of a DWORD boundary; nothing
     // after it needs the padding.
     std::vector<std::uint8_t> bytes = Template(false, {kLabel, kList});
     ASSERT_EQ(bytes.size() % 4, 2u) << "the case needs an end off the boundary";
-    const auto taken = TakeItemOut(bytes, kListId);
+    const auto taken = TakeItemsOut(bytes, kListId);
     ASSERT_TRUE(taken.has_value());
-    EXPECT_EQ(taken->copy, Template(false, {kLabel}));
+    EXPECT_EQ(taken->items.size(), 2u);
 }
 
 TEST(DialogTemplate, AControlIsCreatedAsAChildWithASunkenEdgeInPlaceOfItsBorder) {

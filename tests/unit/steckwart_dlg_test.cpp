@@ -131,7 +131,7 @@ TEST_F(SteckwartDlgTest, InitialisationSetsUpMenuIconsAndTrayAndStartsNothing) {
     EXPECT_TRUE(texts.missing.empty());
 
     // The chooser's list waits until it is needed.
-    EXPECT_EQ(rig.listMaker.makes, 0);
+    EXPECT_EQ(rig.controlsMaker.makes, 0);
     EXPECT_TRUE(listView.columns.empty());
 
     // The agent's life is the core's: the window starts no timer, registers nothing, shows and
@@ -246,8 +246,8 @@ TEST_F(SteckwartDlgTest, TheChoosersListIsMadeWithItsColumnsTheFirstTimeItIsNeed
         SCOPED_TRACE(c.what);
         AgentRig own;
         own.texts.texts = texts.texts;
-        own.listMaker.exists = c.madeByTemplate;
-        own.listMaker.refuse = c.refused;
+        own.controlsMaker.exists = c.madeByTemplate;
+        own.controlsMaker.refuse = c.refused;
         CSteckwartDlg dlg(own.ViewPorts(core, dialogs));
         dlg.OnInitDialog();
         EXPECT_EQ(own.listView.columns.size(), c.madeAtInit ? 2u : 0u);
@@ -267,12 +267,12 @@ TEST_F(SteckwartDlgTest, TheChoosersListIsMadeWithItsColumnsTheFirstTimeItIsNeed
         EXPECT_EQ(own.listView.GetItemCount(), c.rowsFirst && !c.refused ? 1 : 0);
         EXPECT_EQ(own.window.firstTabStopFocused, c.focusMoves);
         // Later shows leave the focus where the user had it; the list is made once.
-        const int makes = own.listMaker.makes;
+        const int makes = own.controlsMaker.makes;
         dlg.Hide();
         dlg.Show();
         EXPECT_EQ(own.window.firstTabStopFocused, c.focusMoves);
         EXPECT_EQ(own.listView.columns.size(), columns);
-        EXPECT_EQ(own.listMaker.makes, makes + (c.refused ? 1 : 0))
+        EXPECT_EQ(own.controlsMaker.makes, makes + (c.refused ? 1 : 0))
             << "tried again only when refused";
     }
 }
@@ -287,7 +287,7 @@ TEST_F(SteckwartDlgTest, TheChoosersListNotMadeYetReadsAsAnEmptyList) {
     std::uint32_t value = 7;
     EXPECT_FALSE(rig.list.GetRowValue(0, &value));
     EXPECT_EQ(value, 7u);
-    EXPECT_EQ(rig.listMaker.makes, 0);
+    EXPECT_EQ(rig.controlsMaker.makes, 0);
 }
 
 // The view does what the core decides, and tells it of every paint; it decides nothing of its
@@ -654,6 +654,7 @@ TEST_F(SteckwartDlgTest, AQuietViewOpensNoDialogOrMenu) {
 
 TEST_F(SteckwartDlgTest, TheAlwaysBoxGoesWithTheStartAndStartsUntickedAtEveryHide) {
     Running();
+    dialog->Show();
     EXPECT_TRUE(window.hiddenItems.empty());
     Command(CSteckwartDlg::kIdOk, 0);
     window.CheckButton(CSteckwartDlg::kAlwaysBoxId, platform::bst::kChecked);
@@ -662,9 +663,11 @@ TEST_F(SteckwartDlgTest, TheAlwaysBoxGoesWithTheStartAndStartsUntickedAtEveryHid
     dialog->Hide();
     EXPECT_EQ(window.IsButtonChecked(CSteckwartDlg::kAlwaysBoxId), platform::bst::kUnchecked);
 
-    // A module whose template has the box without a text: it is hidden and decides nothing.
+    // A module whose template has the box without a text: it is hidden before the window first
+    // shows (its controls may only come with that show) and decides nothing.
     window.itemTexts[CSteckwartDlg::kAlwaysBoxId] = u"";
     Running();
+    dialog->Show();
     EXPECT_EQ(window.hiddenItems, std::set<int>{CSteckwartDlg::kAlwaysBoxId});
     window.CheckButton(CSteckwartDlg::kAlwaysBoxId, platform::bst::kChecked);
     Command(CSteckwartDlg::kIdOk, 0);

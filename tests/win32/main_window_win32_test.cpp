@@ -151,12 +151,23 @@ TEST(MainWindowWin32, RunsHiddenWithItsIconAndMenuGetsItsColumnsWhenShownAndEnds
     EXPECT_EQ(MenuText(systemMenu, last), L"&Info \u00fcber Steckwart...");
     EXPECT_EQ(::GetMenuItemID(systemMenu, last - 1), 0u);  // the separator before it
 
-    // The chooser's list comes with the first chooser ("bring to front" shows it empty).
-    EXPECT_EQ(::GetDlgItem(window, 1000), nullptr);
+    // The window's controls come with the first chooser ("bring to front" shows it empty): each
+    // with the dialog's font, the template's default button the dialog's default.
+    EXPECT_EQ(::GetWindow(window, GW_CHILD), nullptr);
     ::SendMessageW(window, WM_COMMAND, 32820, 0);
     EXPECT_TRUE(::IsWindowVisible(window));
     HWND list = ::GetDlgItem(window, 1000);
     ASSERT_NE(list, nullptr);
+    const LRESULT font = ::SendMessageW(window, WM_GETFONT, 0, 0);
+    EXPECT_NE(font, 0);
+    std::vector<int> controls;
+    for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        controls.push_back(::GetDlgCtrlID(child));
+        EXPECT_EQ(::SendMessageW(child, WM_GETFONT, 0, 0), font) << ::GetDlgCtrlID(child);
+    }
+    EXPECT_EQ(controls, (std::vector<int>{1000, IDOK, 1007, IDCANCEL}));
+    EXPECT_EQ(::SendMessageW(window, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
     EXPECT_EQ(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
     wchar_t title[64] = {};
     LVCOLUMNW column{};

@@ -56,9 +56,9 @@ private:
     bool IsRow(int row) const { return row >= 0 && row < static_cast<int>(rows.size()); }
 };
 
-// A maker of a list view in memory: the control is there from the start (`exists`), or once it
-// is made, unless the making is refused.
-class FakeListViewMaker final : public IListViewMaker {
+// A maker of a window's controls in memory: the list is there from the start (`exists`), or
+// once the controls are made, unless the making is refused.
+class FakeControlsMaker final : public IControlsMaker {
 public:
     bool Exists() override { return exists; }
     bool Make() override {

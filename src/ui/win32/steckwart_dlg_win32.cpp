@@ -20,14 +20,14 @@ using namespace platform;
 
 Win32SteckwartDlg::Win32SteckwartDlg(HINSTANCE ownModule, HMODULE resources, CSteckwartDlg& logic,
                                      IAgentMessages& agent, Win32Window& window,
-                                     Win32ChooserList& list, IMessageBox& messageBox)
+                                     Win32LateControls& controls, IMessageBox& messageBox)
     : DialogHost(messageBox),
       ownModule_(ownModule),
       resources_(resources),
       dialog_(logic),
       agent_(agent),
       window_(window),
-      list_(list),
+      controls_(controls),
       taskbarCreated_(::RegisterWindowMessageW(L"TaskbarCreated")) {}
 
 INT_PTR Win32SteckwartDlg::RunModal(std::function<void()> created) {
@@ -42,17 +42,18 @@ INT_PTR Win32SteckwartDlg::RunModal(std::function<void()> created) {
     if (resource == nullptr) {
         return -1;
     }
-    std::optional<DialogWithoutItem> withoutList =
-        TakeItemOut(std::span(resource, ::SizeofResource(resources_, found)),
-                    static_cast<std::uint32_t>(CSteckwartDlg::kListControlId));
-    if (withoutList) {
-        list_.Keep(std::move(withoutList->item));
+    std::optional<DialogWithoutItems> withoutControls =
+        TakeItemsOut(std::span(resource, ::SizeofResource(resources_, found)),
+                     static_cast<std::uint32_t>(CSteckwartDlg::kListControlId));
+    if (withoutControls) {
+        controls_.Keep(std::move(withoutControls->items));
     } else {
-        // The dialog manager makes the list with the window, from the common controls.
+        // The dialog manager makes the controls with the window, the list from the common
+        // controls.
         win32::late::InitCommonControls(ICC_LISTVIEW_CLASSES);
     }
-    const auto* dialogTemplate =
-        reinterpret_cast<const DLGTEMPLATE*>(withoutList ? withoutList->copy.data() : resource);
+    const auto* dialogTemplate = reinterpret_cast<const DLGTEMPLATE*>(
+        withoutControls ? withoutControls->copy.data() : resource);
     // For the whole run: every loop that takes the thread's messages from now on (the dialog's,
     // those of message boxes, menus and the other dialogs) passes the filter.
     const ThreadMessageFilter filter;
@@ -64,7 +65,7 @@ INT_PTR Win32SteckwartDlg::RunModal(std::function<void()> created) {
 }
 
 void Win32SteckwartDlg::AttachControls(HWND dialog) {
-    // The list is the view's to make or take over.
+    // The controls are the view's to make, or the list to take over.
     window_.Attach(dialog);
 }
 
