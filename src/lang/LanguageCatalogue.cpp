@@ -103,46 +103,50 @@ LanguageCatalogue::LanguageCatalogue(CAppProfile& profile)
     : baseName(DefaultBaseName()), profile_(profile) {}
 
 void LanguageCatalogue::BuildLanguageCatalogue() {
-    std::uint32_t count = profile_.GetInt(kCatalogueSection, kCount, 0);
+    CAppProfile::Section catalogue = profile_.OpenSection(kCatalogueSection);
+    CAppProfile::Section selection = profile_.OpenSection(kSelectionSection);
+    std::uint32_t count = catalogue.GetInt(kCount, 0);
     if (count == 0) {
-        profile_.WriteInt(kCatalogueSection, kCount, 0);  // so that the value exists afterwards
+        catalogue.WriteInt(kCount, 0);  // so that the value exists afterwards
     }
     entryCount = count;
     lastEntry = -1;
     baseName = DefaultBaseName();
 
-    MigrateLanguageFileNames();
+    MigrateLanguageFileNames(catalogue, selection);
 
     // A profile that names no language yet starts with the machine's default language, which
     // the setup program or an administrator set; without one (or with a code of no built-in
     // language) with the first built-in language. A selection the profile has stays as it is.
     const BuiltInLanguage* initial = &builtInLanguages.front();
-    if (profile_.GetString(kSelectionSection, kName).empty() &&
-        profile_.GetString(kSelectionSection, kDll).empty()) {
+    if (selection.GetString(kName).empty() && selection.GetString(kDll).empty()) {
         if (const BuiltInLanguage* machine =
                 FindBuiltInLanguage(ReadMachineDefaultLanguage(profile_.Registry()))) {
             initial = machine;
         }
     }
     for (const BuiltInLanguage& language : builtInLanguages) {
-        RegisterLanguage(language, &language == initial);
+        RegisterLanguage(catalogue, selection, language, &language == initial);
     }
 }
 
-void LanguageCatalogue::RegisterLanguage(const BuiltInLanguage& language, bool isDefault) {
+void LanguageCatalogue::RegisterLanguage(CAppProfile::Section& catalogue,
+                                         CAppProfile::Section& selection,
+                                         const BuiltInLanguage& language, bool isDefault) {
     ++lastEntry;
-    WriteCatalogueEntry(kCatalogueSection, Decimal(lastEntry), language);
+    WriteCatalogueEntry(catalogue, Decimal(lastEntry), language);
     if (isDefault) {
-        WriteCatalogueEntry(kSelectionSection, u"", language);
+        WriteCatalogueEntry(selection, u"", language);
     }
     // "Anzahl" only ever grows: entries an installer added beyond ours stay counted.
     if (lastEntry >= entryCount) {
         entryCount = lastEntry + 1;
-        profile_.WriteInt(kCatalogueSection, kCount, static_cast<std::uint32_t>(entryCount));
+        catalogue.WriteInt(kCount, static_cast<std::uint32_t>(entryCount));
     }
 }
 
-void LanguageCatalogue::WriteCatalogueEntry(std::u16string_view section, std::u16string_view suffix,
+void LanguageCatalogue::WriteCatalogueEntry(CAppProfile::Section& section,
+                                            std::u16string_view suffix,
                                             const BuiltInLanguage& language) {
     const std::u16string builtIn[4][2] = {
         {kName, std::u16string(language.name)},
@@ -152,28 +156,28 @@ void LanguageCatalogue::WriteCatalogueEntry(std::u16string_view section, std::u1
     };
     for (const auto& [value, text] : builtIn) {
         const std::u16string valueName = Join(value, suffix);
-        if (profile_.GetString(section, valueName).empty()) {
-            profile_.WriteString(section, valueName, text);
+        if (section.GetString(valueName).empty()) {
+            section.WriteString(valueName, text);
         }
     }
 }
 
-void LanguageCatalogue::MigrateLanguageFileNames() {
-    ConvertValue(kSelectionSection, kDll, u"DLL");
-    ConvertValue(kSelectionSection, kHelp, u"PDF");
-    const std::uint32_t count =
-        std::min(profile_.GetInt(kCatalogueSection, kCount, 0), kMaxConvertedEntries);
+void LanguageCatalogue::MigrateLanguageFileNames(CAppProfile::Section& catalogue,
+                                                 CAppProfile::Section& selection) {
+    ConvertValue(selection, kDll, u"DLL");
+    ConvertValue(selection, kHelp, u"PDF");
+    const std::uint32_t count = std::min(catalogue.GetInt(kCount, 0), kMaxConvertedEntries);
     for (std::uint32_t entry = 0; entry < count; ++entry) {
-        ConvertValue(kCatalogueSection, Join(kDll, Decimal(entry)), u"DLL");
-        ConvertValue(kCatalogueSection, Join(kHelp, Decimal(entry)), u"PDF");
+        ConvertValue(catalogue, Join(kDll, Decimal(entry)), u"DLL");
+        ConvertValue(catalogue, Join(kHelp, Decimal(entry)), u"PDF");
     }
 }
 
-void LanguageCatalogue::ConvertValue(std::u16string_view section, std::u16string_view valueName,
+void LanguageCatalogue::ConvertValue(CAppProfile::Section& section, std::u16string_view valueName,
                                      std::u16string_view extension) {
     std::u16string newName;
-    if (ConvertLanguageFileName(profile_.GetString(section, valueName), extension, &newName)) {
-        profile_.WriteString(section, valueName, newName);
+    if (ConvertLanguageFileName(section.GetString(valueName), extension, &newName)) {
+        section.WriteString(valueName, newName);
     }
 }
 

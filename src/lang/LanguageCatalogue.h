@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-class CAppProfile;
+#include "profile/AppProfile.h"
+
 namespace platform {
 class IRegistry;
 }
@@ -51,16 +52,12 @@ const BuiltInLanguage* FindBuiltInLanguage(std::u16string_view code);
 // The machine's default language as stored (a REG_SZ of at most a few characters), or empty.
 std::u16string ReadMachineDefaultLanguage(platform::IRegistry& registry);
 
-// One catalogue refresh.
+// One catalogue refresh. Its two sections are each opened once for the whole refresh.
 class LanguageCatalogue {
 public:
     explicit LanguageCatalogue(CAppProfile& profile);
 
     void BuildLanguageCatalogue();
-    void RegisterLanguage(const BuiltInLanguage& language, bool isDefault);
-    void WriteCatalogueEntry(std::u16string_view section, std::u16string_view suffix,
-                             const BuiltInLanguage& language);
-    void MigrateLanguageFileNames();
     // A file name of the one-letter form becomes baseName + long code + "." + extension; true
     // when a new name was produced.
     bool ConvertLanguageFileName(std::u16string_view name, std::u16string_view extension,
@@ -71,7 +68,12 @@ public:
     std::int64_t entryCount = 0;
 
 private:
-    void ConvertValue(std::u16string_view section, std::u16string_view valueName,
+    void RegisterLanguage(CAppProfile::Section& catalogue, CAppProfile::Section& selection,
+                          const BuiltInLanguage& language, bool isDefault);
+    void WriteCatalogueEntry(CAppProfile::Section& section, std::u16string_view suffix,
+                             const BuiltInLanguage& language);
+    void MigrateLanguageFileNames(CAppProfile::Section& catalogue, CAppProfile::Section& selection);
+    void ConvertValue(CAppProfile::Section& section, std::u16string_view valueName,
                       std::u16string_view extension);
 
     CAppProfile& profile_;

@@ -29,16 +29,39 @@ RegKey CAppProfile::SectionKeyForRead(std::u16string_view section) const {
     return key;
 }
 
+CAppProfile::Section CAppProfile::OpenSection(std::u16string_view section) const {
+    return Section(registry_, SectionKeyForRead(section));
+}
+
 std::uint32_t CAppProfile::GetInt(std::u16string_view section, std::u16string_view name,
                                   std::uint32_t defaultValue) const {
-    RegKey key = SectionKeyForRead(section);
-    if (!key) {
+    return OpenSection(section).GetInt(name, defaultValue);
+}
+
+bool CAppProfile::WriteInt(std::u16string_view section, std::u16string_view name,
+                           std::uint32_t value) {
+    return Section(registry_, SectionKey(section)).WriteInt(name, value);
+}
+
+std::u16string CAppProfile::GetString(std::u16string_view section, std::u16string_view name,
+                                      std::u16string_view defaultValue) const {
+    return OpenSection(section).GetString(name, defaultValue);
+}
+
+bool CAppProfile::WriteString(std::u16string_view section, std::u16string_view name,
+                              std::u16string_view value) {
+    return Section(registry_, SectionKey(section)).WriteString(name, value);
+}
+
+std::uint32_t CAppProfile::Section::GetInt(std::u16string_view name,
+                                           std::uint32_t defaultValue) const {
+    if (!key_) {
         return defaultValue;
     }
     std::uint8_t data[4] = {};
     std::uint32_t size = sizeof data;
     std::uint32_t type = 0;
-    if (registry_.QueryValue(key.Get(), name, &type, data, &size) != kSuccess ||
+    if (registry_.QueryValue(key_.Get(), name, &type, data, &size) != kSuccess ||
         type != regtype::kDword || size != sizeof data) {
         return defaultValue;
     }
@@ -46,38 +69,34 @@ std::uint32_t CAppProfile::GetInt(std::u16string_view section, std::u16string_vi
                                       (static_cast<std::uint32_t>(data[3]) << 24));
 }
 
-bool CAppProfile::WriteInt(std::u16string_view section, std::u16string_view name,
-                           std::uint32_t value) {
-    RegKey key = SectionKey(section);
-    if (!key) {
+bool CAppProfile::Section::WriteInt(std::u16string_view name, std::uint32_t value) {
+    if (!key_) {
         return false;
     }
     const auto data = DwordToRegBytes(value);
-    return registry_.SetValue(key.Get(), name, regtype::kDword, data.data(), data.size()) ==
+    return registry_.SetValue(key_.Get(), name, regtype::kDword, data.data(), data.size()) ==
            kSuccess;
 }
 
-std::u16string CAppProfile::GetString(std::u16string_view section, std::u16string_view name,
-                                      std::u16string_view defaultValue) const {
-    RegKey key = SectionKeyForRead(section);
-    if (!key) {
+std::u16string CAppProfile::Section::GetString(std::u16string_view name,
+                                               std::u16string_view defaultValue) const {
+    if (!key_) {
         return std::u16string(defaultValue);
     }
+    // A profile's texts are short: one query into a buffer of this size reads nearly all of them
+    // (every query is a trip to the registry, and a start reads dozens). A longer value is asked
+    // for again with the size it reported, again while it grows.
+    constexpr std::uint32_t kFirstBytes = 256;
+    std::vector<std::uint8_t> data(kFirstBytes, 0);
     std::uint32_t type = 0;
-    std::uint32_t size = 0;
-    if (registry_.QueryValue(key.Get(), name, &type, nullptr, &size) != kSuccess ||
-        (type != regtype::kSz && type != regtype::kExpandSz)) {
-        return std::u16string(defaultValue);
-    }
-    // The value may change between the two queries; ask again while it grows.
-    std::vector<std::uint8_t> data;
-    Status status = kMoreData;
+    std::uint32_t size = kFirstBytes - 2;  // room for a terminator the value may lack
+    Status status = registry_.QueryValue(key_.Get(), name, &type, data.data(), &size);
     for (int attempt = 0; attempt < 4 && status == kMoreData; ++attempt) {
         data.assign(size + 2, 0);
         size = static_cast<std::uint32_t>(data.size());
-        status = registry_.QueryValue(key.Get(), name, &type, data.data(), &size);
+        status = registry_.QueryValue(key_.Get(), name, &type, data.data(), &size);
     }
-    if (status != kSuccess) {
+    if (status != kSuccess || (type != regtype::kSz && type != regtype::kExpandSz)) {
         return std::u16string(defaultValue);
     }
     std::u16string text;
@@ -91,13 +110,11 @@ std::u16string CAppProfile::GetString(std::u16string_view section, std::u16strin
     return text;
 }
 
-bool CAppProfile::WriteString(std::u16string_view section, std::u16string_view name,
-                              std::u16string_view value) {
-    RegKey key = SectionKey(section);
-    if (!key) {
+bool CAppProfile::Section::WriteString(std::u16string_view name, std::u16string_view value) {
+    if (!key_) {
         return false;
     }
     const std::vector<std::uint8_t> data = TextToRegBytes(value);
-    return registry_.SetValue(key.Get(), name, regtype::kSz, data.data(),
+    return registry_.SetValue(key_.Get(), name, regtype::kSz, data.data(),
                               static_cast<std::uint32_t>(data.size())) == kSuccess;
 }

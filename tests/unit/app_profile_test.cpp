@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "fw_identity.h"
 #include "platform/fake/registry_fake.h"
 #include "profile/AppProfile.h"
@@ -9,8 +12,7 @@ using namespace platform;
 namespace {
 
 // As the profile spells it: "Software", not the "SOFTWARE" of the identity's key paths.
-constexpr std::u16string_view kRoot =
-    FW_U16("Software\\" FW_REGISTRY_COMPANY "\\" FW_PROFILE_NAME);
+constexpr std::u16string_view kRoot = FW_U16("Software\\" FW_REGISTRY_COMPANY "\\" FW_PROFILE_NAME);
 
 class AppProfileTest : public ::testing::Test {
 protected:
@@ -57,6 +59,31 @@ TEST_F(AppProfileTest, ValuesOfAnotherShapeCountAsMissing) {
     EXPECT_EQ(profile.GetString(u"S", u"unterminated"), u"ab");
     EXPECT_EQ(profile.GetString(u"S", u"inner zero"), u"a");
     EXPECT_EQ(profile.GetString(u"S", u"expand"), u"%");
+}
+
+// A text is read whole whatever its length, with or without its terminator, on both sides of the
+// size that one query reads.
+TEST_F(AppProfileTest, TextsOfEveryLengthReadWhole) {
+    const std::u16string section = std::u16string(kRoot) + u"\\S";
+    for (std::size_t length : {0u, 1u, 126u, 127u, 128u, 129u, 4000u}) {
+        for (bool terminated : {true, false}) {
+            std::u16string text;
+            for (std::size_t i = 0; i < length; ++i) {
+                text.push_back(static_cast<char16_t>(u'a' + i % 26));
+            }
+            std::vector<std::uint8_t> bytes;
+            for (char16_t c : text) {
+                bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+                bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+            }
+            if (terminated) {
+                bytes.insert(bytes.end(), {0, 0});
+            }
+            registry.PutValue(kCurrentUser, section, u"text", regtype::kSz, bytes);
+            EXPECT_EQ(profile.GetString(u"S", u"text", u"d"), text)
+                << length << (terminated ? " terminated" : " unterminated");
+        }
+    }
 }
 
 TEST_F(AppProfileTest, UnwritableProfileFailsWritesAndReadsDefaults) {

@@ -51,6 +51,17 @@ protected:
     CAppProfile profile{registry, FW_U16(FW_REGISTRY_COMPANY), FW_U16(FW_PROFILE_NAME)};
 };
 
+// The refresh reads and fills dozens of values of two sections at every start: it opens each
+// section once (and the machine's key for its default language), not a key for every value.
+TEST_F(LanguageCatalogueTest, ARefreshOpensEachSectionOnce) {
+    for (const char* start : {"a new profile", "the next start"}) {
+        const std::size_t before = registry.KeysOpened();
+        BuildLanguageCatalogue(profile);
+        EXPECT_LE(registry.KeysOpened() - before, 3u) << start;
+        EXPECT_EQ(Count(), 12u) << start;
+    }
+}
+
 TEST_F(LanguageCatalogueTest, NewProfileGetsTheBuiltInLanguagesAndGermanSelected) {
     BuildLanguageCatalogue(profile);
 

@@ -103,6 +103,7 @@ Status FakeRegistry::Resolve(RegHandle key, std::uint32_t need, std::shared_ptr<
 RegHandle FakeRegistry::AddHandle(std::shared_ptr<Node> node, std::uint32_t access) {
     RegHandle handle = nextHandle_;
     nextHandle_ += 4;
+    ++keysOpened_;
     handles_[handle] = OpenKeyEntry{std::move(node), access};
     return handle;
 }

@@ -67,6 +67,8 @@ public:
     const std::vector<std::u16string>& QueryLog() const { return queryLog_; }
     void ClearQueryLog() { queryLog_.clear(); }
     std::size_t OpenHandleCount() const { return handles_.size(); }
+    // Keys opened or created so far (every one a trip to the registry on the system).
+    std::size_t KeysOpened() const { return keysOpened_; }
 
 private:
     struct Node;
@@ -84,6 +86,7 @@ private:
     std::shared_ptr<Node> localMachine_;
     std::map<RegHandle, OpenKeyEntry> handles_;
     RegHandle nextHandle_ = 0x1000;
+    std::size_t keysOpened_ = 0;
     std::vector<std::u16string> queryLog_;
 };
 
