@@ -268,6 +268,9 @@ void CEventRoad::RunMatch(Match& match, IMatchServices& services, std::stop_toke
             MatchDevice(config, path, match.candidates, services.Devices(), silent);
         }
         match.entries = std::move(config.entries);
+        if (match.candidates.GetCount() > 0) {
+            services.ReadyTheChooser();
+        }
     } catch (...) {
         match.failure = std::current_exception();
     }

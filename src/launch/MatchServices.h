@@ -52,4 +52,8 @@ public:
     virtual std::uint64_t ElapsedMilliseconds() = 0;
     // The messages that the device identities reported since the last call.
     virtual std::vector<ReportedMessage> TakeReports() = 0;
+    // The match found candidates, which the window will most likely show in its chooser: what
+    // only the chooser needs of the system is readied here, on the worker, so that the window's
+    // thread does not wait for it when it first shows rows. Later calls cost nothing.
+    virtual void ReadyTheChooser() = 0;
 };

@@ -21,6 +21,7 @@
 #include "platform/win32/device_io_win32.h"
 #include "platform/win32/device_setup_win32.h"
 #include "platform/win32/file_search_win32.h"
+#include "platform/win32/late_libraries.h"
 #include "platform/win32/modules_win32.h"
 #include "platform/win32/volumes_win32.h"
 
@@ -43,6 +44,10 @@ public:
         return !stop.stop_requested();
     }
     std::vector<ReportedMessage> TakeReports() override { return reports_.Take(); }
+    // The common controls' module, which the chooser's first show would otherwise load on the
+    // window's thread (tens of milliseconds under Wine, in which the window would answer
+    // nothing). It stays loaded, as it would after that show.
+    void ReadyTheChooser() override { platform::win32::late::CommonControlsModule(); }
 
     // From the window's thread at its end: a device request under way gives up at once.
     void CallOffDeviceRequests() { deviceIo_.CallOffWaits(); }

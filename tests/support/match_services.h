@@ -38,6 +38,7 @@ public:
         return std::exchange(elapsedMilliseconds, elapsedMilliseconds + elapsedPerReading);
     }
     std::vector<ReportedMessage> TakeReports() override { return std::exchange(reports, {}); }
+    void ReadyTheChooser() override { ++choosersReadied; }
 
     UsbWorld usb;
     CUsbDeviceLookup lookup{usb.table, usb.io};
@@ -49,6 +50,7 @@ public:
     std::uint64_t elapsedMilliseconds = 0;
     std::uint64_t elapsedPerReading = 0;
     int readings = 0;
+    int choosersReadied = 0;          // calls of ReadyTheChooser
     std::function<void()> onReading;  // runs at each reading, as if meanwhile on the window
     std::function<void()> onPause;
 

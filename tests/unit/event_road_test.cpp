@@ -309,14 +309,24 @@ TEST_F(EventRoadTest, TheMatchRunsOnTheWorkerAndOnlyItsResultReachesTheWindow) {
     EXPECT_TRUE(window.shows.empty());
     EXPECT_TRUE(targets.posted.empty());
 
+    EXPECT_EQ(matching->choosersReadied, 0);
     ASSERT_TRUE(worker.RunWork());
     EXPECT_TRUE(window.shows.empty()) << "found, but not back on the window yet";
+    // What the chooser needs was readied on the worker, before its rows reach the window.
+    EXPECT_EQ(matching->choosersReadied, 1);
     worker.RunCompleted();
     EXPECT_EQ(road.MatchesUnderWay(), 0u);
     EXPECT_EQ(config.Entries().GetCount(), 1);
     EXPECT_EQ(config.MediaRoot(), u"M:\\");
     EXPECT_EQ(Rows(), std::vector<std::u16string>{u"Name of ViewerWnd | data.abc"});
     EXPECT_EQ(Commands(), std::vector<std::u16string>{u"[open(\"M:\\data.abc\")]"});
+
+    // A medium that nothing claims readies nothing: no chooser will come of it.
+    clock.Advance(5);
+    road.HandleMediaEvent(u"N:\\", true);
+    ASSERT_TRUE(worker.RunWork());
+    worker.RunCompleted();
+    EXPECT_EQ(matching->choosersReadied, 1);
 }
 
 // A match whose medium or device goes, or that a newer event for the same one overtakes, is
