@@ -277,13 +277,21 @@ std::vector<std::wstring> AgentTexts(DWORD processId) {
     }
     probe::PressKey(popup, VK_ESCAPE);
     // Wine keeps a menu's items in the process that made it: its buttons' texts, which the
-    // system passes between processes, come from the same module.
+    // system passes between processes, come from the same module. The buttons come with the
+    // window's first show: the menu's "bring to front" shows it, its Hide button hides it again.
+    constexpr WPARAM kBringToFront = 32820;
+    ::PostMessageW(window, WM_COMMAND, kBringToFront, 0);
+    probe::WaitFor([&] {
+        return ::IsWindowVisible(window) != FALSE && ::GetDlgItem(window, IDCANCEL) != nullptr;
+    });
     std::vector<std::wstring> texts;
     for (int id : {IDOK, IDCANCEL}) {
         wchar_t text[128] = {};
         const int length = ::GetWindowTextW(::GetDlgItem(window, id), text, 128);
         texts.emplace_back(text, length > 0 ? length : 0);
     }
+    ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    probe::WaitFor([&] { return ::IsWindowVisible(window) == FALSE; });
     return texts;
 }
 

@@ -119,7 +119,8 @@ void PutSelection(const std::wstring& name, const std::wstring& code);
 void ExpectSelection(const std::wstring& name, const std::wstring& code);
 
 // The running agent's texts: its tray menu is opened (the test plays the shell and passes the
-// click on) and closed, then the texts of its window's Start and Hide buttons are read; empty
+// click on) and closed, then its window is brought to the front (its controls come with its
+// first show), the texts of its Start and Hide buttons are read, and it is hidden again; empty
 // when no menu opened.
 std::vector<std::wstring> AgentTexts(DWORD processId);
 
