@@ -25,11 +25,12 @@ bool Win32LateControls::Make() {
     if (dialog == nullptr) {
         return false;
     }
-    if (items_ && !created_) {
+    if (items_) {
         // Once: a control that could not be made is not tried again, nor are the others made
         // twice.
-        created_ = true;
-        CreateAll(dialog);
+        const std::vector<DialogTemplateItem> items = std::move(*items_);
+        items_.reset();
+        CreateAll(dialog, items);
     }
     HWND list = ::GetDlgItem(dialog, listId_);
     if (list == nullptr) {
@@ -40,13 +41,13 @@ bool Win32LateControls::Make() {
     return true;
 }
 
-void Win32LateControls::CreateAll(HWND dialog) {
+void Win32LateControls::CreateAll(HWND dialog, const std::vector<DialogTemplateItem>& items) {
     win32::late::InitCommonControls(ICC_LISTVIEW_CLASSES);
     const auto font = reinterpret_cast<HFONT>(::SendMessageW(dialog, WM_GETFONT, 0, 0));
     // A control that cannot be made is left out; the window works with the others, as a
     // dialog made with DS_NOFAILCREATE does.
     HWND defaultButton = nullptr;
-    for (const DialogTemplateItem& item : *items_) {
+    for (const DialogTemplateItem& item : items) {
         HWND control = Create(dialog, item, font);
         if (control != nullptr && defaultButton == nullptr &&
             (::SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0) {

@@ -26,14 +26,15 @@ public:
     Win32LateControls(const Win32LateControls&) = delete;
     Win32LateControls& operator=(const Win32LateControls&) = delete;
 
-    // The items to make the controls from; none when the template made them.
+    // The items to make the controls from; none when the template made them or once they are
+    // made.
     void Keep(std::vector<DialogTemplateItem> items) { items_ = std::move(items); }
 
     bool Exists() override;
     bool Make() override;
 
 private:
-    void CreateAll(HWND dialog);
+    void CreateAll(HWND dialog, const std::vector<DialogTemplateItem>& items);
     HWND Create(HWND dialog, const DialogTemplateItem& item, HFONT font);
 
     HINSTANCE ownModule_;
@@ -41,6 +42,5 @@ private:
     platform::Win32ListView& listView_;
     int listId_;
     std::optional<std::vector<DialogTemplateItem>> items_;
-    bool created_ = false;
     Win32AccessibleRows rows_;  // the candidate rows for screen readers
 };
